@@ -1,0 +1,402 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <fstream>
+#include <unordered_set>
+
+#include "platform/core/SceneError.h"
+#include "platform/scene/SceneManager.h"
+
+namespace ss {
+
+namespace {
+// Runs one lifecycle call; a failing component is reported and the frame goes on.
+template <class F>
+void guarded(World& world, Component& c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    world.log().error(c.typeName() + "." + what + " on \"" + c.gameObject().name() + "\" failed: " + e.what());
+  }
+}
+}  // namespace
+
+World::World(std::filesystem::path assetDir, std::filesystem::path dataDir)
+    : assetDir_(std::move(assetDir)), dataDir_(std::move(dataDir)), scheduler_(log_) {
+  scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+World::~World() {
+  dying_ = true;
+  scheduler_.clear();
+  // Components see OnDisable/OnDestroy as on a scene unload, then systems go.
+  for (GameObject* root : roots()) destroyNow(*root);
+  objects_.clear();
+  systems_.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::createObject(const std::string& name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, name));
+  GameObject* o = objects_.back().get();
+  if (parent) {
+    o->transform_.parent_ = parent;
+    parent->children_.push_back(&o->transform_);
+  }
+  o->lastActiveInHierarchy_ = o->activeInHierarchy();
+  return o;
+}
+
+GameObject* World::instantiate(const TemplateRef& tmpl, Transform* parent) {
+  if (!tmpl) {
+    log_.error("Instantiate: the template to spawn is null");
+    return nullptr;
+  }
+  auto roots = build(nlohmann::json::array({tmpl->root}), tmpl->file, parent, true);
+  return roots.empty() ? nullptr : roots.front();
+}
+
+GameObject* World::instantiate(const TemplateRef& tmpl, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
+  if (!tmpl) {
+    log_.error("Instantiate: the template to spawn is null");
+    return nullptr;
+  }
+  nlohmann::json spec = tmpl->root;
+  // Place the copy before its components wake, so Awake sees where it spawned.
+  spec["position"] = {position.x, position.y, position.z};
+  const glm::vec3 e = eulerDegreesFromQuat(rotation);
+  spec["rotation"] = {e.x, e.y, e.z};
+  auto roots = build(nlohmann::json::array({spec}), tmpl->file, parent, true);
+  if (roots.empty()) return nullptr;
+  // Under a parent the pose above was local; the caller gave world space.
+  if (parent) {
+    roots.front()->transform().setPosition(position);
+    roots.front()->transform().setRotation(rotation);
+  }
+  return roots.front();
+}
+
+void World::destroy(GameObject* object, float delaySeconds) {
+  if (!object || !object->alive()) return;
+  if (delaySeconds > 0.0f) {
+    timedDestroys_.push_back({Ref<GameObject>(object), time_.time + delaySeconds});
+    return;
+  }
+  if (object->destroyRequested_) return;
+  object->destroyRequested_ = true;
+  destroyQueue_.emplace_back(object);
+}
+
+void World::destroy(Component* component) {
+  if (!component || !component->alive()) return;
+  componentDestroyQueue_.emplace_back(component);
+}
+
+void World::keepAcrossLoads(GameObject* object) {
+  if (!object) return;
+  object->transform().root()->gameObject().keptAcrossLoads_ = true;
+}
+
+std::vector<GameObject*> World::roots() const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (!o->transform_.parent_ && o->alive()) out.push_back(o.get());
+  return out;
+}
+
+GameObject* World::find(const std::string& nameOrPath) const {
+  const auto slash = nameOrPath.find('/');
+  if (slash != std::string::npos) {
+    GameObject* o = findByPath(nameOrPath);
+    return (o && o->activeInHierarchy() && !o->destroyRequested_) ? o : nullptr;
+  }
+  for (const auto& o : objects_)
+    if (o->name_ == nameOrPath && o->alive() && !o->destroyRequested_ && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+GameObject* World::findWithTag(const std::string& tag) const {
+  for (const auto& o : objects_)
+    if (o->tag_ == tag && o->alive() && !o->destroyRequested_ && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (o->tag_ == tag && o->alive() && !o->destroyRequested_ && o->activeInHierarchy()) out.push_back(o.get());
+  return out;
+}
+
+GameObject* World::findByPath(const std::string& path) const {
+  const auto slash = path.find('/');
+  const std::string head = path.substr(0, slash);
+  for (const auto& o : objects_) {
+    if (o->transform_.parent_ || !o->alive() || o->name_ != head) continue;
+    if (slash == std::string::npos) return o.get();
+    if (Transform* t = o->transform_.find(path.substr(slash + 1))) return &t->gameObject();
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+namespace {
+void collectActive(GameObject& o, std::vector<GameObject*>& out) {
+  if (!o.activeSelf() || !o.alive()) return;
+  out.push_back(&o);
+  for (Transform* c : o.transform().children()) collectActive(c->gameObject(), out);
+}
+void collectAll(GameObject& o, std::vector<GameObject*>& out) {
+  out.push_back(&o);
+  for (Transform* c : o.transform().children()) collectAll(c->gameObject(), out);
+}
+}  // namespace
+
+void World::activate(GameObject& root) {
+  if (!root.activeInHierarchy()) return;
+  std::vector<GameObject*> objs;
+  collectActive(root, objs);
+  for (GameObject* o : objs) o->lastActiveInHierarchy_ = true;
+  std::vector<Ref<Component>> comps;
+  for (GameObject* o : objs)
+    for (auto& c : o->components_) comps.emplace_back(c.get());
+  for (auto& ref : comps) {
+    Component* c = ref.get();
+    if (!c || !c->owner_->activeInHierarchy()) continue;
+    awakeComponent(*c);
+    if (c->alive() && c->enabled() && c->owner_->activeInHierarchy()) enableComponent(*c);
+  }
+}
+
+void World::deactivate(GameObject& root) {
+  std::vector<GameObject*> objs;
+  collectAll(root, objs);
+  std::vector<Ref<Component>> comps;
+  for (GameObject* o : objs) {
+    if (!o->lastActiveInHierarchy_) continue;
+    o->lastActiveInHierarchy_ = false;
+    for (auto& c : o->components_) comps.emplace_back(c.get());
+  }
+  for (auto& ref : comps)
+    if (Component* c = ref.get()) disableComponent(*c);
+}
+
+void World::awakeComponent(Component& c) {
+  if (c.awoken_) return;
+  c.awoken_ = true;
+  guarded(*this, c, "Awake", [&] { c.Awake(); });
+}
+
+void World::enableComponent(Component& c) {
+  if (c.enableCalled_) return;
+  c.enableCalled_ = true;
+  guarded(*this, c, "OnEnable", [&] { c.OnEnable(); });
+  if (c.alive()) queueStart(c);
+}
+
+void World::disableComponent(Component& c) {
+  if (!c.enableCalled_) return;
+  c.enableCalled_ = false;
+  scheduler_.stopAll(c);
+  guarded(*this, c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::queueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  pendingStarts_.emplace_back(&c);
+}
+
+void World::runPendingStarts() {
+  while (!pendingStarts_.empty()) {
+    auto batch = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    for (auto& ref : batch) {
+      Component* c = ref.get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || !c->isActiveAndEnabled() || c->owner_->destroyRequested_) continue;
+      c->started_ = true;
+      guarded(*this, *c, "Start", [&] { c->Start(); });
+    }
+  }
+}
+
+template <class F>
+void World::forEachLiveComponent(F&& f) {
+  const std::size_t objectCount = objects_.size();
+  for (std::size_t i = 0; i < objectCount && i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (!o->alive() || o->destroyRequested_ || !o->lastActiveInHierarchy_) continue;
+    const std::size_t compCount = o->components_.size();
+    for (std::size_t j = 0; j < compCount && j < o->components_.size(); ++j) {
+      Component* c = o->components_[j].get();
+      if (!c->enabled_ || !c->started_ || !c->alive()) continue;
+      if (!o->lastActiveInHierarchy_) break;  // deactivated by an earlier component
+      f(*c);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::destroyNow(GameObject& object) {
+  if (!object.alive()) return;
+  std::vector<GameObject*> objs;
+  collectAll(object, objs);
+  if (object.lastActiveInHierarchy_) deactivate(object);
+  for (GameObject* o : objs)
+    for (auto& c : o->components_)
+      if (c->alive() && c->awoken_) guarded(*this, *c, "OnDestroy", [&] { c->OnDestroy(); });
+  for (GameObject* o : objs) {
+    if (!dying_)
+      for (auto& s : systems_) s->onObjectDestroyed(*this, *o);
+    for (auto& c : o->components_) c->markDead();
+    o->markDead();
+  }
+  if (Transform* p = object.transform_.parent_) {
+    auto& siblings = p->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform_), siblings.end());
+    object.transform_.parent_ = nullptr;
+  }
+}
+
+void World::processDestroys() {
+  for (auto& t : timedDestroys_)
+    if (t.object && time_.time + 1e-6 >= t.due) destroy(t.object.get());
+  timedDestroys_.erase(std::remove_if(timedDestroys_.begin(), timedDestroys_.end(),
+                                      [&](const TimedDestroy& t) { return !t.object || t.object->destroyRequested_; }),
+                       timedDestroys_.end());
+
+  while (!componentDestroyQueue_.empty()) {
+    auto batch = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (auto& ref : batch) {
+      Component* c = ref.get();
+      if (!c) continue;
+      disableComponent(*c);
+      if (c->awoken_) guarded(*this, *c, "OnDestroy", [&] { c->OnDestroy(); });
+      c->markDead();
+      auto& list = c->owner_->components_;
+      list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
+    }
+  }
+  bool any = false;
+  while (!destroyQueue_.empty()) {
+    auto batch = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& ref : batch)
+      if (GameObject* o = ref.get()) {
+        destroyNow(*o);
+        any = true;
+      }
+  }
+  if (any)
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->alive(); }),
+                   objects_.end());
+}
+
+void World::unloadSceneObjects() {
+  for (GameObject* root : roots())
+    if (!root->keptAcrossLoads_) destroyNow(*root);
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->alive(); }),
+                 objects_.end());
+  destroyQueue_.clear();
+  timedDestroys_.clear();
+  sceneSettings_ = nlohmann::json::object();
+}
+
+void World::notifySceneLoaded() {
+  for (auto& s : systems_) s->onSceneLoaded(*this);
+}
+
+// ---------------------------------------------------------------- templates
+
+TemplateRef World::loadTemplate(const std::string& file) {
+  if (auto it = templates_.find(file); it != templates_.end()) return it->second;
+  const auto path = assetDir_ / file;
+  std::ifstream in(path);
+  if (!in) throw SceneError(file + ": template file not found (looked in " + path.string() + ")");
+  auto data = std::make_shared<TemplateData>();
+  data->file = file;
+  try {
+    data->root = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw SceneError(file + ": not valid JSON: " + e.what());
+  }
+  if (!data->root.is_object() || !data->root.contains("name"))
+    throw SceneError(file + ": a template holds one object with a \"name\"");
+  templates_[file] = data;
+  return data;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::fixedUpdate(float dt) {
+  forEachLiveComponent([&](Component& c) { guarded(*this, c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+  for (auto& s : systems_) s->onFixedStep(*this, dt);
+}
+
+void World::step(float realDeltaSeconds) {
+  const float real = realDeltaSeconds > 0.0f ? realDeltaSeconds : 0.0f;
+  const float scaled = std::min(real, time_.maximumDeltaTime) * time_.timeScale;
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = real;
+  time_.realtimeSinceStartup += real;
+  time_.deltaTime = scaled;
+  time_.time += scaled;
+  auto& clock = scheduler_.clock();
+  clock.frame = time_.frameCount;
+  clock.realTime = time_.realtimeSinceStartup;
+  clock.scaledTime = time_.time;
+
+  // 1. input
+  for (auto& s : systems_) s->onInput(*this);
+
+  // 2. fixed steps owed by scaled time
+  runPendingStarts();
+  fixedAccumulator_ += scaled;
+  const double fixedDt = time_.fixedDeltaTime;
+  while (fixedAccumulator_ + 1e-7 >= fixedDt) {
+    fixedAccumulator_ -= fixedDt;
+    time_.fixedTime += fixedDt;
+    time_.inFixedStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    fixedUpdate(time_.fixedDeltaTime);
+    time_.inFixedStep = false;
+    time_.deltaTime = scaled;
+  }
+  if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
+
+  // 3. per-frame calls
+  runPendingStarts();
+  forEachLiveComponent([&](Component& c) { guarded(*this, c, "Update", [&] { c.Update(); }); });
+
+  // 4. routines and delayed calls that are due
+  clock.scaledTime = time_.time;
+  scheduler_.runDue();
+  scheduler_.runDueInvokes();
+
+  // 5. animation and navigation
+  for (auto& s : systems_) s->onAnimate(*this, time_.deltaTime);
+
+  // 6. late calls
+  forEachLiveComponent([&](Component& c) { guarded(*this, c, "LateUpdate", [&] { c.LateUpdate(); }); });
+
+  // 7. rendering
+  for (auto& s : systems_) s->onRender(*this);
+
+  // 8. end of frame
+  scheduler_.runEndOfFrame();
+  processDestroys();
+  scenes_->applyPending();
+}
+
+void World::run(int frames, float realDeltaSeconds) {
+  for (int i = 0; i < frames; ++i) step(realDeltaSeconds);
+}
+
+}  // namespace ss
