@@ -1,1 +1,41 @@
-int main() { return 0; }
+// steelshift: the game's program. See README.md for the options.
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/Options.h"
+#include "app/Program.h"
+#include "app/Settings.h"
+
+int main(int argc, char** argv) {
+  app::Options options;
+  if (auto code = app::parseOptions(argc, argv, options)) return *code;
+
+  app::Settings settings;
+  try {
+    std::string file = options.settingsFile;
+    if (file.empty()) {
+      const auto dataDir = options.dataDir.empty() ? app::defaultDataDir() : options.dataDir;
+      const auto candidate = std::filesystem::path(dataDir) / "settings.toml";
+      if (std::filesystem::exists(candidate)) file = candidate.string();
+    }
+    if (!file.empty()) app::loadSettingsFile(file, settings);
+  } catch (const app::SettingsError& e) {
+    std::fprintf(stderr, "steelshift: bad settings: %s\n", e.what());
+    return 2;
+  }
+  if (!options.window.empty()) {
+    int w = 0, h = 0;
+    if (std::sscanf(options.window.c_str(), "%dx%d", &w, &h) != 2 || w < 160 || h < 120) {
+      std::fprintf(stderr, "steelshift: --window wants WIDTHxHEIGHT, at least 160x120 (got \"%s\")\n",
+                   options.window.c_str());
+      return 2;
+    }
+    settings.windowWidth = w;
+    settings.windowHeight = h;
+  }
+  if (options.fullscreen) settings.fullscreen = true;
+
+  app::Program program(std::move(options), std::move(settings));
+  return program.run();
+}

@@ -56,6 +56,10 @@ class World {
   /// Sets the time scale (0 pauses game time; negative values are taken as 0).
   void setTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f : scale; }
 
+  /// Asks the program to quit after this frame (the game's own quit button, the window closing).
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
   // --- objects ---
   /// A new empty object, active, at the root (or under `parent`).
   GameObject* createObject(const std::string& name, Transform* parent = nullptr);
@@ -182,6 +186,7 @@ class World {
   std::unordered_map<std::string, TemplateRef> templates_;
   double fixedAccumulator_ = 0.0;
   bool dying_ = false;
+  bool quitRequested_ = false;
 };
 
 }  // namespace ss

@@ -1,0 +1,39 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+std::optional<int> parseOptions(int argc, char** argv, Options& o) {
+  CLI::App cli{"Steelshift: a robot that turns into a motorbike, fighting in a city."};
+  cli.add_option("--data-dir", o.dataDir, "Folder for saved progress and caches");
+  cli.add_option("--settings", o.settingsFile, "Settings file (TOML)")->check(CLI::ExistingFile);
+  cli.add_option("--scene", o.scene, "Scene to start: a name, a build index or a scene file");
+  cli.add_option("--level", o.level, "Level to play, 1-30 (chosen before the scene loads)")->check(CLI::Range(0, 99));
+  cli.add_flag("--headless", o.headless, "No window and no sound");
+  cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+  cli.add_option("--fixed-dt", o.fixedDt, "Every frame lasts exactly this many seconds")
+      ->check(CLI::Range(0.0001f, 1.0f));
+  cli.add_option("--window", o.window, "Window size, WIDTHxHEIGHT");
+  cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+  cli.add_option("--screenshot", o.screenshot, "With --frames N: save frame N to this PNG file and exit");
+  cli.add_option("--screenshot-scale", o.screenshotScale, "Screenshot size: 1 or 2 times the window")
+      ->check(CLI::IsMember({1, 2}));
+  cli.add_flag("--autopilot", o.autopilot, "A scripted player plays the level");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  if (!o.screenshot.empty() && !o.frames) {
+    std::fprintf(stderr, "--screenshot needs --frames N (the frame to capture)\n");
+    return 2;
+  }
+  if (!o.screenshot.empty() && o.headless) {
+    std::fprintf(stderr, "--screenshot needs a display; it cannot be used with --headless\n");
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace app

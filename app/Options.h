@@ -1,0 +1,27 @@
+#pragma once
+// Command-line options of the steelshift program.
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  std::string dataDir;          // --data-dir: saves and caches (default: XDG data folder)
+  std::string settingsFile;     // --settings FILE
+  std::string scene;            // --scene NAME|INDEX|FILE.json (default: build index 0)
+  std::optional<int> level;     // --level N: the level to play (sets the chosen level first)
+  bool headless = false;        // --headless: no window, no sound, null backends
+  std::optional<int> frames;    // --frames N: stop after N frames
+  std::optional<float> fixedDt; // --fixed-dt SECONDS: every frame lasts exactly this long
+  std::string window;           // --window WxH
+  bool fullscreen = false;      // --fullscreen
+  std::string screenshot;       // --screenshot FILE: with --frames N, save frame N as PNG
+  int screenshotScale = 1;      // --screenshot-scale 1|2
+  bool autopilot = false;       // --autopilot: a scripted player plays the level
+};
+
+/// Parses argv; on --help or a bad option prints to stdout/stderr and returns the exit code.
+std::optional<int> parseOptions(int argc, char** argv, Options& out);
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#pragma once
+// The game's settings: built-in defaults, overridden by a TOML settings file
+// (--settings FILE, else <data dir>/settings.toml when present) and then by the
+// command line. Addresses, identifiers and the splash video live here, never in
+// game code.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace app {
+
+struct Settings {
+  // [window]
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  bool fullscreen = false;
+  // [audio]
+  float masterVolume = 1.0f;
+  // [ads] (the desktop house ads)
+  bool rewardedVideoAvailable = true;
+  float rewardedVideoSeconds = 3.0f;
+  float interstitialCloseAfterSeconds = 2.0f;
+  // [links]
+  std::string promoFeedUrl = "http://127.0.0.1:8765/promo.json";
+  std::string exitFeedUrl = "http://127.0.0.1:8765/exit.json";
+  std::string storePageUrl = "https://play.google.com/store/apps/details?id=com.steelshift.game";
+  std::string developerPageUrl = "https://play.google.com/store/apps/developer?id=Steelshift+Studio";
+  std::string privacyPageUrl = "https://steelshift.example/privacy";
+  std::string socialPageUrl = "https://www.facebook.com/steelshiftgame";
+  std::string videoChannelUrl = "https://www.youtube.com/@steelshiftgame";
+  // [push]
+  std::string pushAppId = "00000000-0000-0000-0000-000000000000";
+  // [splash]
+  std::string splashVideo = "BRM.mp4";
+};
+
+/// A settings file that cannot be used; the message names the file and the key.
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Reads `file` over `settings`. Unknown tables or keys, and values of the wrong kind
+/// or out of range, are errors naming the file and the key.
+void loadSettingsFile(const std::filesystem::path& file, Settings& settings);
+
+}  // namespace app

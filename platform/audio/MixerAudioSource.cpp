@@ -1,0 +1,57 @@
+#include "platform/audio/MixerAudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL_mixer.h>
+
+#include "platform/audio/MixerChannels.h"
+
+namespace ss::audio {
+
+MixerAudioSource::~MixerAudioSource() { stop(); }
+
+void MixerAudioSource::setClip(ClipPtr clip) {
+  stop();
+  clip_ = std::move(clip);
+}
+
+bool MixerAudioSource::ownsChannel() const {
+  auto channels = channels_.lock();
+  return channels && channels->owns(channel_, token_);
+}
+
+void MixerAudioSource::play() {
+  stop();
+  auto channels = channels_.lock();
+  if (!clip_ || !clip_->native || !channels) {
+    return;
+  }
+  auto* chunk = static_cast<Mix_Chunk*>(clip_->native.get());
+  const int channel = Mix_PlayChannel(-1, chunk, loop_ ? -1 : 0);
+  if (channel < 0) {
+    return;
+  }
+  Mix_Volume(channel, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+  channel_ = channel;
+  token_ = channels->claim(channel);
+}
+
+void MixerAudioSource::stop() {
+  if (ownsChannel()) {
+    Mix_HaltChannel(channel_);
+  }
+  channel_ = -1;
+  token_ = 0;
+}
+
+bool MixerAudioSource::isPlaying() const { return ownsChannel() && Mix_Playing(channel_) != 0; }
+
+void MixerAudioSource::setVolume(float volume) {
+  volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+  if (ownsChannel()) {
+    Mix_Volume(channel_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+  }
+}
+
+}  // namespace ss::audio

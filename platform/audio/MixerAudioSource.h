@@ -1,0 +1,42 @@
+#pragma once
+// A source of the SDL2_mixer backend: plays its clip on a free mixing channel.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio/AudioSource.h"
+
+namespace ss::audio {
+
+struct MixerChannels;
+
+class MixerAudioSource final : public AudioSource {
+ public:
+  explicit MixerAudioSource(std::weak_ptr<MixerChannels> channels) : channels_(std::move(channels)) {}
+  ~MixerAudioSource() override;
+  MixerAudioSource(const MixerAudioSource&) = delete;
+  MixerAudioSource& operator=(const MixerAudioSource&) = delete;
+
+  void setClip(ClipPtr clip) override;
+  const ClipPtr& clip() const override { return clip_; }
+  /// Starts on a free channel; when all channels are busy the source stays stopped.
+  void play() override;
+  void stop() override;
+  bool isPlaying() const override;
+  void setLoop(bool loop) override { loop_ = loop; }
+  bool loop() const override { return loop_; }
+  void setVolume(float volume) override;
+  float volume() const override { return volume_; }
+
+ private:
+  bool ownsChannel() const;
+
+  std::weak_ptr<MixerChannels> channels_;
+  ClipPtr clip_;
+  int channel_ = -1;
+  std::uint64_t token_ = 0;
+  float volume_ = 1.0f;
+  bool loop_ = false;
+};
+
+}  // namespace ss::audio

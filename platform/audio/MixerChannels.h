@@ -1,0 +1,34 @@
+#pragma once
+// Book-keeping shared by MixerAudio and its sources: which play owns each mixing
+// channel. Every start of a sound on a channel bumps that channel's token, so a
+// source can tell whether the channel it started is still playing its sound or was
+// taken by another. Sources keep a weak reference, so they outlive the system safely.
+
+#include <cstdint>
+#include <vector>
+
+namespace ss::audio {
+
+struct MixerChannels {
+  std::vector<std::uint64_t> tokens;  ///< One per mixing channel.
+  std::uint64_t nextToken = 1;
+
+  /// Claims `channel` for a new sound and returns the token of this play.
+  std::uint64_t claim(int channel) {
+    if (channel < 0) {
+      return 0;
+    }
+    if (static_cast<std::size_t>(channel) >= tokens.size()) {
+      tokens.resize(static_cast<std::size_t>(channel) + 1, 0);
+    }
+    tokens[static_cast<std::size_t>(channel)] = nextToken;
+    return nextToken++;
+  }
+  /// True when the play with `token` still owns `channel`.
+  bool owns(int channel, std::uint64_t token) const {
+    return channel >= 0 && static_cast<std::size_t>(channel) < tokens.size() && token != 0 &&
+           tokens[static_cast<std::size_t>(channel)] == token;
+  }
+};
+
+}  // namespace ss::audio

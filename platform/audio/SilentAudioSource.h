@@ -1,0 +1,36 @@
+#pragma once
+// A source of the silent backend: plays nothing but keeps the play position, so
+// isPlaying() ends when the clip's length has passed in SilentAudio::update().
+
+#include "platform/audio/AudioSource.h"
+
+namespace ss::audio {
+
+class SilentAudioSource final : public AudioSource {
+ public:
+  void setClip(ClipPtr clip) override;
+  const ClipPtr& clip() const override { return clip_; }
+  void play() override;
+  void stop() override { playing_ = false; }
+  bool isPlaying() const override { return playing_; }
+  void setLoop(bool loop) override { loop_ = loop; }
+  bool loop() const override { return loop_; }
+  void setVolume(float volume) override;
+  float volume() const override { return volume_; }
+
+  /// Seconds into the clip; 0 when stopped.
+  double position() const { return playing_ ? position_ : 0.0; }
+  /// Moves the play position on by `dt` seconds; a clip that reaches its end
+  /// stops, or wraps around when it was started looping.
+  void advance(double dt);
+
+ private:
+  ClipPtr clip_;
+  double position_ = 0.0;
+  float volume_ = 1.0f;
+  bool loop_ = false;
+  bool playingLoop_ = false;
+  bool playing_ = false;
+};
+
+}  // namespace ss::audio

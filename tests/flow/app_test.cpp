@@ -1,0 +1,63 @@
+// The steelshift program from the outside: options, settings, start-up errors.
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct GameRun {
+  int exitCode;
+  std::string output;
+};
+
+// Runs the program with `args` (and its own temporary data folder), capturing stdout and stderr.
+GameRun runGame(const std::string& args) {
+  ss::testing::TempDir data;
+  const std::string cmd = std::string(STEELSHIFT_PROGRAM) + " --data-dir " + data.path().string() + " " + args + " 2>&1";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return {-1, "popen failed"};
+  std::string out;
+  std::array<char, 4096> buf{};
+  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+const std::string kFixtures = STEELSHIFT_FIXTURE_DIR "/app/";
+
+TEST(Program, HeadlessRunOfAFixtureSceneStopsAfterItsFramesWithSuccess) {
+  const GameRun r = runGame("--headless --frames 120 --fixed-dt 0.016 --scene " + kFixtures + "demo.json");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST(Program, StartUpErrorsExitNonZeroAndNameTheFileAndTheFault) {
+  const struct {
+    std::string args;
+    std::string expected;
+  } cases[] = {
+      {"--scene " + kFixtures + "missing.json", "missing.json: scene file not found"},
+      {"--scene " + kFixtures + "unknown_type.json", "unknown component type \"NoSuchThing\""},
+      {"--scene no_such_scene", "no_such_scene.json: scene file not found"},
+      {"--settings " + kFixtures + "bad_settings.toml", "bad_settings.toml: window.width: expected a whole number"},
+      {"--window 10x10", "--window"},
+      {"--frames 0", "--frames"},
+  };
+  for (const auto& c : cases) {
+    const GameRun r = runGame("--headless --frames 5 " + c.args);
+    EXPECT_NE(r.exitCode, 0) << c.args;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+TEST(Program, AGoodSettingsFileIsAccepted) {
+  const GameRun r = runGame("--headless --frames 3 --settings " + kFixtures + "good_settings.toml --scene " + kFixtures +
+                        "demo.json");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The SDL2_mixer backend on SDL's "dummy" driver, and its fallback to silence
+// when no device can be opened.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/audio/MixerAudio.h"
+#include "tests/platform/audio/AudioTestFiles.h"
+
+namespace ss::audio {
+namespace {
+
+const std::string kAssetAudio = std::string(STEELSHIFT_ASSET_DIR) + "/audio";
+
+TEST(MixerAudio, PlaysOnTheDummyDevice) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::vector<std::string> log;
+  MixerAudio audio(kAssetAudio, [&](const std::string& l) { log.push_back(l); });
+  ASSERT_TRUE(audio.hasDevice()) << (log.empty() ? "" : log.front());
+
+  ClipPtr engine = audio.loadClip("bike_engine");
+  ASSERT_NE(engine, nullptr);
+  EXPECT_NEAR(engine->lengthSeconds, 1.0, 0.001) << "length survives resampling to the device rate";
+  EXPECT_EQ(audio.loadClip("nosuchclip"), nullptr);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("unknown clip 'nosuchclip'"), std::string::npos);
+
+  auto source = audio.createSource();
+  source->setClip(engine);
+  source->setLoop(true);
+  source->play();
+  EXPECT_TRUE(source->isPlaying());
+  source->setVolume(0.5f);
+  source->stop();
+  EXPECT_FALSE(source->isPlaying());
+
+  // Another sound reusing the channel must not be reported as this source playing.
+  source->play();
+  audio.playOneShot(audio.loadClip("click"));
+  EXPECT_TRUE(source->isPlaying());
+}
+
+TEST(MixerAudio, SourcesOutlivingTheSystemGoQuiet) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::shared_ptr<AudioSource> source;
+  {
+    MixerAudio audio(kAssetAudio, nullptr);
+    ASSERT_TRUE(audio.hasDevice());
+    source = audio.createSource();
+    source->setClip(audio.loadClip("explosion"));
+    source->setLoop(true);
+    source->play();
+  }
+  EXPECT_FALSE(source->isPlaying());
+  source->play();
+  EXPECT_FALSE(source->isPlaying());
+}
+
+TEST(MixerAudio, WithoutADeviceItSaysSoOnceAndKeepsTimeSilently) {
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  testing::TempFolder folder;
+  testing::writeWav(folder.path() / "half.wav", 11025);
+  std::vector<std::string> log;
+  MixerAudio audio(folder.path(), [&](const std::string& l) { log.push_back(l); });
+  EXPECT_FALSE(audio.hasDevice());
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("no sound device"), std::string::npos) << log[0];
+
+  auto source = audio.createSource();
+  source->setClip(audio.loadClip("half"));
+  source->play();
+  audio.update(0.45);
+  EXPECT_TRUE(source->isPlaying());
+  audio.update(0.1);
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(log.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ss::audio
