@@ -147,11 +147,13 @@ template <> struct ArgKindOf<GameObject*> { static constexpr ArgKind kind = ArgK
 template <class T>
 class TypeBuilder {
  public:
+  using Type = T;
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
   /// A field settable from scene files.
-  template <class F>
-  TypeBuilder& field(const std::string& name, F T::*member) {
+  template <class F, class Owner>
+  TypeBuilder& field(const std::string& name, F Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, T>, "the field must belong to the type or a base of it");
     info_.fields[name] = FieldInfo{name, [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                                      FieldCodec<F>::read(static_cast<T&>(c).*member, j, ctx);
                                    }};

@@ -1,0 +1,19 @@
+#pragma once
+// Registers the audio components by name for scene files.
+
+#include "platform/audio/AudioSourceComponent.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace ss {
+
+inline void registerAudioTypes(TypeRegistry& r) {
+  r.add<AudioSource>("AudioSource")
+      .field("clip", &AudioSource::clipName)
+      .field("volume", &AudioSource::volume)
+      .field("loop", &AudioSource::loop)
+      .field("playOnAwake", &AudioSource::playOnAwake)
+      .method("Play", &AudioSource::Play)
+      .method("Stop", &AudioSource::Stop);
+}
+
+}  // namespace ss

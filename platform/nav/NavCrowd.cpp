@@ -1,0 +1,242 @@
+#include "platform/nav/NavCrowd.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/nav/NavMesh.h"
+
+namespace ss::nav {
+
+namespace {
+
+constexpr int kMaxCorners = 256;
+
+void copy(const glm::vec3& from, float* to) {
+  to[0] = from.x;
+  to[1] = from.y;
+  to[2] = from.z;
+}
+glm::vec3 toVec(const float* v) { return {v[0], v[1], v[2]}; }
+
+dtCrowdAgentParams detourParams(const NavAgentParams& p) {
+  dtCrowdAgentParams d{};
+  d.radius = p.radius;
+  d.height = p.height;
+  d.maxAcceleration = p.acceleration;
+  d.maxSpeed = p.maxSpeed;
+  d.collisionQueryRange = p.radius * 12.0f;
+  d.pathOptimizationRange = p.radius * 30.0f;
+  d.separationWeight = 2.0f;
+  d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  d.obstacleAvoidanceType = 3;
+  d.queryFilterType = 0;
+  return d;
+}
+
+}  // namespace
+
+struct NavCrowd::Agent {
+  std::uint32_t generation = 1;
+  bool live = false;
+  NavAgentParams params;
+  int crowdIndex = -1;  // -1 while switched off
+  glm::vec3 position{0.0f};
+  bool hasDestination = false;
+  glm::vec3 destination{0.0f};
+  dtPolyRef destinationRef = 0;
+  bool stopped = false;
+  bool arrived = false;
+};
+
+void NavCrowd::CrowdDeleter::operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
+
+NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents, float maxAgentRadius)
+    : mesh_(mesh), maxAgentRadius_(maxAgentRadius), crowd_(dtAllocCrowd()) {
+  if (!crowd_ || !crowd_->init(maxAgents, maxAgentRadius, mesh.detourMesh()))
+    throw std::runtime_error("NavCrowd: Detour could not set up the crowd");
+}
+
+NavCrowd::~NavCrowd() = default;
+
+NavCrowd::Agent& NavCrowd::require(NavAgentId id) {
+  if (id.index >= agents_.size() || !agents_[id.index].live || agents_[id.index].generation != id.generation)
+    throw std::out_of_range("NavCrowd: unknown agent handle " + std::to_string(id.index));
+  return agents_[id.index];
+}
+
+const NavCrowd::Agent& NavCrowd::require(NavAgentId id) const { return const_cast<NavCrowd*>(this)->require(id); }
+
+bool NavCrowd::isValid(NavAgentId id) const {
+  return id.index < agents_.size() && agents_[id.index].live && agents_[id.index].generation == id.generation;
+}
+
+NavAgentId NavCrowd::addAgent(const glm::vec3& position, const NavAgentParams& params) {
+  if (!(params.radius > 0.0f) || params.radius > maxAgentRadius_)
+    throw std::invalid_argument("NavCrowd: agent radius must be in (0, maxAgentRadius]");
+  const std::optional<glm::vec3> onMesh = mesh_.nearestPoint(position);
+  if (!onMesh) throw std::invalid_argument("NavCrowd: the agent's position is not near the navigation mesh");
+  const dtCrowdAgentParams detour = detourParams(params);
+  const int crowdIndex = crowd_->addAgent(&onMesh->x, &detour);
+  if (crowdIndex < 0) throw std::length_error("NavCrowd: the crowd is full");
+
+  std::uint32_t index;
+  if (!freeAgents_.empty()) {
+    index = freeAgents_.back();
+    freeAgents_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(agents_.size());
+    agents_.emplace_back();
+  }
+  Agent& agent = agents_[index];
+  const std::uint32_t generation = agent.generation;
+  agent = Agent{};
+  agent.generation = generation;
+  agent.live = true;
+  agent.params = params;
+  agent.crowdIndex = crowdIndex;
+  agent.position = *onMesh;
+  return NavAgentId{index, generation};
+}
+
+bool NavCrowd::removeAgent(NavAgentId id) {
+  if (!isValid(id)) return false;
+  Agent& agent = agents_[id.index];
+  if (agent.crowdIndex >= 0) crowd_->removeAgent(agent.crowdIndex);
+  agent.live = false;
+  agent.crowdIndex = -1;
+  ++agent.generation;
+  freeAgents_.push_back(id.index);
+  return true;
+}
+
+void NavCrowd::requestTarget(Agent& agent) {
+  if (agent.crowdIndex < 0 || !agent.hasDestination || agent.stopped || agent.arrived) return;
+  crowd_->requestMoveTarget(agent.crowdIndex, agent.destinationRef, &agent.destination.x);
+}
+
+void NavCrowd::halt(Agent& agent) {
+  if (agent.crowdIndex < 0) return;
+  const float zero[3] = {0.0f, 0.0f, 0.0f};
+  crowd_->requestMoveVelocity(agent.crowdIndex, zero);
+  dtCrowdAgent* detour = crowd_->getEditableAgent(agent.crowdIndex);
+  copy(glm::vec3(0.0f), detour->vel);
+  copy(glm::vec3(0.0f), detour->nvel);
+  copy(glm::vec3(0.0f), detour->dvel);
+}
+
+bool NavCrowd::setDestination(NavAgentId id, const glm::vec3& point) {
+  Agent& agent = require(id);
+  // Look around the point, wider and wider, for the nearest mesh polygon.
+  dtQueryFilter filter;
+  dtPolyRef ref = 0;
+  glm::vec3 nearest(0.0f);
+  for (glm::vec3 extents = kDefaultSearchExtents; ref == 0 && extents.x <= 512.0f; extents *= 4.0f)
+    mesh_.query()->findNearestPoly(&point.x, &extents.x, &filter, &ref, &nearest.x);
+  if (ref == 0) return false;
+  agent.hasDestination = true;
+  agent.destination = nearest;
+  agent.destinationRef = ref;
+  agent.arrived = false;
+  requestTarget(agent);
+  return true;
+}
+
+std::optional<glm::vec3> NavCrowd::destination(NavAgentId id) const {
+  const Agent& agent = require(id);
+  if (!agent.hasDestination) return std::nullopt;
+  return agent.destination;
+}
+
+void NavCrowd::stop(NavAgentId id) {
+  Agent& agent = require(id);
+  agent.stopped = true;
+  halt(agent);
+}
+
+void NavCrowd::resume(NavAgentId id) {
+  Agent& agent = require(id);
+  if (!agent.stopped) return;
+  agent.stopped = false;
+  if (agent.crowdIndex >= 0 && !(agent.hasDestination && !agent.arrived))
+    crowd_->resetMoveTarget(agent.crowdIndex);
+  requestTarget(agent);
+}
+
+bool NavCrowd::isStopped(NavAgentId id) const { return require(id).stopped; }
+
+void NavCrowd::setEnabled(NavAgentId id, bool enabled) {
+  Agent& agent = require(id);
+  if (enabled == (agent.crowdIndex >= 0)) return;
+  if (!enabled) {
+    agent.position = toVec(crowd_->getAgent(agent.crowdIndex)->npos);
+    crowd_->removeAgent(agent.crowdIndex);
+    agent.crowdIndex = -1;
+    return;
+  }
+  const dtCrowdAgentParams detour = detourParams(agent.params);
+  const int crowdIndex = crowd_->addAgent(&agent.position.x, &detour);
+  if (crowdIndex < 0) throw std::length_error("NavCrowd: the crowd is full");
+  agent.crowdIndex = crowdIndex;
+  if (agent.stopped) halt(agent);
+  requestTarget(agent);
+}
+
+bool NavCrowd::isEnabled(NavAgentId id) const { return require(id).crowdIndex >= 0; }
+
+void NavCrowd::update(float dt) {
+  if (!(dt > 0.0f)) return;
+  crowd_->update(dt, nullptr);
+  for (Agent& agent : agents_) {
+    if (!agent.live || agent.crowdIndex < 0) continue;
+    const dtCrowdAgent* detour = crowd_->getAgent(agent.crowdIndex);
+    agent.position = toVec(detour->npos);
+    if (!agent.hasDestination || agent.stopped || agent.arrived) continue;
+    if (detour->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
+    if (pathLength(agent) <= agent.params.stoppingDistance) {
+      agent.arrived = true;
+      halt(agent);
+    }
+  }
+}
+
+glm::vec3 NavCrowd::position(NavAgentId id) const { return require(id).position; }
+
+glm::vec3 NavCrowd::velocity(NavAgentId id) const {
+  const Agent& agent = require(id);
+  if (agent.crowdIndex < 0) return glm::vec3(0.0f);
+  return toVec(crowd_->getAgent(agent.crowdIndex)->vel);
+}
+
+bool NavCrowd::hasReachedDestination(NavAgentId id) const { return require(id).arrived; }
+
+float NavCrowd::remainingDistance(NavAgentId id) const {
+  const Agent& agent = require(id);
+  if (!agent.hasDestination) return 0.0f;
+  if (agent.crowdIndex >= 0 && !agent.arrived &&
+      crowd_->getAgent(agent.crowdIndex)->targetState == DT_CROWDAGENT_TARGET_VALID)
+    return pathLength(agent);
+  return glm::distance(agent.position, agent.destination);
+}
+
+float NavCrowd::pathLength(const Agent& agent) const {
+  const dtCrowdAgent* detour = crowd_->getAgent(agent.crowdIndex);
+  const dtPathCorridor& corridor = detour->corridor;
+  float corners[kMaxCorners * 3];
+  int cornerCount = 0;
+  mesh_.query()->findStraightPath(detour->npos, corridor.getTarget(), corridor.getPath(), corridor.getPathCount(),
+                                  corners, nullptr, nullptr, &cornerCount, kMaxCorners);
+  float length = 0.0f;
+  glm::vec3 previous = toVec(detour->npos);
+  for (int i = 0; i < cornerCount; ++i) {
+    const glm::vec3 corner = toVec(&corners[i * 3]);
+    length += glm::distance(previous, corner);
+    previous = corner;
+  }
+  return length;
+}
+
+}  // namespace ss::nav

@@ -1,0 +1,58 @@
+#pragma once
+// A navigation agent: steers its object over the scene's navigation mesh toward a
+// destination (DetourCrowd), turning it along its motion. Disabling the component
+// takes the agent out of the crowd; it stays where it is. The mesh is baked from
+// the scene's static colliders when the scene loads (settings "navigation" in the
+// scene file: agentRadius, agentHeight, maxClimb, maxSlope, cellSize).
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+
+namespace ss {
+
+class NavMeshAgent : public Component {
+ public:
+  // --- scene data ---
+  float speed = 3.5f;
+  float acceleration = 8.0f;
+  /// Degrees per second the object turns toward its motion.
+  float angularSpeed = 360.0f;
+  float stoppingDistance = 0.0f;
+  float radius = 0.5f;
+  float height = 2.0f;
+  bool updateRotation = true;
+
+  /// Sends the agent toward `point` (a point off the mesh goes to the nearest reachable point).
+  void SetDestination(const glm::vec3& point) {
+    destination_ = point;
+    hasDestination_ = true;
+    destinationDirty_ = true;
+  }
+  glm::vec3 destination() const { return destination_; }
+  bool hasDestination() const { return hasDestination_; }
+  /// Stopped: the agent holds where it is and keeps its destination for when it resumes.
+  bool isStopped = false;
+  void Stop() { isStopped = true; }
+  void Resume() { isStopped = false; }
+
+  /// Filled by the navigation system every frame.
+  glm::vec3 velocity{0.0f};
+  float remainingDistance = 0.0f;
+  bool onNavMesh = false;
+
+  // --- for the navigation system ---
+  bool consumeDestinationChange() { return std::exchange(destinationDirty_, false); }
+  int crowdIndex = -1;
+
+ private:
+  glm::vec3 destination_{0.0f};
+  bool hasDestination_ = false;
+  bool destinationDirty_ = false;
+};
+
+}  // namespace ss

@@ -1,0 +1,236 @@
+#include "platform/render/Shaders.h"
+
+#include <stdexcept>
+
+namespace ss::render {
+namespace {
+
+// Lit, shadowed, fogged meshes. Per-instance model matrix in attributes 3..6.
+constexpr std::string_view kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLightPos;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vUv = aUv;
+    vLightPos = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+constexpr std::string_view kMeshFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLightPos;
+out vec4 fragColor;
+uniform vec4 uBaseColor;
+uniform vec3 uEmissive;
+uniform sampler2D uTexture;
+uniform int uUnlit;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform highp sampler2DShadow uShadowMap;
+uniform int uShadowsOn;
+uniform vec2 uShadowTexel;
+uniform float uShadowBias;
+uniform vec3 uCameraPos;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+
+float shadowVisibility(float nDotL) {
+    if (uShadowsOn == 0) return 1.0;
+    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = uShadowBias * (1.0 + 2.0 * (1.0 - nDotL));
+    float lit = 0.0;
+    for (int x = -1; x <= 1; ++x) {
+        for (int y = -1; y <= 1; ++y) {
+            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
+        }
+    }
+    return lit / 9.0;
+}
+
+float fogAmount(float distance) {
+    if (uFogMode == 1) return clamp((distance - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+    if (uFogMode == 2) return 1.0 - exp(-uFogParams.z * distance);
+    return 0.0;
+}
+
+void main() {
+    vec4 albedo = uBaseColor * texture(uTexture, vUv);
+    vec3 color = albedo.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float nDotL = max(dot(n, uToLight), 0.0);
+        float visibility = nDotL > 0.0 ? shadowVisibility(nDotL) : 0.0;
+        color = albedo.rgb * (uAmbient + uLightColor * nDotL * visibility);
+    }
+    color += uEmissive;
+    float fog = fogAmount(length(vWorldPos - uCameraPos));
+    color = mix(color, uFogColor, fog);
+    fragColor = vec4(color, albedo.a);
+}
+)";
+
+// Depth only, from the light.
+constexpr std::string_view kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    gl_Position = uLightViewProj * (model * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr std::string_view kShadowFragment = R"(
+void main() {
+}
+)";
+
+// Sky gradient on a full-screen triangle made from the vertex index (no vertex buffer).
+constexpr std::string_view kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kSkyFragment = R"(
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+void main() {
+    vec4 nearPoint = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 farPoint = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    float up = clamp(dir.y, 0.0, 1.0);
+    fragColor = vec4(mix(uHorizon, uTop, sqrt(up)), 1.0);
+}
+)";
+
+// Sprites and particles: quads expanded on the CPU, textured and tinted.
+constexpr std::string_view kQuadVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr std::string_view kQuadFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+void main() {
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+// 2D overlay in screen pixels. aFill: x = mode (0 none, 1 horizontal, 2 radial), y = amount;
+// aLocal is the position inside the unclipped rectangle, 0..1, y down.
+constexpr std::string_view kOverlayVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec2 aFill;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec2 vFill;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vFill = aFill;
+    vec2 ndc = vec2(aPosition.x / uScreenSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreenSize.y * 2.0);
+    gl_Position = vec4(ndc, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kOverlayFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec2 vFill;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+const float kTurn = 6.28318530718;
+void main() {
+    if (vFill.x > 0.5 && vFill.x < 1.5 && vLocal.x > vFill.y) discard;
+    if (vFill.x > 1.5) {
+        vec2 d = vLocal - vec2(0.5);
+        float angle = atan(d.x, -d.y);
+        if (angle < 0.0) angle += kTurn;
+        if (angle > vFill.y * kTurn) discard;
+    }
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+} // namespace
+
+const std::vector<ShaderProgramSource>& shaderPrograms() {
+    static const std::vector<ShaderProgramSource> programs = {
+        {"mesh", kMeshVertex, kMeshFragment},
+        {"shadow", kShadowVertex, kShadowFragment},
+        {"sky", kSkyVertex, kSkyFragment},
+        {"quad", kQuadVertex, kQuadFragment},
+        {"overlay", kOverlayVertex, kOverlayFragment},
+    };
+    return programs;
+}
+
+const ShaderProgramSource& shaderProgram(std::string_view name) {
+    for (const ShaderProgramSource& program : shaderPrograms()) {
+        if (program.name == name) return program;
+    }
+    throw std::out_of_range("no shader program named '" + std::string(name) + "'");
+}
+
+std::string shaderHeader(ShaderDialect dialect) {
+    if (dialect == ShaderDialect::Gles30) {
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    }
+    return "#version 330 core\n";
+}
+
+std::string withHeader(ShaderDialect dialect, std::string_view body) {
+    return shaderHeader(dialect) + std::string(body);
+}
+
+} // namespace ss::render
