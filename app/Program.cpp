@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/Registration.h"
+#include "app/RenderSetup.h"
 #include "game/menus/LevelSelection.h"
 #include "game/menus/MissionSelection.h"
 #include "game/state/Levels.h"
@@ -95,10 +96,11 @@ int Program::run() {
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
     }
+    if (frames > 0) screenshotBeforeFrame(*world_, options_.screenshot, options_.screenshotScale, frame, frames);
     world_->step(dt);
     if (world_->quitRequested()) break;
   }
-  return 0;
+  return screenshotSucceeded(*world_, options_.screenshot) ? 0 : 1;
 }
 
 }  // namespace app

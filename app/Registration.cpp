@@ -1,12 +1,24 @@
 #include "app/Registration.h"
 
+#include <memory>
+
+#include "app/RenderSetup.h"
 #include "game/GameTypes.h"
 #include "platform/anim/AnimTypes.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioEngineSystem.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/nav/NavTypes.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/services/HouseAdOverlay.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/video/RenderSystemVideoDisplay.h"
+#include "platform/video/VideoTypes.h"
 
 namespace app {
 
@@ -17,9 +29,31 @@ void registerAllTypes(ss::TypeRegistry& registry) {
   ss::registerAudioTypes(registry);
   ss::registerRenderTypes(registry);
   ss::registerUiTypes(registry);
+  ss::registerVideoTypes(registry);
   registerGameTypes(registry);
 }
 
-void addSystems(ss::World&, const Options&, const Settings&) {}
+void addSystems(ss::World& world, const Options& options, const Settings& settings) {
+  // Order matters within each phase of the frame: input is read before the UI
+  // routes it, physics steps before navigation moves agents, rendering gathers
+  // the overlays of the UI, the ads and the video last.
+  const bool drawing = installGraphics(world, options.headless, settings.windowWidth, settings.windowHeight,
+                                       settings.fullscreen, !options.screenshot.empty());
+  ss::RenderSystem* render = ss::RenderSystem::of(world);
+
+  auto* ui = world.addSystem(std::make_unique<ss::UiSystem>(render ? render->screenSize() : glm::ivec2(1280, 720)));
+  auto* ads = world.addSystem(std::make_unique<ss::HouseAdOverlay>());
+  if (render) {
+    ui->useRenderer(&render->renderer());
+    render->addOverlayProvider(ui);
+    render->addOverlayProvider(ads);
+  }
+  ss::PhysicsSystem::install(world);
+  ss::NavigationSystem::install(world);
+  ss::AnimationSystem::install(world);
+  ss::installAudio(world, options.headless, world.assetDir() / "audio", settings.masterVolume, {});
+  if (render)
+    world.ownService<ss::VideoDisplay>(std::make_unique<ss::RenderSystemVideoDisplay>(*render, !drawing));
+}
 
 }  // namespace app

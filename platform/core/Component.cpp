@@ -35,6 +35,14 @@ RoutineId Component::StartCoroutine(Routine routine) {
   return world().scheduler().start(*this, std::move(routine));
 }
 
+RoutineId Component::StartCoroutine(const std::string& name) {
+  if (typeInfo_)
+    for (const auto& r : typeInfo_->routines)
+      if (r.name == name) return StartCoroutine(r.start(*this));
+  log().error("Coroutine '" + name + "' couldn't be started!");
+  return 0;
+}
+
 void Component::StopCoroutine(RoutineId id) { world().scheduler().stop(id); }
 void Component::StopAllCoroutines() { world().scheduler().stopAll(*this); }
 

@@ -90,6 +90,8 @@ class Component : public Object {
   // --- delayed routines and calls ---
   /// Starts a routine owned by this component; it runs at once until its first wait.
   RoutineId StartCoroutine(Routine routine);
+  /// Starts the routine registered under `name` for this type; an unknown name is logged.
+  RoutineId StartCoroutine(const std::string& name);
   void StopCoroutine(RoutineId id);
   void StopAllCoroutines();
   /// Calls the registered method `method` (no argument) after `delaySeconds` of scaled time.

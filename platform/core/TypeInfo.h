@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/MethodArg.h"
+#include "platform/time/Routine.h"
 
 namespace ss {
 
@@ -31,12 +32,19 @@ struct MethodInfo {
   std::function<void(Component&, const MethodArg&)> call;
 };
 
+/// A routine method that can be started by name (StartCoroutine("ExplosionDelay")).
+struct RoutineInfo {
+  std::string name;
+  std::function<Routine(Component&)> start;
+};
+
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::map<std::string, FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  std::vector<RoutineInfo> routines;
 
   /// Methods named `name` (overloads by argument kind), in registration order.
   std::vector<const MethodInfo*> findMethods(const std::string& methodName) const;

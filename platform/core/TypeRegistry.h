@@ -171,6 +171,11 @@ class TypeBuilder {
     info_.methods.push_back({name, ArgKind::None, [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
+  /// A routine (a method returning Routine, no argument) that StartCoroutine can start by name.
+  TypeBuilder& routine(const std::string& name, Routine (T::*fn)()) {
+    info_.routines.push_back({name, [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
   /// A method with one fixed argument (int, float, bool, text or scene object).
   template <class A>
   TypeBuilder& method(const std::string& name, void (T::*fn)(A)) {

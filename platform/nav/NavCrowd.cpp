@@ -151,6 +151,18 @@ std::optional<glm::vec3> NavCrowd::destination(NavAgentId id) const {
   return agent.destination;
 }
 
+void NavCrowd::setParams(NavAgentId id, const NavAgentParams& params) {
+  Agent& agent = require(id);
+  if (!(params.radius > 0.0f) || params.radius > maxAgentRadius_)
+    throw std::invalid_argument("NavCrowd: agent radius must be in (0, maxAgentRadius]");
+  agent.params = params;
+  if (agent.crowdIndex < 0) return;
+  const dtCrowdAgentParams detour = detourParams(params);
+  crowd_->updateAgentParameters(agent.crowdIndex, &detour);
+}
+
+const NavAgentParams& NavCrowd::params(NavAgentId id) const { return require(id).params; }
+
 void NavCrowd::stop(NavAgentId id) {
   Agent& agent = require(id);
   agent.stopped = true;

@@ -59,6 +59,10 @@ class NavCrowd {
   bool setDestination(NavAgentId agent, const glm::vec3& point);
   /// The destination on the mesh, if one was set.
   std::optional<glm::vec3> destination(NavAgentId agent) const;
+  /// Changes the agent's radius, height, speed, acceleration and stopping distance. Throws
+  /// std::invalid_argument when the radius is not in (0, maxAgentRadius].
+  void setParams(NavAgentId agent, const NavAgentParams& params);
+  const NavAgentParams& params(NavAgentId agent) const;
   /// Halts the agent where it is; it keeps its destination for resume().
   void stop(NavAgentId agent);
   /// Continues toward the destination after stop().

@@ -36,6 +36,8 @@ struct BodySettings {
   /// Fraction of velocity lost per second (0..1).
   float linearDamping = 0.0f;
   float angularDamping = 0.05f;
+  /// Per-axis factor on the body's rotation response (world axes); {0, 1, 0} keeps it upright.
+  glm::vec3 angularFactor{1.0f};
   /// Whether the world's gravity acts on the body.
   bool useGravity = true;
   /// Opaque value handed back in events and ray hits so the caller can find its object.

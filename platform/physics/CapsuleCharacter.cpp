@@ -18,7 +18,7 @@ constexpr float kSmallestMove = 1e-5f;
 const glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 
 /// Closest sweep hit, skipping the capsule itself, triggers, layers it does not collide with
-/// and surfaces the motion leaves (their normal points along the motion).
+/// and surfaces the motion leaves or grazes (their normal points along or across the motion).
 struct CharacterSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   CharacterSweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self,
                          const CollisionObjectInfo& selfInfo, const LayerMatrix& layers)
@@ -36,7 +36,9 @@ struct CharacterSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const btVector3 normal = normalInWorldSpace
                                  ? result.m_hitNormalLocal
                                  : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-    if (normal.dot(motion) >= 0) return btScalar(1);
+    // Surfaces the motion leaves or only grazes (a wall beside a capsule moving down along
+    // it) cannot block it; taking them would stop the capsule in mid-air.
+    if (normal.dot(motion) >= -0.01f * motion.length()) return btScalar(1);
     return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
   }
 

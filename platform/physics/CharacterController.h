@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 
 namespace ss {
 

@@ -169,6 +169,7 @@ BodyId PhysicsWorld::createBody(const BodySettings& s) {
   if (s.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   body.setCollisionFlags(flags);
+  body.setAngularFactor(toBullet(s.angularFactor));
   if (!s.useGravity) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   if (s.ccdMotionThreshold > 0.0f) {
     body.setCcdMotionThreshold(s.ccdMotionThreshold);

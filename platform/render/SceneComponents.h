@@ -67,6 +67,10 @@ class ParticleSystemComponent : public Component {
   int maxParticles = 1000;
   bool playOnAwake = true;
   bool additive = false;
+  /// Starts playing when `playOnAwake` is set (scene files set fields before Awake).
+  void Awake() override {
+    if (playOnAwake) playing = true;
+  }
   void Play() { playing = true; }
   void Stop() { playing = false; }
   bool isPlaying() const { return playing; }

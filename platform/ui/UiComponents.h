@@ -15,6 +15,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/MethodArg.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -53,6 +55,21 @@ class Text : public Component {
 
 enum class FillMethod { None = 0, Horizontal = 1, Radial360 = 2 };
 
+/// A number held in 0..1; scene files give a number, clamped on load.
+struct UnitFraction {
+  float value = 1.0f;
+};
+
+template <>
+struct FieldCodec<UnitFraction> {
+  static void read(UnitFraction& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_number()) detail::badField(ctx, "a number from 0 to 1", j);
+    v.value = std::clamp(j.get<float>(), 0.0f, 1.0f);
+  }
+};
+
+void registerUiTypes(TypeRegistry& r);
+
 class Image : public Component {
  public:
   glm::vec4 color{1.0f};
@@ -62,12 +79,15 @@ class Image : public Component {
   /// Takes part in pointer hits (a plain backdrop can let presses through).
   bool raycastTarget = true;
 
-  float fillAmount() const { return fillAmount_; }
+  float fillAmount() const { return fillAmount_.value; }
   /// The shown part, held in 0..1.
-  void setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+  void setFillAmount(float amount) { fillAmount_.value = std::clamp(amount, 0.0f, 1.0f); }
+  /// The same, for scene bindings and messages.
+  void SetFillAmount(float amount) { setFillAmount(amount); }
 
  private:
-  float fillAmount_ = 1.0f;
+  friend void registerUiTypes(TypeRegistry& r);  // reads "fillAmount" from scene files
+  UnitFraction fillAmount_;
 };
 
 /// A call from a control to a component method by name, with one fixed argument.
@@ -100,6 +120,8 @@ class Button : public Component {
  public:
   bool interactable = true;
   glm::vec4 pressedTint{0.75f, 0.75f, 0.75f, 1.0f};
+  /// Multiplies its Image's colour while not interactable (greyed out).
+  glm::vec4 disabledTint{0.55f, 0.55f, 0.55f, 0.6f};
   /// Keyboard or gamepad key that also presses it, by key name ("Return", "Space", "P", ...).
   std::string shortcut;
   std::vector<UiBinding> onClick;    // on release over the button after a press on it
@@ -149,6 +171,8 @@ class Scrollbar : public Component {
   void setValue(float v) { value_ = std::clamp(v, 0.0f, 1.0f); }
   /// Visible fraction of the content, 0..1 (the handle's size).
   float size = 0.2f;
+  /// Colour of the handle (the track is the Image on the same object, if any).
+  glm::vec4 handleColor{0.85f, 0.85f, 0.9f, 1.0f};
 
  private:
   float value_ = 0.0f;

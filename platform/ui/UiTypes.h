@@ -1,8 +1,10 @@
 #pragma once
-// Registers the UI components by name for scene files.
+// Registers the UI components (and the touch joystick) by name for scene files.
+// Programs that call it link ss_ui and ss_kits.
 
 #include "platform/core/TypeRegistry.h"
 #include "platform/kits/MiniMapMarker.h"
+#include "platform/kits/TouchJoystick.h"
 #include "platform/ui/UiComponents.h"
 
 namespace ss {
@@ -28,16 +30,30 @@ inline void registerUiTypes(TypeRegistry& r) {
       .field("color", &Image::color)
       .field("sprite", &Image::sprite)
       .field("fillMethod", &Image::fillMethod)
-      .field("raycastTarget", &Image::raycastTarget);
+      .field("raycastTarget", &Image::raycastTarget)
+      .field("fillAmount", &Image::fillAmount_)
+      .method("SetFillAmount", &Image::SetFillAmount);
   r.add<Button>("Button")
       .field("interactable", &Button::interactable)
       .field("pressedTint", &Button::pressedTint)
+      .field("disabledTint", &Button::disabledTint)
       .field("shortcut", &Button::shortcut)
       .field("onClick", &Button::onClick)
       .field("onPress", &Button::onPress)
       .field("onRelease", &Button::onRelease)
       .method("Click", &Button::Click);
-  r.add<Scrollbar>("Scrollbar").field("size", &Scrollbar::size);
+  r.add<Scrollbar>("Scrollbar").field("size", &Scrollbar::size).field("handleColor", &Scrollbar::handleColor);
+  r.add<TouchJoystick>("TouchJoystick")
+      .field("joystickName", &TouchJoystick::joystickName)
+      .field("active", &TouchJoystick::active)
+      .field("feedsVirtualAxes", &TouchJoystick::feedsVirtualAxes)
+      .field("keysAndGamepad", &TouchJoystick::keysAndGamepad)
+      .field("knobFraction", &TouchJoystick::knobFraction)
+      .field("baseColor", &TouchJoystick::baseColor)
+      .field("knobColor", &TouchJoystick::knobColor)
+      .field("baseSprite", &TouchJoystick::baseSprite)
+      .field("knobSprite", &TouchJoystick::knobSprite)
+      .method("SetActive", &TouchJoystick::SetActive);
   r.add<MiniMapMarker>("MiniMapMarker").field("color", &MiniMapMarker::color).field("size", &MiniMapMarker::size);
 }
 

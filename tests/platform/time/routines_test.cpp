@@ -51,7 +51,7 @@ class Timer : public Component {
 class Routines : public ::testing::Test {
  protected:
   void SetUp() override {
-    t.world().registry().add<Timer>("Timer").method("Ping", &Timer::Ping);
+    t.world().registry().add<Timer>("Timer").method("Ping", &Timer::Ping).routine("Frames", &Timer::frames);
     t.loadSceneJson(R"({"objects": [{"name": "T", "components": [{"type": "Timer"}]}]})");
     timer = t.find("T")->getComponent<Timer>();
     t.step(0.02f);
@@ -144,6 +144,15 @@ TEST_F(Routines, DelayedCallsByNameRunOnScaledTimeAndAreDroppedWithTheirComponen
   t.world().destroy(timer);
   t.step(0.1f, 3);  // would crash or log if the call outlived its component
   EXPECT_FALSE(t.log().containsFragment("Ping"));
+}
+
+TEST_F(Routines, StartByRegisteredNameAndAnUnknownNameIsReported) {
+  EXPECT_NE(timer->StartCoroutine("Frames"), 0u);
+  EXPECT_EQ(count("f0"), 1);
+  t.step();
+  EXPECT_EQ(count("f1"), 1);
+  EXPECT_EQ(timer->StartCoroutine("Nope"), 0u);
+  EXPECT_TRUE(t.log().contains("Coroutine 'Nope' couldn't be started!"));
 }
 
 TEST_F(Routines, ADelayedCallToAnUnknownMethodIsReported) {

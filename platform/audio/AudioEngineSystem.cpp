@@ -1,0 +1,84 @@
+#include "platform/audio/AudioEngineSystem.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/audio/AudioSourceComponent.h"
+#include "platform/audio/MixerAudio.h"
+#include "platform/audio/SilentAudio.h"
+#include "platform/core/World.h"
+
+namespace ss {
+
+AudioEngineSystem::AudioEngineSystem(std::unique_ptr<audio::AudioSystem> backend) : backend_(std::move(backend)) {}
+
+AudioEngineSystem::~AudioEngineSystem() {
+  for (auto& c : connected_) c.backendSource->stop();
+}
+
+void AudioEngineSystem::onAnimate(World& world, float /*scaledDt*/) {
+  dropDeadSources();
+  connectNewSources(world);
+  backend_->update(world.time().unscaledDeltaTime);
+}
+
+void AudioEngineSystem::onSceneLoaded(World& world) {
+  dropDeadSources();
+  connectNewSources(world);
+}
+
+void AudioEngineSystem::onObjectDestroyed(World&, GameObject& object) {
+  for (AudioSource* source : object.getComponents<AudioSource>())
+    if (source->source) source->source->stop();
+}
+
+void AudioEngineSystem::connectNewSources(World& world) {
+  const auto& objects = world.objects();
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    GameObject& object = *objects[i];
+    if (object.destroyRequested() || !object.activeInHierarchy()) continue;
+    for (AudioSource* source : object.getComponents<AudioSource>())
+      if (source->enabled() && !source->source) connect(*source);
+  }
+}
+
+void AudioEngineSystem::connect(AudioSource& source) {
+  // Whatever was asked before the backend source existed: a clip given in code, or Play().
+  const bool playRequested = source.isPlaying();
+  if (!source.clip() && !source.clipName.empty()) source.setClip(backend_->loadClip(source.clipName));
+  auto backendSource = backend_->createSource();
+  backendSource->setClip(source.clip());
+  backendSource->setLoop(source.loop);
+  backendSource->setVolume(source.volume);
+  source.source = backendSource;
+  connected_.push_back({Ref<AudioSource>(&source), std::move(backendSource)});
+  if (source.playOnAwake || playRequested) source.Play();
+}
+
+void AudioEngineSystem::dropDeadSources() {
+  std::erase_if(connected_, [](Connection& c) {
+    if (c.component) return false;
+    c.backendSource->stop();
+    return true;
+  });
+}
+
+AudioEngineSystem* installAudio(World& world, bool silent, std::filesystem::path clipFolder, float masterVolume,
+                                std::function<void(const std::string&)> log) {
+  if (!log) log = [&world](const std::string& line) { world.log().error(line); };
+  std::unique_ptr<audio::AudioSystem> backend;
+  bool hasDevice = false;
+  if (!silent) {
+    auto mixer = std::make_unique<audio::MixerAudio>(clipFolder, log);
+    hasDevice = mixer->hasDevice();
+    if (hasDevice) backend = std::move(mixer);
+  }
+  if (!backend) backend = std::make_unique<audio::SilentAudio>(std::move(clipFolder), log);
+  backend->setMasterVolume(masterVolume);
+  world.setService<audio::AudioSystem>(backend.get());
+  auto* system = world.addSystem(std::make_unique<AudioEngineSystem>(std::move(backend)));
+  system->hasDevice_ = hasDevice;
+  return system;
+}
+
+}  // namespace ss

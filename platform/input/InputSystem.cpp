@@ -1,0 +1,45 @@
+#include "platform/input/InputSystem.h"
+
+#include <SDL.h>
+
+#include "platform/core/World.h"
+#include "platform/input/SdlInputSource.h"
+
+namespace ss {
+
+InputSystem::InputSystem(World& world, SDL_Window* window) : world_(world), window_(window) {
+  world_.setService<input::InputState>(&state_);
+  if (window_ && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    source_ = std::make_unique<input::SdlInputSource>(state_, width, height);
+    source_->refreshDevices();
+  }
+}
+
+InputSystem::~InputSystem() {
+  source_.reset();
+  if (world_.service<input::InputState>() == &state_) world_.setService<input::InputState>(nullptr);
+}
+
+void InputSystem::onInput(World& world) {
+  state_.beginFrame();
+  if (!source_ || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  const Uint32 windowId = SDL_GetWindowID(window_);
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (event.type == SDL_QUIT) {
+      world.requestQuit();
+      continue;
+    }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+        event.window.windowID == windowId) {
+      world.requestQuit();
+      continue;
+    }
+    source_->handleEvent(event);
+  }
+}
+
+}  // namespace ss

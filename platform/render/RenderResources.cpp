@@ -1,0 +1,138 @@
+#include "platform/render/RenderResources.h"
+
+#include <bit>
+
+#include "platform/render/MeshGenerators.h"
+#include "platform/render/ObjLoader.h"
+
+namespace ss::render {
+
+MaterialKey MaterialKey::of(const Material& m) {
+  MaterialKey key;
+  key.baseColor = {m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a};
+  key.emissive = {m.emissive.r, m.emissive.g, m.emissive.b};
+  key.texture = m.texture.value;
+  key.unlit = m.unlit;
+  key.transparent = m.transparent;
+  return key;
+}
+
+std::size_t MaterialKeyHash::operator()(const MaterialKey& key) const {
+  std::size_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (float f : key.baseColor) mix(std::bit_cast<std::uint32_t>(f));
+  for (float f : key.emissive) mix(std::bit_cast<std::uint32_t>(f));
+  mix(key.texture);
+  mix((key.unlit ? 1u : 0u) | (key.transparent ? 2u : 0u));
+  return h;
+}
+
+RenderResources::RenderResources(Renderer& renderer, std::filesystem::path assetDir,
+                                 std::function<void(const std::string&)> report)
+    : renderer_(renderer), assetDir_(std::move(assetDir)), report_(std::move(report)) {}
+
+RenderResources::~RenderResources() {
+  for (auto& [name, e] : meshes_)
+    if (e.handle.valid()) renderer_.destroyMesh(e.handle);
+  for (auto& [file, e] : textures_)
+    if (e.handle.valid()) renderer_.destroyTexture(e.handle);
+}
+
+MeshId RenderResources::mesh(const std::string& name) {
+  auto it = meshes_.find(name);
+  if (it == meshes_.end()) it = meshes_.emplace(name, Entry<MeshId>{loadMesh(name), 0}).first;
+  it->second.lastUsed = frame_;
+  return it->second.handle;
+}
+
+MeshId RenderResources::loadMesh(const std::string& name) {
+  MeshData data;
+  if (name == "box") data = makeBox();
+  else if (name == "plane") data = makePlane();
+  else if (name == "sphere") data = makeSphere();
+  else if (name == "cylinder") data = makeCylinder();
+  else if (name == "capsule") data = makeCapsule();
+  else if (name == "cone") data = makeCone();
+  else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".obj") == 0) {
+    try {
+      data = loadObjMesh((assetDir_ / name).string());
+    } catch (const std::exception& e) {
+      reportOnce(std::string("cannot load mesh '") + name + "': " + e.what());
+      return {};
+    }
+  } else {
+    reportOnce("unknown mesh '" + name +
+               "' (use box, plane, sphere, cylinder, capsule, cone or an .obj file under the assets)");
+    return {};
+  }
+  return renderer_.createMesh(data);
+}
+
+TextureId RenderResources::texture(const std::string& file) {
+  if (file.empty()) return {};
+  auto it = textures_.find(file);
+  if (it == textures_.end()) {
+    TextureId id;
+    try {
+      id = renderer_.loadTexture((assetDir_ / file).string());
+    } catch (const std::exception& e) {
+      reportOnce(std::string("cannot load texture '") + file + "': " + e.what());
+    }
+    it = textures_.emplace(file, Entry<TextureId>{id, 0}).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.handle;
+}
+
+MaterialId RenderResources::material(const Material& material) {
+  const MaterialKey key = MaterialKey::of(material);
+  auto it = materials_.find(key);
+  if (it == materials_.end()) {
+    MaterialId id;
+    if (!spareMaterials_.empty()) {
+      id = spareMaterials_.back();
+      spareMaterials_.pop_back();
+      renderer_.updateMaterial(id, material);
+    } else {
+      id = renderer_.createMaterial(material);
+    }
+    it = materials_.emplace(key, Entry<MaterialId>{id, 0}).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.handle;
+}
+
+void RenderResources::releaseUnused() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.lastUsed == frame_) {
+      ++it;
+      continue;
+    }
+    if (it->second.handle.valid()) renderer_.destroyMesh(it->second.handle);
+    it = meshes_.erase(it);
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.lastUsed == frame_) {
+      ++it;
+      continue;
+    }
+    if (it->second.handle.valid()) renderer_.destroyTexture(it->second.handle);
+    it = textures_.erase(it);
+  }
+  for (auto it = materials_.begin(); it != materials_.end();) {
+    if (it->second.lastUsed == frame_) {
+      ++it;
+      continue;
+    }
+    spareMaterials_.push_back(it->second.handle);
+    it = materials_.erase(it);
+  }
+  // A file that failed may have been fixed or replaced by the next scene: report it again.
+  reported_.clear();
+}
+
+void RenderResources::reportOnce(const std::string& problem) {
+  if (reported_.emplace(problem, true).second && report_) report_(problem);
+}
+
+}  // namespace ss::render

@@ -1,0 +1,85 @@
+#include "platform/ui/CanvasLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/World.h"
+#include "platform/ui/UiComponents.h"
+
+namespace ss {
+
+float canvasScaleFactor(glm::vec2 referenceResolution, glm::vec2 screenPixels, float matchWidthOrHeight) {
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screenPixels.x <= 0.0f ||
+      screenPixels.y <= 0.0f)
+    return 1.0f;
+  const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  const float logWidth = std::log2(screenPixels.x / referenceResolution.x);
+  const float logHeight = std::log2(screenPixels.y / referenceResolution.y);
+  return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+LayoutRect layoutChild(const LayoutRect& parent, const RectTransform& rect, float scale) {
+  const glm::vec2 anchorLow = parent.min + parent.size * rect.anchorMin;
+  const glm::vec2 anchorHigh = parent.min + parent.size * rect.anchorMax;
+  const glm::vec2 size = (anchorHigh - anchorLow) + rect.sizeDelta * scale;
+  const glm::vec2 pivotAt = anchorLow + (anchorHigh - anchorLow) * rect.pivot + rect.anchoredPosition * scale;
+  return LayoutRect{pivotAt - size * rect.pivot, size};
+}
+
+glm::vec4 toScreenRect(const LayoutRect& r, float screenHeight) {
+  return {r.min.x, screenHeight - (r.min.y + r.size.y), r.size.x, r.size.y};
+}
+
+namespace {
+
+void layoutTree(GameObject& object, const LayoutRect& parentRect, float scale, float screenHeight, int canvas,
+                std::vector<UiElement>& out) {
+  LayoutRect here = parentRect;
+  if (RectTransform* rt = object.getComponent<RectTransform>()) {
+    here = layoutChild(parentRect, *rt, scale);
+    rt->screenRect = toScreenRect(here, screenHeight);
+  }
+  out.push_back(UiElement{Ref<GameObject>(&object), toScreenRect(here, screenHeight), scale, canvas});
+  for (Transform* child : object.transform().children()) {
+    GameObject& c = child->gameObject();
+    if (!c.activeSelf() || c.destroyRequested()) continue;
+    layoutTree(c, here, scale, screenHeight, canvas, out);
+  }
+}
+
+void collectRootCanvases(GameObject& object, std::vector<Canvas*>& out) {
+  if (!object.activeSelf() || object.destroyRequested()) return;
+  if (Canvas* c = object.getComponent<Canvas>(); c && c->enabled()) {
+    out.push_back(c);
+    return;  // a canvas inside a canvas is laid out as part of its parent
+  }
+  for (Transform* child : object.transform().children()) collectRootCanvases(child->gameObject(), out);
+}
+
+}  // namespace
+
+std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels) {
+  std::vector<Canvas*> canvases;
+  for (GameObject* root : world.roots()) collectRootCanvases(*root, canvases);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+
+  std::vector<UiElement> out;
+  const LayoutRect screen{{0.0f, 0.0f}, screenPixels};
+  for (std::size_t i = 0; i < canvases.size(); ++i) {
+    Canvas& canvas = *canvases[i];
+    const float scale = canvasScaleFactor(canvas.referenceResolution, screenPixels, canvas.matchWidthOrHeight);
+    GameObject& root = canvas.gameObject();
+    // The canvas itself covers the whole screen, whatever its own RectTransform says.
+    if (RectTransform* rt = root.getComponent<RectTransform>()) rt->screenRect = toScreenRect(screen, screenPixels.y);
+    out.push_back(UiElement{Ref<GameObject>(&root), toScreenRect(screen, screenPixels.y), scale, static_cast<int>(i)});
+    for (Transform* child : root.transform().children()) {
+      GameObject& c = child->gameObject();
+      if (!c.activeSelf() || c.destroyRequested()) continue;
+      layoutTree(c, screen, scale, screenPixels.y, static_cast<int>(i), out);
+    }
+  }
+  return out;
+}
+
+}  // namespace ss

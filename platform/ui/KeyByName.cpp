@@ -1,0 +1,25 @@
+#include "platform/ui/KeyByName.h"
+
+#include <cctype>
+
+namespace ss {
+
+namespace {
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+}  // namespace
+
+std::optional<input::Key> keyByName(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  for (std::size_t i = 1; i < input::kKeyCount; ++i) {
+    const auto key = static_cast<input::Key>(i);
+    if (sameIgnoringCase(input::keyName(key), name)) return key;
+  }
+  return std::nullopt;
+}
+
+}  // namespace ss

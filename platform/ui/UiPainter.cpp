@@ -1,0 +1,116 @@
+#include "platform/ui/UiPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/UiComponents.h"
+#include "platform/ui/UiPointerHandler.h"
+
+namespace ss {
+
+namespace {
+
+render::PixelRect toPixelRect(const glm::vec4& r) { return {r.x, r.y, r.z, r.w}; }
+
+render::FillMode toFillMode(FillMethod method) {
+  switch (method) {
+    case FillMethod::Horizontal: return render::FillMode::Horizontal;
+    case FillMethod::Radial360: return render::FillMode::Radial360;
+    case FillMethod::None: break;
+  }
+  return render::FillMode::None;
+}
+
+render::TextAlign toTextAlign(const std::string& alignment) {
+  if (alignment == "left") return render::TextAlign::Left;
+  if (alignment == "right") return render::TextAlign::Right;
+  return render::TextAlign::Center;
+}
+
+void paintImage(const Image& image, const Button* button, const glm::vec4& rect, const UiPaintContext& context,
+                std::vector<render::OverlayCommand>& out) {
+  render::OverlayQuad quad;
+  quad.rect = toPixelRect(rect);
+  quad.color = image.color;
+  if (button && button->enabled()) {
+    if (!button->interactable) quad.color *= button->disabledTint;
+    else if (button->pressed) quad.color *= button->pressedTint;
+  }
+  if (!image.sprite.empty() && context.texture) quad.texture = context.texture(image.sprite);
+  quad.fillMode = toFillMode(image.fillMethod);
+  quad.fill = quad.fillMode == render::FillMode::None ? 1.0f : image.fillAmount();
+  out.emplace_back(quad);
+}
+
+void paintScrollbarHandle(const Scrollbar& bar, const glm::vec4& rect, std::vector<render::OverlayCommand>& out) {
+  const float handleWidth = rect.z * std::clamp(bar.size, 0.0f, 1.0f);
+  render::OverlayQuad quad;
+  quad.rect = {rect.x + (rect.z - handleWidth) * bar.value(), rect.y, handleWidth, rect.w};
+  quad.color = bar.handleColor;
+  out.emplace_back(quad);
+}
+
+void paintText(const Text& text, const glm::vec4& rect, float scale, const UiPaintContext& context,
+               std::vector<render::OverlayCommand>& out) {
+  if (text.text.empty()) return;
+  render::OverlayText line;
+  line.text = text.text;
+  line.style = text.bold ? render::FontStyle::Bold : render::FontStyle::Regular;
+  line.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+  line.color = text.color;
+  line.align = toTextAlign(text.alignment);
+  const float height = context.lineHeight ? context.lineHeight(text.text, line.style, line.pixelSize)
+                                          : static_cast<float>(line.pixelSize);
+  float x = rect.x + rect.z * 0.5f;
+  if (line.align == render::TextAlign::Left) x = rect.x;
+  if (line.align == render::TextAlign::Right) x = rect.x + rect.z;
+  line.position = {x, rect.y + (rect.w - height) * 0.5f};
+  out.emplace_back(line);
+}
+
+}  // namespace
+
+void appendRing(const glm::vec4& rect, float t, const glm::vec4& color, std::vector<render::OverlayCommand>& out) {
+  const render::PixelRect sides[] = {
+      {rect.x - t, rect.y - t, rect.z + 2 * t, t},       // top
+      {rect.x - t, rect.y + rect.w, rect.z + 2 * t, t},  // bottom
+      {rect.x - t, rect.y, t, rect.w},                   // left
+      {rect.x + rect.z, rect.y, t, rect.w},              // right
+  };
+  for (const auto& side : sides) {
+    render::OverlayQuad quad;
+    quad.rect = side;
+    quad.color = color;
+    out.emplace_back(quad);
+  }
+}
+
+void paintUi(const std::vector<UiElement>& elements, const UiPaintContext& context,
+             std::vector<render::OverlayCommand>& out) {
+  glm::vec4 focusRect{0.0f};
+  bool focusDrawn = false;
+  for (const UiElement& e : elements) {
+    GameObject* object = e.object.get();
+    if (!object) continue;
+    const Button* button = object->getComponent<Button>();
+    if (const Image* image = object->getComponent<Image>(); image && image->enabled())
+      paintImage(*image, button, e.rect, context, out);
+    if (const Scrollbar* bar = object->getComponent<Scrollbar>(); bar && bar->enabled())
+      paintScrollbarHandle(*bar, e.rect, out);
+    for (const auto& component : object->components()) {
+      if (!component->alive() || !component->enabled()) continue;
+      if (auto* drawer = dynamic_cast<UiOverlayDrawer*>(component.get()))
+        drawer->appendUiOverlay(UiDrawContext{e.rect, e.scale, context.texture}, out);
+    }
+    if (const Text* text = object->getComponent<Text>(); text && text->enabled())
+      paintText(*text, e.rect, e.scale, context, out);
+    if (context.showFocus && button && button == context.focused) {
+      focusRect = e.rect;
+      focusDrawn = true;
+    }
+  }
+  if (focusDrawn) appendRing(focusRect, context.focusThickness, context.focusColor, out);
+}
+
+}  // namespace ss

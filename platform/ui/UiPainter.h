@@ -1,0 +1,40 @@
+#pragma once
+// Turns laid-out canvases into overlay commands: images as quads, texts as
+// overlay text, buttons tinting their image, custom drawers, and the keyboard
+// focus ring. Later commands draw on top, so children cover their parents.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/Overlay.h"
+#include "platform/ui/CanvasLayout.h"
+
+namespace ss {
+
+class Button;
+
+struct UiPaintContext {
+  /// Picture under assets by path to a texture; an invalid id draws plain colour.
+  std::function<render::TextureId(const std::string&)> texture;
+  /// Height in pixels of one line of text (style, pixel size); null uses the pixel size.
+  std::function<float(const std::string&, render::FontStyle, int)> lineHeight;
+  /// The button with keyboard/gamepad focus, ringed when `showFocus`.
+  const Button* focused = nullptr;
+  bool showFocus = false;
+  /// Colour and thickness (screen pixels) of the focus ring.
+  glm::vec4 focusColor{1.0f, 0.85f, 0.2f, 1.0f};
+  float focusThickness = 3.0f;
+};
+
+/// Appends the commands of `elements` (as layoutCanvases returns them) in drawing order.
+void paintUi(const std::vector<UiElement>& elements, const UiPaintContext& context,
+             std::vector<render::OverlayCommand>& out);
+
+/// Four thin quads around `rect` (pixels, origin top-left), `thickness` pixels wide, outside it.
+void appendRing(const glm::vec4& rect, float thickness, const glm::vec4& color,
+                std::vector<render::OverlayCommand>& out);
+
+}  // namespace ss

@@ -1,0 +1,135 @@
+// The audio system through the World, on the silent backend: sources get their
+// backend when they wake, keep real time (a paused game keeps its sound), and
+// stop with their objects.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/audio/AudioEngineSystem.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/audio/SilentAudio.h"
+#include "tests/platform/audio/AudioTestFiles.h"
+#include "tests/support/TestWorld.h"
+
+namespace ss {
+namespace {
+
+constexpr std::uint32_t kRate = 22050;
+
+class AudioEngineSystemTest : public ::testing::Test {
+ protected:
+  AudioEngineSystemTest() {
+    audio::testing::writeWav(clips_.path() / "beep.wav", kRate / 2, kRate);  // 0.5 s
+    registerAudioTypes(t_.world().registry());
+    system_ = installAudio(t_.world(), /*silent=*/true, clips_.path(), 0.8f, nullptr);
+  }
+
+  void loadSource(const std::string& fields) {
+    t_.loadSceneJson(R"({"objects": [{"name": "Speaker", "components": [{"type": "AudioSource", )" + fields + "}]}]}");
+  }
+  AudioSource& speaker() { return *t_.find("Speaker")->getComponent<AudioSource>(); }
+  audio::SilentAudio& silent() { return dynamic_cast<audio::SilentAudio&>(*t_.world().service<audio::AudioSystem>()); }
+  std::size_t errorLines() {
+    std::size_t n = 0;
+    for (const LogLine& line : t_.log().lines()) n += line.level == LogLevel::Error ? 1 : 0;
+    return n;
+  }
+
+  audio::testing::TempFolder clips_;
+  testing::TestWorld t_;
+  AudioEngineSystem* system_ = nullptr;
+};
+
+TEST_F(AudioEngineSystemTest, InstallRegistersTheBackendAsTheWorldService) {
+  EXPECT_EQ(t_.world().service<audio::AudioSystem>(), &system_->backend());
+  EXPECT_FALSE(system_->hasDevice());
+  EXPECT_FLOAT_EQ(system_->backend().masterVolume(), 0.8f);
+  EXPECT_EQ(t_.world().system<AudioEngineSystem>(), system_);
+}
+
+TEST_F(AudioEngineSystemTest, PlayOnAwakeSourcePlaysForTheClipLengthInRealTimeEvenWhenPaused) {
+  loadSource(R"("clip": "beep", "playOnAwake": true, "volume": 0.5)");
+  ASSERT_NE(speaker().source, nullptr);  // connected as soon as the scene was built
+  EXPECT_TRUE(speaker().isPlaying());
+  EXPECT_FLOAT_EQ(speaker().source->volume(), 0.5f);
+
+  t_.world().setTimeScale(0.0f);  // a paused game still hears its sounds through
+  t_.step(0.1f, 4);
+  EXPECT_TRUE(speaker().isPlaying());
+  t_.step(0.1f, 2);
+  EXPECT_FALSE(speaker().isPlaying());
+}
+
+TEST_F(AudioEngineSystemTest, SourcesPlayOnlyWhenAskedAndLoopingOnesKeepGoing) {
+  struct Case {
+    const char* fields;
+    bool playsAtOnce;
+    bool playsAfterASecond;
+  };
+  const Case cases[] = {
+      {R"("clip": "beep")", false, false},
+      {R"("clip": "beep", "playOnAwake": true)", true, false},
+      {R"("clip": "beep", "playOnAwake": true, "loop": true)", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    loadSource(c.fields);
+    t_.step(0.02f);
+    EXPECT_EQ(speaker().isPlaying(), c.playsAtOnce);
+    t_.step(0.1f, 10);
+    EXPECT_EQ(speaker().isPlaying(), c.playsAfterASecond);
+  }
+}
+
+TEST_F(AudioEngineSystemTest, PlayCalledBeforeTheSourceIsConnectedStillPlays) {
+  GameObject* object = t_.world().createObject("Late");
+  auto* source = object->addComponent<AudioSource>();
+  source->setClip(LoadAudioClip(t_.world(), "beep"));
+  source->Play();
+  EXPECT_EQ(source->source, nullptr);
+  t_.step(0.02f);
+  ASSERT_NE(source->source, nullptr);
+  EXPECT_TRUE(source->source->isPlaying());
+  EXPECT_EQ(source->source->clip(), source->clip());
+}
+
+TEST_F(AudioEngineSystemTest, PlayOneShotReachesTheSystem) {
+  loadSource(R"("clip": "beep")");
+  speaker().PlayOneShot(LoadAudioClip(t_.world(), "beep"), 0.5f);
+  ASSERT_EQ(silent().oneShotsPlayed().size(), 1u);
+  EXPECT_EQ(silent().oneShotsPlayed()[0], "beep");
+}
+
+TEST_F(AudioEngineSystemTest, UnknownClipNameWritesOneErrorLineAndTheSourceStaysSilent) {
+  loadSource(R"("clip": "no_such_sound", "playOnAwake": true)");
+  t_.step(0.02f, 30);
+  EXPECT_EQ(errorLines(), 1u);
+  EXPECT_TRUE(t_.log().containsFragment("no_such_sound"));
+  EXPECT_EQ(speaker().clip(), nullptr);
+  EXPECT_FALSE(speaker().isPlaying());
+}
+
+TEST_F(AudioEngineSystemTest, SourcesOfDestroyedObjectsAndComponentsStop) {
+  loadSource(R"("clip": "beep", "playOnAwake": true, "loop": true)");
+  GameObject* other = t_.world().createObject("Other");
+  auto* second = other->addComponent<AudioSource>();
+  second->setClip(LoadAudioClip(t_.world(), "beep"));
+  second->loop = true;
+  second->Play();
+  t_.step(0.02f);
+  std::shared_ptr<audio::AudioSource> first = speaker().source;
+  std::shared_ptr<audio::AudioSource> loose = second->source;
+  ASSERT_TRUE(first && first->isPlaying());
+  ASSERT_TRUE(loose && loose->isPlaying());
+
+  t_.world().destroy(t_.find("Speaker"));
+  t_.world().destroy(second);
+  t_.step(0.02f, 2);
+  EXPECT_FALSE(first->isPlaying());
+  EXPECT_FALSE(loose->isPlaying());
+  EXPECT_EQ(system_->connectedSources(), 0u);
+}
+
+}  // namespace
+}  // namespace ss
