@@ -18,7 +18,8 @@ struct GameRun {
 // Runs the program with `args` (and its own temporary data folder), capturing stdout and stderr.
 GameRun runGame(const std::string& args) {
   ss::testing::TempDir data;
-  const std::string cmd = std::string(STEELSHIFT_PROGRAM) + " --data-dir " + data.path().string() + " " + args + " 2>&1";
+  // No display at all: a headless run must not need one.
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(STEELSHIFT_PROGRAM) + " --data-dir " + data.path().string() + " " + args + " 2>&1";
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return {-1, "popen failed"};
   std::string out;

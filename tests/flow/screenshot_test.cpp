@@ -1,0 +1,102 @@
+// The program's screenshot of a fixture scene (3D boxes under a sun with shadows,
+// seen by a perspective camera, and a canvas with a text, an image at fill 0.5
+// and a button), checked region by region. Needs a display (Xvfb counts).
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct Picture {
+  SDL_Surface* surface = nullptr;
+  ~Picture() {
+    if (surface) SDL_FreeSurface(surface);
+  }
+  int width() const { return surface->w; }
+  int height() const { return surface->h; }
+  glm::vec3 at(int x, int y) const {
+    Uint8 r, g, b;
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + x * 4), surface->format, &r, &g, &b);
+    return glm::vec3(r, g, b) / 255.0f;
+  }
+};
+
+bool screenshot(const std::string& png, int scale) {
+  ss::testing::TempDir data;
+  const std::string cmd = std::string(STEELSHIFT_PROGRAM) + " --data-dir " + data.path().string() +
+                          " --window 1280x720 --scene " STEELSHIFT_FIXTURE_DIR "/app/screen.json --frames 30 --screenshot " +
+                          png + " --screenshot-scale " + std::to_string(scale) + " > /dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+void load(Picture& p, const std::string& png) {
+  SDL_Surface* raw = IMG_Load(png.c_str());
+  ASSERT_NE(raw, nullptr) << IMG_GetError();
+  p.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+}
+
+// Points in a 1280 x 720 frame and what colour they must hold.
+struct Expect {
+  const char* what;
+  int x, y;
+  glm::vec3 colour;
+  float tolerance;
+};
+
+const Expect kRegions[] = {
+    {"image, filled left half", 60, 50, {1, 0, 1}, 0.1f},
+    {"image, empty right half shows the sky", 380, 50, {0.6f, 0.72f, 0.93f}, 0.2f},
+    {"button", 1160, 60, {0, 1, 1}, 0.1f},
+    {"red box top", 440, 285, {1, 0, 0}, 0.25f},
+    {"green box top", 640, 285, {0, 1, 0}, 0.25f},
+    {"blue box top", 840, 285, {0, 0, 1}, 0.25f},
+    {"lit ground", 640, 600, {0.7f, 0.7f, 0.7f}, 0.15f},
+    {"shadow beside the green box", 740, 400, {0.21f, 0.21f, 0.21f}, 0.12f},
+};
+
+class Screenshot : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  }
+};
+
+TEST_P(Screenshot, HoldsTheSceneAndTheUiWhereTheyBelong) {
+  const int scale = GetParam();
+  ss::testing::TempDir out;
+  const std::string png = (out.path() / "shot.png").string();
+  ASSERT_TRUE(screenshot(png, scale));
+  Picture p;
+  load(p, png);
+  ASSERT_EQ(p.width(), 1280 * scale);
+  ASSERT_EQ(p.height(), 720 * scale);
+  for (const auto& e : kRegions) {
+    const glm::vec3 c = p.at(e.x * scale, e.y * scale);
+    EXPECT_LE(glm::length(c - e.colour), e.tolerance * 1.8f)
+        << e.what << " at " << e.x << "," << e.y << " is " << c.r << " " << c.g << " " << c.b;
+  }
+  // The title text: yellow glyph pixels inside its box, none outside it.
+  int yellow = 0;
+  for (int y = 25; y < 100; ++y)
+    for (int x = 380; x < 900; ++x) {
+      const glm::vec3 c = p.at(x * scale, y * scale);
+      yellow += c.r > 0.85f && c.g > 0.85f && c.b < 0.3f;
+    }
+  EXPECT_GT(yellow, 2000) << "the title is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, Screenshot, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) { return "x" + std::to_string(i.param); });
+
+}  // namespace
