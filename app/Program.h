@@ -16,11 +16,14 @@ class Program {
   ~Program();
   /// Runs until the game quits, the window closes or --frames is reached. Returns the exit code.
   int run();
+  /// Loads the first scene (the build list, --level, --scene); false, with a message on stderr,
+  /// when it cannot. run() calls it; whole-game tests call it and then step the world themselves.
+  bool loadFirstScene();
+  ss::World& world() { return *world_; }
 
  private:
   void setUpServices();
   void setUpSystems();
-  bool loadFirstScene();
 
   Options options_;
   Settings settings_;

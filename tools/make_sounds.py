@@ -145,7 +145,53 @@ def hit(rng):
     return out
 
 
+def game_play(rng):
+    # Four seconds of driving loop music: a bass line on whole beats, a pulsing
+    # lead and a noise hat; 120 beats a minute, so it loops on a bar line.
+    beat = 0.5
+    length = 4.0
+    bass_notes = [110.0, 110.0, 130.81, 98.0, 110.0, 110.0, 146.83, 130.81]
+    lead_notes = [440.0, 523.25, 587.33, 523.25, 440.0, 392.0, 440.0, 523.25]
+    count = int(RATE * length)
+    hat = lowpass([rng.uniform(-1, 1) for _ in range(count)], 0.6)
+    out = []
+    for i in range(count):
+        t = i / RATE
+        n = int(t / beat) % len(bass_notes)
+        tb = t - int(t / beat) * beat
+        bass = math.sin(2 * math.pi * bass_notes[n] * t) * math.exp(-3.0 * tb)
+        half = beat / 2
+        th = tb % half
+        lead = 0.35 * (1.0 if math.sin(2 * math.pi * lead_notes[n] * t) >= 0 else -1.0) * math.exp(-9.0 * th)
+        hats = 0.25 * hat[i] * math.exp(-60.0 * th)
+        out.append(0.6 * bass + lead + hats)
+    return out
+
+
+def level_failed(_rng):
+    # A slow falling line over a low drone.
+    def dull(p):
+        return 0.7 * math.sin(p) + 0.3 * math.sin(2 * p)
+    return tone_sequence([440.0, 415.3, 392.0, 349.23], 0.22, dull, 2.5) + \
+        tone_sequence([220.0], 0.8, dull, 2.0)
+
+
+def button(_rng):
+    # A short bright blip for UI buttons.
+    length = 0.06
+    out = []
+    for i in range(int(RATE * length)):
+        t = i / RATE
+        freq = 1200 + 600 * t / length
+        out.append(math.sin(2 * math.pi * freq * t) * math.exp(-50 * t))
+    return out
+
+
 CLIPS = {
+    "levelComplete": level_complete,
+    "levelFailed": level_failed,
+    "gamePlay": game_play,
+    "button": button,
     "explosion": explosion,
     "shoot": shoot,
     "levelcomplete": level_complete,
@@ -154,6 +200,14 @@ CLIPS = {
     "bike_engine": bike_engine,
     "transform": transform,
     "hit": hit,
+}
+
+
+# Noise seed of each clip, fixed per name so that adding a clip changes no other.
+SEEDS = {
+    "bike_engine": 1000, "click": 1001, "explosion": 1002, "gameover": 1003,
+    "hit": 1004, "levelcomplete": 1005, "shoot": 1006, "transform": 1007,
+    "button": 2000, "gamePlay": 2001, "levelComplete": 2002, "levelFailed": 2003,
 }
 
 
@@ -174,8 +228,8 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.normpath(os.path.join(here, "..", "assets", "audio"))
     os.makedirs(folder, exist_ok=True)
-    for index, (name, make) in enumerate(sorted(CLIPS.items())):
-        samples = normalise(make(random.Random(1000 + index)))
+    for name, make in sorted(CLIPS.items()):
+        samples = normalise(make(random.Random(SEEDS[name])))
         path = os.path.join(folder, name + ".wav")
         write_wav(path, samples)
         print(f"{path}: {len(samples) / RATE:.3f} s")

@@ -1,7 +1,10 @@
 #pragma once
-// Faces the player's bike, or snaps to the robot reference pose.
+// An object that follows the player's form: in motorbike form it keeps facing the
+// active "Player"; at level start and after each return to the robot form it snaps
+// once to the pose of its sibling "RobotLookAtRef".
 
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 class LookAt : public ss::Component {
  public:
@@ -9,4 +12,11 @@ class LookAt : public ss::Component {
   static inline bool lookAtRobot = false;
   /// Keep facing the player while in motorbike form.
   static inline bool lookAtVehicle = false;
+
+  /// The player object while in motorbike form (run time).
+  ss::Ref<ss::GameObject> target;
+
+  /// A snap is due, no facing.
+  void Start() override;
+  void Update() override;
 };

@@ -1,12 +1,57 @@
 #pragma once
-// Health, health bar, smoke and death of a fighting body.
+// Health, health bar, damage smoke and death of a fighting body: a player form
+// (robot or bike) or an enemy robot. Damage arrives as the message "ApplyDamage"
+// (float) or as a direct subtraction from currentHealth; the death is found by the
+// per-frame check, once per component. A player death ends the attempt through the
+// level controller; an enemy death counts one target and pays 10 cash.
 
 #include "platform/core/Component.h"
+#include "platform/core/LoadContext.h"
+#include "platform/core/Object.h"
+#include "platform/render/SceneComponents.h"
+#include "platform/core/Log.h"  // UiComponents.h uses Log without including it
+#include "platform/ui/UiComponents.h"
 
 class HealthManager : public ss::Component {
  public:
+  /// Who carries the component.
+  enum class BehaviourAction { player = 0, enemy = 1 };
+
   /// Player deaths since the last move to a next level.
   static inline int failcount = 0;
   /// The player's robot is dead.
   static inline bool playerDead = false;
+
+  // --- scene data ---
+  BehaviourAction behaviour = BehaviourAction::player;
+  /// Health at the start.
+  float maxHealth = 100.0f;
+  /// Optional health bar; its fill is currentHealth / 100.
+  ss::Ref<ss::Image> healthProgress;
+  /// Damage smoke; its object is shown while health is below 30 (with a bar only).
+  ss::Ref<ss::ParticleSystemComponent> smokeParticles;
+  /// Optional wreck spawned when an enemy robot dies.
+  ss::TemplateRef wreckedPrefab;
+
+  // --- run time ---
+  float currentHealth = 100.0f;
+  /// True once this body's death has been handled.
+  bool characterDead = false;
+  /// The object named "MainCamera" carrying the level controller, found on the first frame.
+  ss::Ref<ss::GameObject> MainCamera;
+
+  /// Full health; finds "MainCamera".
+  void Start() override;
+  /// Health bar, smoke and the death check.
+  void Update() override;
+
+  /// Receiver of "ApplyDamage": takes `hitDamage` off the health; a fatal hit on a player
+  /// form starts the "isDead" animation and invokes FinishGame 3 seconds later.
+  void ApplyDamage(float hitDamage);
+  /// Ends the "isDead" animation (animator bool back to false).
+  void FinishGame();
+
+ private:
+  void PlayerDeath();
+  void EnemyDeath();
 };

@@ -1,5 +1,6 @@
 #pragma once
-// Notes whether an enemy vehicle is inside its trigger volume.
+// A trigger volume on the player that notes whether an enemy vehicle is inside it;
+// while one is, enemy contact handlers deal no damage to the player.
 
 #include "platform/core/Component.h"
 
@@ -7,4 +8,11 @@ class HitCheck : public ss::Component {
  public:
   /// An object tagged "EnemyCar" is inside the hit-check trigger.
   static inline bool hittingEnemy = false;
+
+  /// Writes "Hitting Enemy : True" or "... False".
+  void Update() override;
+  /// Sets the flag while an enemy vehicle stays inside (every fixed step).
+  void OnTriggerStay(ss::GameObject& other) override;
+  /// Clears the flag when an enemy vehicle leaves.
+  void OnTriggerExit(ss::GameObject& other) override;
 };

@@ -1,0 +1,35 @@
+#include "game/level/CarDestruction.h"
+
+#include "game/enemies/NavMeshMovement.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace {
+constexpr float kKnockForce = 1000.0f;  // newtons over one fixed step
+constexpr float kExplosionAfterSeconds = 3.0f;
+constexpr float kRemovalAfterExplosionSeconds = 5.0f;
+}  // namespace
+
+void CarDestruction::Start() { isDestroyed = false; }
+
+void CarDestruction::Destroy(ss::GameObject* hittingObject) {
+  isDestroyed = true;
+  ss::GameObject& car = gameObject();
+  if (auto* patrol = car.getComponent<NavMeshMovement>()) {
+    if (auto* agent = car.getComponent<ss::NavMeshAgent>()) agent->setEnabled(false);
+    patrol->setEnabled(false);
+  }
+  if (auto* body = car.getComponent<ss::Rigidbody>(); body && hittingObject)
+    body->AddForce(hittingObject->transform().forward() * kKnockForce, ss::ForceMode::Force);
+  if (Fire) world().instantiate(Fire, car.transform().position(), car.transform().rotation(), &car.transform());
+  StartCoroutine("ExplosionDelay");
+}
+
+ss::Routine CarDestruction::ExplosionDelay() {
+  co_await ss::WaitForSeconds{kExplosionAfterSeconds};
+  ss::GameObject& car = gameObject();
+  if (Explosion)
+    world().instantiate(Explosion, car.transform().position(), car.transform().rotation(), &car.transform());
+  world().destroy(&car, kRemovalAfterExplosionSeconds);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A destructible enemy vehicle (tagged "EnemyCar"): a hit knocks it away along the
+// hitter's forward, sets it on fire, it explodes 3 seconds later and is removed 5
+// seconds after that (0 / 3 / 8 s of scaled time; a pause holds the timeline).
+
+#include "platform/core/Component.h"
+#include "platform/core/LoadContext.h"
+
+class CarDestruction : public ss::Component {
+ public:
+  /// Fire effect attached to the vehicle when it is hit.
+  ss::TemplateRef Fire;
+  /// Explosion effect attached 3 seconds later.
+  ss::TemplateRef Explosion;
+  /// True from the first hit on (run time).
+  bool isDestroyed = false;
+
+  void Start() override;
+  /// Wrecks the vehicle; `hittingObject` is the player form that rammed it or the
+  /// projectile. Callers test isDestroyed first; a second call repeats every step.
+  void Destroy(ss::GameObject* hittingObject);
+  /// The explosion delay: 3 s, explosion, removal 5 s later. Startable by name.
+  ss::Routine ExplosionDelay();
+};

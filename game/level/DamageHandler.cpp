@@ -1,0 +1,16 @@
+#include "game/level/DamageHandler.h"
+
+#include "game/level/HitCheck.h"
+#include "platform/core/GameObject.h"
+
+void DamageHandler::Start() { inHitCondition = false; }
+
+void DamageHandler::OnCollisionEnter(const ss::Collision& collision) {
+  ss::GameObject* other = collision.other;
+  if (!other) return;
+  if (behaviour == BehaviourAction::enemy) {
+    if (other->compareTag("Player") && !HitCheck::hittingEnemy) other->sendMessage("ApplyDamage", applyDamage, true);
+  } else if (other->compareTag("EnemyCar") && inHitCondition && HitCheck::hittingEnemy) {
+    other->sendMessage("ApplyDamage", applyDamage, true);
+  }
+}

@@ -1,0 +1,12 @@
+#include "game/level/hittingBuildings.h"
+
+#include "platform/core/GameObject.h"
+
+namespace {
+constexpr float kBuildingDamage = 10.0f;
+}
+
+void hittingBuildings::OnCollisionEnter(const ss::Collision& collision) {
+  if (!collision.other || !collision.other->compareTag("building")) return;
+  if (HealthManager* health = hm.get()) health->currentHealth -= kBuildingDamage;
+}

@@ -1,0 +1,39 @@
+#include "game/menus/HanddlingRewardedVideos.h"
+
+#include "platform/core/World.h"
+#include "platform/services/AdMediation.h"
+#include "platform/services/Analytics.h"
+
+namespace {
+constexpr int kRewardedPlacement = 4;
+constexpr int kNoVideoPlacement = 2;
+}  // namespace
+
+void HanddlingRewardedVideos::OnEnable() {
+  if (auto* ads = world().service<ss::AdMediation>())
+    shownToken_ = ads->rewardedVideoShown().subscribe([this](int) { OnRewardComplete(); });
+}
+
+void HanddlingRewardedVideos::OnDisable() {
+  if (auto* ads = world().service<ss::AdMediation>(); ads && shownToken_ != 0) ads->rewardedVideoShown().unsubscribe(shownToken_);
+  shownToken_ = 0;
+}
+
+void HanddlingRewardedVideos::showRewarded_unlock_next_level_() {
+  GameSetup::unlock_next_level_reward_bool = true;
+  if (auto* ads = world().service<ss::AdMediation>()) {
+    ads->loadRewardedVideo(kRewardedPlacement);
+    if (ads->isRewardedVideoAvailable(kRewardedPlacement)) ads->showRewardedVideo(kRewardedPlacement);
+    if (!ads->isRewardedVideoAvailable(kRewardedPlacement)) ads->showInterstitial(kNoVideoPlacement);
+  }
+  if (auto* analytics = world().service<ss::Analytics>())
+    analytics->designEvent("UINavigation:After_2_fails_panel:WatchVideo_btnClicked");
+}
+
+void HanddlingRewardedVideos::OnRewardComplete() {
+  if (!GameSetup::unlock_next_level_reward_bool) return;
+  if (GameSetup* setup = gamesetup.get())
+    setup->RewardComplete_unlock_next_level();
+  else
+    log().error("HanddlingRewardedVideos: no level controller assigned to grant the next level");
+}

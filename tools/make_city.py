@@ -1,0 +1,406 @@
+#!/usr/bin/env python3
+"""Generates the gameplay scene assets/scenes/levels.json: one city for all thirty levels.
+
+A grid of 5 x 5 blocks (40 m) and streets (12 m), about 272 m across, with buildings
+8 to 40 m tall (tagged "building"), pavements and road markings; five spawn points;
+five enemy robots placed disabled, each patrolling the block next to its spawn point;
+three enemy vehicles on street loops; the placeholder player; the level controller on
+"MainCamera"; the HUD and every dialog of the level flow. Deterministic (seeded), so
+the output is the same on every run:
+
+    python3 tools/make_city.py [output-file]
+"""
+
+import json
+import os
+import random
+import sys
+
+BLOCK = 40.0
+STREET = 12.0
+PITCH = BLOCK + STREET
+BLOCKS = 5
+# Street centre lines run at -130, -78, -26, 26, 78, 130; block centres at -104 .. 104.
+STREETS = [(-BLOCKS / 2.0 + i) * PITCH for i in range(BLOCKS + 1)]
+BLOCK_CENTRES = [(-(BLOCKS - 1) / 2.0 + i) * PITCH for i in range(BLOCKS)]
+EXTENT = STREETS[-1] + STREET / 2.0
+
+BUILDING_COLOURS = [
+    [0.62, 0.60, 0.56], [0.45, 0.50, 0.58], [0.70, 0.64, 0.52],
+    [0.36, 0.38, 0.42], [0.55, 0.42, 0.36], [0.78, 0.78, 0.74],
+]
+ROBOT_GREY = [0.45, 0.47, 0.50]
+ROBOT_RED = [0.75, 0.12, 0.10]
+ROBOT_DARK = [0.18, 0.18, 0.20]
+PLAYER_BLUE = [0.15, 0.35, 0.80]
+
+
+def r3(v):
+    return [round(x, 3) for x in v]
+
+
+def obj(name, components=None, children=None, **extra):
+    o = {"name": name}
+    for key in ("tag", "active", "position", "rotation", "scale"):
+        if key in extra:
+            o[key] = r3(extra[key]) if isinstance(extra[key], list) else extra[key]
+    o["components"] = components or []
+    if children:
+        o["children"] = children
+    return o
+
+
+def ref(path):
+    return {"ref": path}
+
+
+def mesh(kind, colour, **fields):
+    c = {"type": "MeshRenderer", "mesh": kind, "color": colour}
+    c.update(fields)
+    return c
+
+
+def box_part(name, position, size, colour, kind="box"):
+    return obj(name, [mesh(kind, colour)], position=position, scale=size)
+
+
+# ---------------------------------------------------------------- city
+
+def city(rng):
+    children = []
+    ground = obj("Ground", [mesh("box", [0.30, 0.33, 0.30]),
+                            {"type": "BoxCollider", "size": [1, 1, 1]}],
+                 tag="ground", position=[0, -0.5, 0], scale=[2 * EXTENT + 20, 1, 2 * EXTENT + 20])
+    children.append(ground)
+
+    roads = []
+    for i, s in enumerate(STREETS):
+        roads.append(obj("RoadX%d" % i, [mesh("box", [0.16, 0.16, 0.18], castShadows=False)],
+                         position=[0, 0.01, s], scale=[2 * EXTENT, 0.02, STREET]))
+        roads.append(obj("RoadZ%d" % i, [mesh("box", [0.16, 0.16, 0.18], castShadows=False)],
+                         position=[s, 0.012, 0], scale=[STREET, 0.02, 2 * EXTENT]))
+        # Dashed centre lines: one long pale strip per street reads well from the camera.
+        roads.append(obj("LineX%d" % i, [mesh("box", [0.85, 0.80, 0.45], castShadows=False, unlit=True)],
+                         position=[0, 0.03, s], scale=[2 * EXTENT, 0.01, 0.25]))
+        roads.append(obj("LineZ%d" % i, [mesh("box", [0.85, 0.80, 0.45], castShadows=False, unlit=True)],
+                         position=[s, 0.032, 0], scale=[0.25, 0.01, 2 * EXTENT]))
+    children.append(obj("Roads", [], roads))
+
+    blocks = []
+    for bx, cx in enumerate(BLOCK_CENTRES):
+        for bz, cz in enumerate(BLOCK_CENTRES):
+            name = "Block%d_%d" % (bx, bz)
+            parts = [obj("Pavement", [mesh("box", [0.52, 0.52, 0.50], castShadows=False)],
+                         position=[cx, 0.1, cz], scale=[BLOCK, 0.2, BLOCK])]
+            # Two by two buildings per block, with a small courtyard between them.
+            for qx in (-1, 1):
+                for qz in (-1, 1):
+                    w = rng.uniform(13.0, 17.0)
+                    d = rng.uniform(13.0, 17.0)
+                    h = round(rng.uniform(8.0, 40.0), 1)
+                    px = cx + qx * 10.0
+                    pz = cz + qz * 10.0
+                    colour = BUILDING_COLOURS[rng.randrange(len(BUILDING_COLOURS))]
+                    parts.append(obj("Building%d%d" % ((qx + 1) // 2, (qz + 1) // 2),
+                                     [mesh("box", colour), {"type": "BoxCollider", "size": [1, 1, 1]}],
+                                     tag="building", position=[px, h / 2.0 + 0.2, pz], scale=[w, h, d]))
+            # A lamp post on one corner of the pavement: a prop that makes streets readable.
+            parts.append(obj("Lamp", [mesh("cylinder", [0.2, 0.2, 0.22])],
+                             position=[cx + 18.5, 2.2, cz + 18.5], scale=[0.2, 4.0, 0.2]))
+            blocks.append(obj(name, [], parts))
+    children.append(obj("Blocks", [], blocks))
+    return obj("City", [], children)
+
+
+# ---------------------------------------------------------------- spawn points and patrols
+
+# Spawn point i stands on an intersection; enemy robot i patrols the block beside it.
+SPAWNS = [(1, 1, 45), (4, 1, -45), (2, 3, 180), (0, 4, 135), (5, 5, -135)]  # street indices and yaw
+PATROL_BLOCKS = [(1, 1), (3, 1), (2, 2), (0, 3), (4, 4)]                   # block indices
+
+
+def spawn_points():
+    points = []
+    for i, (sx, sz, yaw) in enumerate(SPAWNS):
+        points.append(obj("Spawn%d" % i, [], position=[STREETS[sx], 0.0, STREETS[sz]], rotation=[0, yaw, 0]))
+    return obj("SpawnPoints", [], points)
+
+
+def block_loop(bx, bz):
+    """The four street corners around block (bx, bz), walked in order."""
+    x0, x1 = STREETS[bx], STREETS[bx + 1]
+    z0, z1 = STREETS[bz], STREETS[bz + 1]
+    return [[x0, 0, z0], [x1, 0, z0], [x1, 0, z1], [x0, 0, z1]]
+
+
+def waypoints(name, points):
+    return obj(name, [], [obj("Point%d" % i, [], position=p) for i, p in enumerate(points)])
+
+
+# ---------------------------------------------------------------- robots
+
+def robot_parts(body, accent):
+    """Torso, Head, ArmLeft, ArmRight, LegLeft, LegRight: joints with boxes and cylinders under them."""
+    return [
+        obj("Torso", [], [box_part("Chest", [0, 0.35, 0], [0.9, 0.8, 0.5], body),
+                          box_part("Plate", [0, 0.4, -0.27], [0.5, 0.4, 0.05], accent)],
+            position=[0, 1.35, 0]),
+        obj("Head", [], [box_part("Skull", [0, 0.2, 0], [0.42, 0.38, 0.42], body),
+                         box_part("Visor", [0, 0.22, -0.22], [0.34, 0.1, 0.03], accent),
+                         box_part("Antenna", [0.12, 0.5, 0], [0.04, 0.25, 0.04], ROBOT_DARK, "cylinder")],
+            position=[0, 2.15, 0]),
+        obj("ArmLeft", [], [box_part("UpperArm", [0, -0.35, 0], [0.22, 0.7, 0.22], body, "cylinder"),
+                            box_part("Fist", [0, -0.78, 0], [0.26, 0.22, 0.26], accent)],
+            position=[-0.6, 2.0, 0]),
+        obj("ArmRight", [], [box_part("UpperArm", [0, -0.35, 0], [0.22, 0.7, 0.22], body, "cylinder"),
+                             box_part("Gun", [0, -0.78, -0.15], [0.16, 0.16, 0.5], ROBOT_DARK, "cylinder")],
+            position=[0.6, 2.0, 0]),
+        obj("LegLeft", [], [box_part("Thigh", [0, -0.35, 0], [0.26, 0.7, 0.26], body, "cylinder"),
+                            box_part("Foot", [0, -0.62, -0.08], [0.3, 0.14, 0.45], ROBOT_DARK)],
+            position=[-0.25, 0.7, 0]),
+        obj("LegRight", [], [box_part("Thigh", [0, -0.35, 0], [0.26, 0.7, 0.26], body, "cylinder"),
+                             box_part("Foot", [0, -0.62, -0.08], [0.3, 0.14, 0.45], ROBOT_DARK)],
+            position=[0.25, 0.7, 0]),
+    ]
+
+
+def enemy_robot(i):
+    loop = block_loop(*PATROL_BLOCKS[i])
+    return obj("EnemyRobot%d" % i, [
+        {"type": "HealthManager", "behaviour": 1, "maxHealth": 100.0,
+         "wreckedPrefab": {"template": "templates/robot_wreck.json"}},
+        {"type": "EnemyAI"},
+        {"type": "NavMeshAgent", "speed": 3.5, "acceleration": 8.0, "radius": 0.6, "height": 2.5},
+        {"type": "NavMeshMovement", "MovingPoints": ref("EnemyPaths/Path%d" % i), "targetSwitchDistance": 5.0},
+        {"type": "Animation", "clips": "enemy.clips.json", "playAutomatically": "idle"},
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "CapsuleCollider", "radius": 0.6, "height": 2.5, "center": [0, 1.25, 0]},
+        {"type": "MiniMapMarker", "color": [1.0, 0.2, 0.2, 1.0]},
+    ], [obj("ReferenceMovingPoint", [])] + robot_parts(ROBOT_GREY, ROBOT_RED),
+        tag="EnemyRobot", active=False, position=loop[0])
+
+
+def player():
+    return obj("Player", [
+        {"type": "HealthManager", "behaviour": 0, "maxHealth": 100.0,
+         "healthProgress": ref("Canvas/HUD/HealthBar/Fill"), "smokeParticles": ref("Player/Smoke")},
+        {"type": "Animator", "controller": "robot.controller.json"},
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "CapsuleCollider", "radius": 0.6, "height": 2.5, "center": [0, 1.25, 0]},
+        {"type": "MiniMapMarker", "color": [0.2, 0.6, 1.0, 1.0]},
+    ], robot_parts(PLAYER_BLUE, [0.9, 0.9, 0.95]) + [
+        obj("Smoke", [{"type": "ParticleSystem", "emissionRate": 12, "lifetime": 1.6, "startSpeed": 1.5,
+                       "startSize": 0.5, "endSize": 1.6, "startColor": [0.25, 0.25, 0.25, 0.8],
+                       "endColor": [0.4, 0.4, 0.4, 0.0], "gravity": [0, 0.6, 0]}],
+            active=False, position=[0, 2.2, 0]),
+    ], tag="Player", position=[STREETS[1], 0, STREETS[1]])
+
+
+# ---------------------------------------------------------------- vehicles
+
+CAR_LOOPS = [(0, 0, 5, 0), (0, 5, 5, 5), (2, 0, 2, 5)]  # street index pairs: from (x, z) to (x, z)
+CAR_COLOURS = [[0.8, 0.1, 0.1], [0.1, 0.1, 0.12], [0.85, 0.6, 0.1]]
+
+
+def car_path(i):
+    ax, az, bx, bz = CAR_LOOPS[i]
+    a = [STREETS[ax], 0, STREETS[az]]
+    b = [STREETS[bx], 0, STREETS[bz]]
+    return waypoints("CarPath%d" % i, [a, b])
+
+
+def enemy_car(i):
+    ax, az, _, _ = CAR_LOOPS[i]
+    colour = CAR_COLOURS[i]
+    wheels = []
+    for n, (x, z) in enumerate([(-0.95, -1.3), (0.95, -1.3), (-0.95, 1.3), (0.95, 1.3)]):
+        wheels.append(obj("Wheel%d" % n, [mesh("cylinder", ROBOT_DARK)], position=[x, 0.4, z],
+                          rotation=[0, 0, 90], scale=[0.8, 0.3, 0.8]))
+    return obj("EnemyCar%d" % i, [
+        {"type": "CarDestruction", "Fire": {"template": "templates/fire.json"},
+         "Explosion": {"template": "templates/explosion.json"}},
+        {"type": "Rigidbody", "mass": 900.0, "freezeRotationXZ": True},
+        {"type": "BoxCollider", "size": [2.0, 1.5, 4.2], "center": [0, 0.85, 0]},
+        {"type": "NavMeshAgent", "speed": 8.0, "acceleration": 6.0, "radius": 1.2, "height": 1.6},
+        {"type": "NavMeshMovement", "MovingPoints": ref("CarPaths/CarPath%d" % i), "targetSwitchDistance": 5.0},
+        {"type": "MiniMapMarker", "color": [1.0, 0.6, 0.1, 1.0], "size": 8.0},
+    ], [obj("ReferenceMovingPoint", []),
+        box_part("Body", [0, 0.75, 0], [1.9, 0.7, 4.2], colour),
+        box_part("Cabin", [0, 1.35, 0.3], [1.7, 0.55, 2.2], [0.2, 0.25, 0.3])] + wheels,
+        tag="EnemyCar", position=[STREETS[ax] + 3.0, 0, STREETS[az]])
+
+
+# ---------------------------------------------------------------- HUD and dialogs
+
+def rect(anchor, position, size, pivot=None):
+    c = {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor,
+         "anchoredPosition": position, "sizeDelta": size}
+    if pivot:
+        c["pivot"] = pivot
+    return c
+
+
+def text(name, value, anchor, position, size, font=28, align="center", colour=None):
+    return obj(name, [rect(anchor, position, size),
+                      {"type": "Text", "text": value, "fontSize": font, "alignment": align,
+                       "color": colour or [1, 1, 1, 1]}])
+
+
+def button(name, label, position, method, target="MainCamera", component="GameSetup", size=(220, 64),
+           colour=(0.2, 0.45, 0.85), shortcut=None):
+    binding = {"target": ref(target), "component": component, "method": method}
+    b = {"type": "Button", "onClick": [binding]}
+    if shortcut:
+        b["shortcut"] = shortcut
+    return obj(name, [rect([0.5, 0.5], position, list(size)), {"type": "Image", "color": list(colour) + [1.0]}, b],
+               [text("Label", label, [0.5, 0.5], [0, 0], list(size), font=26)])
+
+
+def dialog(name, title, buttons, extra=None, components=None):
+    children = [text("Title", title, [0.5, 0.5], [0, 130], [560, 60], font=40)]
+    children += extra or []
+    children += buttons
+    comps = [rect([0.5, 0.5], [0, 0], [620, 420]), {"type": "Image", "color": [0.05, 0.07, 0.1, 0.88]}]
+    comps += components or []
+    return obj(name, comps, children, active=False)
+
+
+def canvas():
+    hud = obj("HUD", [rect([0.5, 0.5], [0, 0], [1280, 720])], [
+        obj("TimeBar", [rect([0.5, 1.0], [0, -40], [240, 56]), {"type": "Image", "color": [0, 0, 0, 0.45]}],
+            [text("TimeText", "180/180", [0.5, 0.5], [0, 0], [240, 56], font=34)]),
+        text("TargetLabel", "Targets", [0.0, 1.0], [110, -30], [180, 36], font=22),
+        text("TargetText", "0", [0.0, 1.0], [110, -66], [180, 44], font=36),
+        text("CashLabel", "Cash", [1.0, 1.0], [-230, -30], [160, 36], font=22),
+        text("CashText", "0", [1.0, 1.0], [-230, -66], [160, 44], font=36),
+        obj("HealthBar", [rect([0.0, 1.0], [230, -110], [300, 24]), {"type": "Image", "color": [0, 0, 0, 0.5]}],
+            [obj("Fill", [rect([0.5, 0.5], [0, 0], [296, 20]),
+                          {"type": "Image", "color": [0.2, 0.85, 0.3, 1.0], "fillMethod": 1}])]),
+        button("PauseButton", "II", [560, 300], "Pause", size=(90, 90), shortcut="P"),
+    ], active=False)
+    statement = dialog("MissionStatement", "Mission", [
+        button("Play", "Play", [-130, -140], "btn_Play", shortcut="Return"),
+        button("Help", "How to play", [130, -140], "HowToPlay"),
+    ], extra=[text("LevelNo", "Level 1", [0.5, 0.5], [0, 70], [560, 50], font=34),
+              text("Statement", "", [0.5, 0.5], [0, 0], [560, 80], font=26)])
+    help_panel = dialog("HowToPlay", "How to play", [button("Close", "Back", [0, -140], "Resume")],
+                        extra=[text("Controls", "Move with the stick or WASD, fire with the button or Space, "
+                                    "T to turn into the bike. Destroy every enemy robot before the time runs out.",
+                                    [0.5, 0.5], [0, 10], [560, 180], font=22)])
+    pause = dialog("PauseDialog", "Paused", [
+        button("Resume", "Resume", [0, 40], "Resume"),
+        button("Restart", "Restart", [0, -40], "btn_restart"),
+        button("Main", "Main menu", [0, -120], "btn_main"),
+    ])
+    success = dialog("SuccessDialog", "Level complete", [
+        button("Next", "Next", [0, 40], "btn_next"),
+        button("Restart", "Restart", [0, -40], "btn_restart"),
+        button("Main", "Main menu", [0, -120], "btn_main"),
+    ])
+
+    def failure(name, title):
+        return dialog(name, title, [
+            button("Restart", "Restart", [0, 40], "btn_restart"),
+            button("Main", "Main menu", [0, -40], "btn_main"),
+            button("Video", "Continue (video)", [0, -120], "ShowRewardedVideo", colour=(0.85, 0.55, 0.1)),
+        ])
+    crash = dialog("CrashDialog", "Crashed", [
+        button("Restart", "Restart", [0, 0], "btn_restart"),
+        button("Main", "Main menu", [0, -80], "btn_main"),
+    ])
+    next_panel = dialog("NextLevelPanel", "Skip to the next level?", [
+        button("Video", "Watch video", [0, -20], "showRewarded_unlock_next_level_",
+               target="Canvas/NextLevelPanel", component="HanddlingRewardedVideos", colour=(0.85, 0.55, 0.1)),
+        button("Back", "No thanks", [0, -110], "back_btn_RewardComplete_unlock_next_level"),
+    ], components=[{"type": "HanddlingRewardedVideos", "gamesetup": ref("MainCamera")}])
+    robot_controls = obj("RobotControls", [rect([0.5, 0.5], [0, 0], [1280, 720])], [
+        obj("Joystick", [rect([0.0, 0.0], [160, 160], [220, 220]), {"type": "Image", "color": [1, 1, 1, 0.15]}]),
+        obj("Fire", [rect([1.0, 0.0], [-150, 150], [150, 150]), {"type": "Image", "color": [0.9, 0.2, 0.2, 0.5]}]),
+    ], active=False)
+    bike_controls = obj("BikeControls", [rect([0.5, 0.5], [0, 0], [1280, 720])], [
+        obj("Steer", [rect([0.0, 0.0], [200, 120], [320, 120]), {"type": "Image", "color": [1, 1, 1, 0.15]}]),
+        obj("Throttle", [rect([1.0, 0.0], [-150, 150], [150, 150]), {"type": "Image", "color": [0.2, 0.9, 0.2, 0.5]}]),
+    ], active=False)
+    swipe = obj("SwipeHint", [rect([0.5, 0.0], [0, 200], [400, 60])],
+                [text("Label", "Swipe to look around", [0.5, 0.5], [0, 0], [400, 60], font=26)], active=False)
+    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                          rect([0.5, 0.5], [0, 0], [1280, 720])],
+               [hud, robot_controls, bike_controls, swipe, statement, help_panel, pause, success,
+                failure("TimeUpDialog", "Time up"), failure("GameOverDialog", "Game over"), crash, next_panel])
+
+
+def main_camera():
+    setup = {
+        "type": "GameSetup",
+        "player": ref("Player"),
+        "PlayerSpawnPoints": [ref("SpawnPoints/Spawn%d" % i) for i in range(5)],
+        "enemyRobots": [ref("Enemies/EnemyRobot%d" % i) for i in range(5)],
+        "maxTime": 180.0,
+        "isTimeCount": True,
+        "timeBar": ref("Canvas/HUD/TimeBar"),
+        "timeText": ref("Canvas/HUD/TimeBar/TimeText"),
+        "targetText": ref("Canvas/HUD/TargetText"),
+        "cashText": ref("Canvas/HUD/CashText"),
+        "levelNoText": ref("Canvas/MissionStatement/LevelNo"),
+        "missionStatement": ref("Canvas/MissionStatement/Statement"),
+        "missionStatementDialogue": ref("Canvas/MissionStatement"),
+        "howToPlay": ref("Canvas/HowToPlay"),
+        "swipeSprite": ref("Canvas/SwipeHint"),
+        "GamePlayObjects": [ref("Canvas/HUD")],
+        "robotControls": ref("Canvas/RobotControls"),
+        "bikeControls": ref("Canvas/BikeControls"),
+        "pauseButton": ref("Canvas/HUD/PauseButton"),
+        "pauseDialogue": ref("Canvas/PauseDialog"),
+        "successDialogue": ref("Canvas/SuccessDialog"),
+        "timeUpDialogue": ref("Canvas/TimeUpDialog"),
+        "gameOverDialogue": ref("Canvas/GameOverDialog"),
+        "crashDialogue": ref("Canvas/CrashDialog"),
+        "NextLevelRewardedPanel": ref("Canvas/NextLevelPanel"),
+        "rewardedCash": 20,
+    }
+    return obj("MainCamera", [
+        {"type": "Camera", "fieldOfView": 60.0, "nearClip": 0.3, "farClip": 600.0, "clearFlags": "sky"},
+        setup,
+        {"type": "GamePlay", "maxTarget": 1},
+        {"type": "AudioSource", "loop": True, "volume": 0.6},
+    ], tag="MainCamera", position=[STREETS[1], 6.0, STREETS[1] + 10.0], rotation=[-20, 0, 0])
+
+
+def scene():
+    rng = random.Random(4242)
+    settings = {
+        "navigation": {"agentRadius": 0.6, "agentHeight": 2.5, "maxClimb": 0.4, "maxSlope": 45.0, "cellSize": 0.3},
+        "render": {
+            "sky": {"top": [0.25, 0.45, 0.85], "horizon": [0.80, 0.86, 0.95]},
+            "fog": {"mode": "linear", "color": [0.75, 0.80, 0.88], "start": 80.0, "end": 320.0},
+            "ambient": [0.32, 0.33, 0.36],
+        },
+    }
+    objects = [
+        main_camera(),
+        obj("Sun", [{"type": "Light", "color": [1.0, 0.96, 0.88], "intensity": 1.1, "shadows": True}],
+            rotation=[-50, 35, 0]),
+        city(rng),
+        spawn_points(),
+        obj("EnemyPaths", [], [waypoints("Path%d" % i, block_loop(*PATROL_BLOCKS[i])) for i in range(5)]),
+        obj("Enemies", [], [enemy_robot(i) for i in range(5)]),
+        obj("CarPaths", [], [car_path(i) for i in range(len(CAR_LOOPS))]),
+        obj("EnemyCars", [], [enemy_car(i) for i in range(len(CAR_LOOPS))]),
+        player(),
+        canvas(),
+    ]
+    return {"settings": settings, "objects": objects}
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.normpath(
+        os.path.join(here, "..", "assets", "scenes", "levels.json"))
+    with open(out, "w") as f:
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
+    print("%s: %d bytes" % (out, os.path.getsize(out)))
+
+
+if __name__ == "__main__":
+    main()
