@@ -13,6 +13,7 @@
 #include "game/level/HitCheck.h"
 #include "game/level/hittingBuildings.h"
 #include "game/menus/HanddlingRewardedVideos.h"
+#include "game/menus/StartScreen.h"
 
 namespace {
 
@@ -116,6 +117,11 @@ void registerMenuTypes(ss::TypeRegistry& r) {
       .field("gamesetup", &HanddlingRewardedVideos::gamesetup)
       .method("showRewarded_unlock_next_level_", &HanddlingRewardedVideos::showRewarded_unlock_next_level_)
       .method("OnRewardComplete", &HanddlingRewardedVideos::OnRewardComplete);
+  r.add<StartScreen>("StartScreen")
+      .field("levelButtons", &StartScreen::levelButtons)
+      .field("cashText", &StartScreen::cashText)
+      .method("PlayLevel", &StartScreen::PlayLevel)
+      .method("Quit", &StartScreen::Quit);
 }
 
 }  // namespace
