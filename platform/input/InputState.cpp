@@ -124,28 +124,28 @@ void InputState::touchBegin(std::int64_t id, glm::vec2 windowPixels) {
   touches_.push_back(Touch{id, windowPixels, glm::vec2(0.0f), TouchPhase::Began});
 }
 
-void InputState::touchMove(std::int64_t id, glm::vec2 windowPixels) {
+Touch* InputState::moveLiveTouch(std::int64_t id, glm::vec2 windowPixels) {
   Touch* t = findTouch(id);
   if (t == nullptr || t->phase == TouchPhase::Ended) {
-    return;
+    return nullptr;
   }
   gamepadInUse_ = false;
   t->delta += windowPixels - t->position;
   t->position = windowPixels;
-  if (t->phase == TouchPhase::Stationary) {
+  return t;
+}
+
+void InputState::touchMove(std::int64_t id, glm::vec2 windowPixels) {
+  Touch* t = moveLiveTouch(id, windowPixels);
+  if (t != nullptr && t->phase == TouchPhase::Stationary) {
     t->phase = TouchPhase::Moved;
   }
 }
 
 void InputState::touchEnd(std::int64_t id, glm::vec2 windowPixels) {
-  Touch* t = findTouch(id);
-  if (t == nullptr || t->phase == TouchPhase::Ended) {
-    return;
+  if (Touch* t = moveLiveTouch(id, windowPixels)) {
+    t->phase = TouchPhase::Ended;
   }
-  gamepadInUse_ = false;
-  t->delta += windowPixels - t->position;
-  t->position = windowPixels;
-  t->phase = TouchPhase::Ended;
 }
 
 void InputState::setGamepadAxis(GamepadAxis axis, float value) {

@@ -141,6 +141,8 @@ class InputState {
   float keyAxis(Key negativeA, Key negativeB, Key positiveA, Key positiveB) const;
   float onScreenAxis(const std::string& name) const;
   Touch* findTouch(std::int64_t id);
+  /// Moves a touch that has not ended (adding to its movement); null when there is none.
+  Touch* moveLiveTouch(std::int64_t id, glm::vec2 windowPixels);
 
   std::bitset<kKeyCount> keysHeld_, keysDown_, keysUp_;
   glm::vec2 pointerPosition_{0.0f};

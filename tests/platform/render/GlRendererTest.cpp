@@ -2,6 +2,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/MeshGenerators.h"
 #include "platform/render/Window.h"
+#include "tests/platform/render/RenderSystemTestSupport.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -16,44 +17,13 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-struct Rgb {
-    float r, g, b;
-    [[nodiscard]] float luminance() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+using testing::Rgb;
 
 /// Mean colour (0..1) of the 5x5 block centred on (x, y), clamped to the picture.
-Rgb sample(const ImageRgba& image, float fx, float fy) {
-    const int cx = static_cast<int>(fx);
-    const int cy = static_cast<int>(fy);
-    Rgb sum{0, 0, 0};
-    int n = 0;
-    for (int y = cy - 2; y <= cy + 2; ++y) {
-        for (int x = cx - 2; x <= cx + 2; ++x) {
-            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-            const std::uint8_t* p = image.at(x, y);
-            sum.r += p[0] / 255.0f;
-            sum.g += p[1] / 255.0f;
-            sum.b += p[2] / 255.0f;
-            ++n;
-        }
-    }
-    return {sum.r / static_cast<float>(n), sum.g / static_cast<float>(n), sum.b / static_cast<float>(n)};
-}
+Rgb sample(const ImageRgba& image, float fx, float fy) { return testing::sample(image, glm::vec2(fx, fy)); }
 
-bool near(const Rgb& actual, const Rgb& expected, float tolerance) {
-    return std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-           std::abs(actual.b - expected.b) <= tolerance;
-}
-
-/// Which channel clearly dominates: 0 red, 1 green, 2 blue, -1 none.
-int dominantChannel(const Rgb& c) {
-    if (c.r > c.g + 0.2f && c.r > c.b + 0.2f) return 0;
-    if (c.g > c.r + 0.2f && c.g > c.b + 0.2f) return 1;
-    if (c.b > c.r + 0.2f && c.b > c.g + 0.2f) return 2;
-    return -1;
-}
+using testing::dominantChannel;
+using testing::near;
 
 /// Pixel (from the top-left) where a world point lands through `camera` on a size.x by size.y picture.
 glm::vec2 project(const Camera& camera, const glm::vec3& world, glm::ivec2 size = {kWidth, kHeight}) {

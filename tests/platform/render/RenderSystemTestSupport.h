@@ -15,6 +15,7 @@ namespace ss::render::testing {
 
 struct Rgb {
   float r, g, b;
+  [[nodiscard]] float luminance() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
