@@ -19,7 +19,6 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--screenshot", o.screenshot, "With --frames N: save frame N to this PNG file and exit");
   cli.add_option("--screenshot-scale", o.screenshotScale, "Screenshot size: 1 or 2 times the window")
       ->check(CLI::IsMember({1, 2}));
-  cli.add_flag("--autopilot", o.autopilot, "A scripted player plays the level");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -18,7 +18,6 @@ struct Options {
   bool fullscreen = false;      // --fullscreen
   std::string screenshot;       // --screenshot FILE: with --frames N, save frame N as PNG
   int screenshotScale = 1;      // --screenshot-scale 1|2
-  bool autopilot = false;       // --autopilot: a scripted player plays the level
 };
 
 /// Parses argv; on --help or a bad option prints to stdout/stderr and returns the exit code.

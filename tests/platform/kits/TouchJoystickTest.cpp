@@ -39,8 +39,9 @@ class Joystick : public ::testing::Test {
     EXPECT_NEAR(stick->value().y, want.y, 1e-4f) << where;
   }
 
-  testing::TestWorld t;
+  // The input state outlives the world: components still see it while the world tears down.
   input::InputState input;
+  testing::TestWorld t;
   UiSystem* ui = nullptr;
   TouchJoystick* stick = nullptr;
   std::vector<glm::vec2> moves;
