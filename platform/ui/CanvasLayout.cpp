@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/World.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/UiComponents.h"
 
 namespace ss {
@@ -32,18 +33,29 @@ glm::vec4 toScreenRect(const LayoutRect& r, float screenHeight) {
 
 namespace {
 
+/// The overlap of two screen rectangles (empty when they do not meet).
+glm::vec4 intersect(const glm::vec4& a, const glm::vec4& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 void layoutTree(GameObject& object, const LayoutRect& parentRect, float scale, float screenHeight, int canvas,
-                std::vector<UiElement>& out) {
+                std::optional<glm::vec4> clip, std::vector<UiElement>& out) {
   LayoutRect here = parentRect;
   if (RectTransform* rt = object.getComponent<RectTransform>()) {
     here = layoutChild(parentRect, *rt, scale);
     rt->screenRect = toScreenRect(here, screenHeight);
   }
-  out.push_back(UiElement{Ref<GameObject>(&object), toScreenRect(here, screenHeight), scale, canvas});
+  const glm::vec4 rect = toScreenRect(here, screenHeight);
+  out.push_back(UiElement{Ref<GameObject>(&object), rect, scale, canvas, clip});
+  // A scroll view shows its content only inside its own rectangle.
+  if (const ScrollView* view = object.getComponent<ScrollView>(); view && view->enabled())
+    clip = clip ? intersect(*clip, rect) : rect;
   for (Transform* child : object.transform().children()) {
     GameObject& c = child->gameObject();
     if (!c.activeSelf() || c.destroyRequested()) continue;
-    layoutTree(c, here, scale, screenHeight, canvas, out);
+    layoutTree(c, here, scale, screenHeight, canvas, clip, out);
   }
 }
 
@@ -76,7 +88,7 @@ std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels) {
     for (Transform* child : root.transform().children()) {
       GameObject& c = child->gameObject();
       if (!c.activeSelf() || c.destroyRequested()) continue;
-      layoutTree(c, screen, scale, screenPixels.y, static_cast<int>(i), out);
+      layoutTree(c, screen, scale, screenPixels.y, static_cast<int>(i), std::nullopt, out);
     }
   }
   return out;

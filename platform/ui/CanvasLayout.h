@@ -6,6 +6,7 @@
 // bottom-left of the parent rectangle, +Y up. Results are written in screen
 // pixels with the origin top-left and +Y down (RectTransform::screenRect).
 
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -48,13 +49,17 @@ struct UiElement {
   float scale = 1.0f;
   /// Index of its canvas in drawing order (0 drawn first).
   int canvas = 0;
+  /// Screen rectangle outside which it is neither drawn nor pressed (set inside a scroll
+  /// view's viewport); none means the whole screen.
+  std::optional<glm::vec4> clip;
 };
 
 /// Lays out every active root canvas of `world` for a screen of `screenPixels` and
 /// writes each RectTransform's screenRect. Returns the active objects under the
 /// canvases in drawing order: canvases by ascending sortingOrder (ties keep scene
 /// order), each tree parents before children, siblings in order. Objects without a
-/// RectTransform take their parent's rectangle.
+/// RectTransform take their parent's rectangle. The descendants of an enabled ScrollView
+/// are clipped to its rectangle.
 std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels);
 
 }  // namespace ss

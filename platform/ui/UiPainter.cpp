@@ -28,10 +28,16 @@ render::TextAlign toTextAlign(const std::string& alignment) {
   return render::TextAlign::Center;
 }
 
-void paintImage(const Image& image, const Button* button, const glm::vec4& rect, const UiPaintContext& context,
+std::optional<render::PixelRect> toClip(const std::optional<glm::vec4>& clip) {
+  if (!clip) return std::nullopt;
+  return toPixelRect(*clip);
+}
+
+void paintImage(const Image& image, const Button* button, const UiElement& e, const UiPaintContext& context,
                 std::vector<render::OverlayCommand>& out) {
   render::OverlayQuad quad;
-  quad.rect = toPixelRect(rect);
+  quad.rect = toPixelRect(e.rect);
+  quad.clip = toClip(e.clip);
   quad.color = image.color;
   if (button && button->enabled()) {
     if (!button->interactable) quad.color *= button->disabledTint;
@@ -43,18 +49,23 @@ void paintImage(const Image& image, const Button* button, const glm::vec4& rect,
   out.emplace_back(quad);
 }
 
-void paintScrollbarHandle(const Scrollbar& bar, const glm::vec4& rect, std::vector<render::OverlayCommand>& out) {
+void paintScrollbarHandle(const Scrollbar& bar, const UiElement& e, std::vector<render::OverlayCommand>& out) {
+  const glm::vec4& rect = e.rect;
   const float handleWidth = rect.z * std::clamp(bar.size, 0.0f, 1.0f);
   render::OverlayQuad quad;
+  quad.clip = toClip(e.clip);
   quad.rect = {rect.x + (rect.z - handleWidth) * bar.value(), rect.y, handleWidth, rect.w};
   quad.color = bar.handleColor;
   out.emplace_back(quad);
 }
 
-void paintText(const Text& text, const glm::vec4& rect, float scale, const UiPaintContext& context,
+void paintText(const Text& text, const UiElement& e, const UiPaintContext& context,
                std::vector<render::OverlayCommand>& out) {
   if (text.text.empty()) return;
+  const glm::vec4& rect = e.rect;
+  const float scale = e.scale;
   render::OverlayText line;
+  line.clip = toClip(e.clip);
   line.text = text.text;
   line.style = text.bold ? render::FontStyle::Bold : render::FontStyle::Regular;
   line.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
@@ -95,16 +106,16 @@ void paintUi(const std::vector<UiElement>& elements, const UiPaintContext& conte
     if (!object) continue;
     const Button* button = object->getComponent<Button>();
     if (const Image* image = object->getComponent<Image>(); image && image->enabled())
-      paintImage(*image, button, e.rect, context, out);
+      paintImage(*image, button, e, context, out);
     if (const Scrollbar* bar = object->getComponent<Scrollbar>(); bar && bar->enabled())
-      paintScrollbarHandle(*bar, e.rect, out);
+      paintScrollbarHandle(*bar, e, out);
     for (const auto& component : object->components()) {
       if (!component->alive() || !component->enabled()) continue;
       if (auto* drawer = dynamic_cast<UiOverlayDrawer*>(component.get()))
         drawer->appendUiOverlay(UiDrawContext{e.rect, e.scale, context.texture}, out);
     }
     if (const Text* text = object->getComponent<Text>(); text && text->enabled())
-      paintText(*text, e.rect, e.scale, context, out);
+      paintText(*text, e, context, out);
     if (context.showFocus && button && button == context.focused) {
       focusRect = e.rect;
       focusDrawn = true;

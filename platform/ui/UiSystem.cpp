@@ -136,6 +136,7 @@ std::optional<UiSystem::Hit> UiSystem::hitTest(glm::vec2 p) const {
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
     GameObject* object = it->object.get();
     if (!object || !object->activeInHierarchy() || !contains(it->rect, p) || !isRaycastTarget(*object)) continue;
+    if (it->clip && !contains(*it->clip, p)) continue;  // scrolled out of its viewport
     Hit hit{&*it, nullptr};
     // A plain target inside a control (a button's label backdrop) presses that control.
     for (Transform* t = &object->transform(); t; t = t->parent()) {

@@ -5,6 +5,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/kits/MiniMapMarker.h"
 #include "platform/kits/TouchJoystick.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/UiComponents.h"
 
 namespace ss {
@@ -42,6 +43,7 @@ inline void registerUiTypes(TypeRegistry& r) {
       .field("onPress", &Button::onPress)
       .field("onRelease", &Button::onRelease)
       .method("Click", &Button::Click);
+  r.add<ScrollView>("ScrollView").field("content", &ScrollView::content).field("scrollbar", &ScrollView::scrollbar);
   r.add<Scrollbar>("Scrollbar").field("size", &Scrollbar::size).field("handleColor", &Scrollbar::handleColor);
   r.add<TouchJoystick>("TouchJoystick")
       .field("joystickName", &TouchJoystick::joystickName)
