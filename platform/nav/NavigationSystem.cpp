@@ -153,7 +153,12 @@ void NavigationSystem::rebuild() {
   nav::NavBuildSettings settings;
   gather(input_, settings);
   if (input_.groundIndices.empty()) {
-    world_.log().info("Navigation: the scene has no walkable ground (tag \"ground\"); agents stay where they are");
+    // Only worth saying where something wanted to walk (menus have no ground and no agents).
+    bool anyAgent = false;
+    for (const auto& o : world_.objects())
+      if (o->getComponent<NavMeshAgent>()) anyAgent = true;
+    if (anyAgent)
+      world_.log().info("Navigation: the scene has no walkable ground (tag \"ground\"); agents stay where they are");
     return;
   }
   try {
