@@ -19,6 +19,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--screenshot", o.screenshot, "With --frames N: save frame N to this PNG file and exit");
   cli.add_option("--screenshot-scale", o.screenshotScale, "Screenshot size: 1 or 2 times the window")
       ->check(CLI::IsMember({1, 2}));
+  cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -18,6 +18,7 @@ struct Options {
   bool fullscreen = false;      // --fullscreen
   std::string screenshot;       // --screenshot FILE: with --frames N, save frame N as PNG
   int screenshotScale = 1;      // --screenshot-scale 1|2
+  bool verbose = false;         // --verbose: echo every log line, not only warnings and errors
 };
 
 /// Parses argv; on --help or a bad option prints to stdout/stderr and returns the exit code.

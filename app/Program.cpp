@@ -26,6 +26,8 @@ std::string defaultDataDir() {
 Program::Program(Options options, Settings settings) : options_(std::move(options)), settings_(std::move(settings)) {
   const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
   world_ = std::make_unique<ss::World>(STEELSHIFT_ASSET_DIR, dataDir);
+  // The game writes plain diagnostic lines every frame; a player's terminal gets the problems.
+  if (!options_.verbose) world_->log().setEchoLevel(ss::LogLevel::Warning);
   registerAllTypes(world_->registry());
   setUpServices();
   setUpSystems();

@@ -1,5 +1,12 @@
 #include "game/GameTypes.h"
 
+#include "game/cameras/CameraFollow.h"
+#include "game/cameras/Camera_touchPad_rotate.h"
+#include "game/cameras/MiniMapCameraFollow.h"
+#include "game/player/BikeUIControls.h"
+#include "game/player/CarFunctionality.h"
+#include "game/player/RobotTransformation.h"
+#include "platform/kits/BikeAndCameraKitTypes.h"
 #include "game/enemies/EnemyAI.h"
 #include "game/enemies/LookAt.h"
 #include "game/enemies/MoveTowards.h"
@@ -14,6 +21,11 @@
 #include "game/level/hittingBuildings.h"
 #include "game/menus/HanddlingRewardedVideos.h"
 #include "game/menus/StartScreen.h"
+#include "game/player/BulletScript.h"
+#include "game/player/JoystickEvent.h"
+#include "game/player/PlayerFireInput.h"
+#include "game/player/RobotLocomotion.h"
+#include "game/player/RobotPlay.h"
 
 namespace {
 
@@ -92,7 +104,13 @@ void registerLevelTypes(ss::TypeRegistry& r) {
 }
 
 void registerEnemyTypes(ss::TypeRegistry& r) {
-  r.add<EnemyAI>("EnemyAI").field("isAlive", &EnemyAI::isAlive);
+  r.add<EnemyAI>("EnemyAI")
+      .field("lookAtRange", &EnemyAI::lookAtRange)
+      .field("attackRange", &EnemyAI::attackRange)
+      .field("FireSpeed", &EnemyAI::FireSpeed)
+      .field("isAlive", &EnemyAI::isAlive)
+      .field("bulletPrefab", &EnemyAI::bulletPrefab)
+      .field("bulletSpawn", &EnemyAI::bulletSpawn);
   r.add<NavMeshMovement>("NavMeshMovement")
       .field("MovingPoints", &NavMeshMovement::MovingPoints)
       .field("targetSwitchDistance", &NavMeshMovement::targetSwitchDistance)
@@ -112,6 +130,30 @@ void registerEnemyTypes(ss::TypeRegistry& r) {
       .field("canMove", &ObjectRotation::canMove);
 }
 
+void registerPlayerTypes(ss::TypeRegistry& r) {
+  r.add<RobotPlay>("RobotPlay")
+      .field("bulletPrefab", &RobotPlay::bulletPrefab)
+      .field("joyStick", &RobotPlay::joyStick)
+      .field("bulletSpawn", &RobotPlay::bulletSpawn)
+      .field("FireSpeed", &RobotPlay::FireSpeed)
+      .field("playerForm", &RobotPlay::playerForm)
+      .method("FireAction", &RobotPlay::FireAction)
+      .method("DoFire", &RobotPlay::DoFire)
+      .method("ShootRate", &RobotPlay::ShootRate);
+  r.add<BulletScript>("BulletScript")
+      .field("hitExplosionPrefab", &BulletScript::hitExplosionPrefab)
+      .field("palyerDamage", &BulletScript::palyerDamage)
+      .field("enemyDamage", &BulletScript::enemyDamage);
+  r.add<JoystickEvent>("JoystickEvent").field("animTransDamp", &JoystickEvent::animTransDamp);
+  r.add<RobotLocomotion>("RobotLocomotion")
+      .field("joyStick", &RobotLocomotion::joyStick)
+      .field("walkSpeed", &RobotLocomotion::walkSpeed)
+      .field("gravity", &RobotLocomotion::gravity);
+  r.add<PlayerFireInput>("PlayerFireInput")
+      .method("FirePressed", &PlayerFireInput::FirePressed)
+      .method("FireReleased", &PlayerFireInput::FireReleased);
+}
+
 void registerMenuTypes(ss::TypeRegistry& r) {
   r.add<HanddlingRewardedVideos>("HanddlingRewardedVideos")
       .field("gamesetup", &HanddlingRewardedVideos::gamesetup)
@@ -124,10 +166,54 @@ void registerMenuTypes(ss::TypeRegistry& r) {
       .method("Quit", &StartScreen::Quit);
 }
 
+void registerTransformationAndCameraTypes(ss::TypeRegistry& r) {
+  ss::registerBikeAndCameraKitTypes(r);
+  using T = RobotTransformation;
+  r.add<T>("RobotTransformation")
+      .field("basicRobot", &T::basicRobot)
+      .field("bikeRobot", &T::bikeRobot)
+      .field("transformationRobot", &T::transformationRobot)
+      .field("FreeLookCameraRig", &T::FreeLookCameraRig)
+      .method("Transformation", &T::Transformation)
+      .method("completeTransformation", &T::completeTransformation);
+  r.add<BikeUIControls>("BikeUIControls")
+      .method("BikeAccelForward", &BikeUIControls::BikeAccelForward)
+      .method("BikeAccelBack", &BikeUIControls::BikeAccelBack)
+      .method("BikeSteer", &BikeUIControls::BikeSteer)
+      .method("BikeHandBrake", &BikeUIControls::BikeHandBrake)
+      .method("BikeShift", &BikeUIControls::BikeShift);
+  r.add<CarFunctionality>("CarFunctionality")
+      .field("Carbtn", &CarFunctionality::Carbtn)
+      .field("CarPanel", &CarFunctionality::CarPanel)
+      .method("Carbtn_func", &CarFunctionality::Carbtn_func)
+      .method("Carbtn_panel_back", &CarFunctionality::Carbtn_panel_back);
+  using F = CameraFollow;
+  r.add<F>("CameraFollow")
+      .field("target", &F::target)
+      .field("distance", &F::distance)
+      .field("height", &F::height)
+      .field("heightDamping", &F::heightDamping)
+      .field("rotationDamping", &F::rotationDamping)
+      .field("angle", &F::angle)
+      .field("targetArray", &F::targetArray)
+      .field("switchCount", &F::switchCount)
+      .method("cameraSwitch", &F::cameraSwitch);
+  r.add<MiniMapCameraFollow>("MiniMapCameraFollow")
+      .field("target", &MiniMapCameraFollow::target)
+      .field("height", &MiniMapCameraFollow::height)
+      .field("rotataion", &MiniMapCameraFollow::rotataion)
+      .field("player", &MiniMapCameraFollow::player);
+  r.add<Camera_touchPad_rotate>("Camera_touchPad_rotate")
+      .field("sensitivity", &Camera_touchPad_rotate::sensitivity)
+      .field("maxSpeed", &Camera_touchPad_rotate::maxSpeed);
+}
+
 }  // namespace
 
 void registerGameTypes(ss::TypeRegistry& registry) {
   registerLevelTypes(registry);
   registerEnemyTypes(registry);
+  registerTransformationAndCameraTypes(registry);
+  registerPlayerTypes(registry);
   registerMenuTypes(registry);
 }

@@ -3,7 +3,7 @@
 
 A grid of 5 x 5 blocks (40 m) and streets (12 m), about 272 m across, with buildings
 8 to 40 m tall (tagged "building"), pavements and road markings; five spawn points;
-five enemy robots placed disabled, each patrolling the block next to its spawn point;
+five enemy robots placed disabled, each patrolling a block one street from its spawn point;
 three enemy vehicles on street loops; the placeholder player; the level controller on
 "MainCamera"; the HUD and every dialog of the level flow. Deterministic (seeded), so
 the output is the same on every run:
@@ -114,9 +114,11 @@ def city(rng):
 
 # ---------------------------------------------------------------- spawn points and patrols
 
-# Spawn point i stands on an intersection; enemy robot i patrols the block beside it.
+# Spawn point i stands on an intersection; enemy robot i patrols a block one street
+# away from it, so it starts out of sight (over 20 m off) and passes within a short
+# walk of where the player of level i + 1 starts. No corner of a patrol is a spawn point.
 SPAWNS = [(1, 1, 45), (4, 1, -45), (2, 3, 180), (0, 4, 135), (5, 5, -135)]  # street indices and yaw
-PATROL_BLOCKS = [(1, 1), (3, 1), (2, 2), (0, 3), (4, 4)]                   # block indices
+PATROL_BLOCKS = [(2, 0), (3, 2), (2, 4), (0, 2), (4, 3)]                   # block indices
 
 
 def spawn_points():
@@ -169,26 +171,38 @@ def enemy_robot(i):
     return obj("EnemyRobot%d" % i, [
         {"type": "HealthManager", "behaviour": 1, "maxHealth": 100.0,
          "wreckedPrefab": {"template": "templates/robot_wreck.json"}},
-        {"type": "EnemyAI"},
+        {"type": "EnemyAI", "lookAtRange": 20.0, "attackRange": 7.0, "FireSpeed": 5000.0,
+         "bulletPrefab": {"template": "templates/enemy_projectile.json"},
+         "bulletSpawn": ref("Enemies/EnemyRobot%d/Muzzle" % i)},
         {"type": "NavMeshAgent", "speed": 3.5, "acceleration": 8.0, "radius": 0.6, "height": 2.5},
         {"type": "NavMeshMovement", "MovingPoints": ref("EnemyPaths/Path%d" % i), "targetSwitchDistance": 5.0},
         {"type": "Animation", "clips": "enemy.clips.json", "playAutomatically": "idle"},
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "CapsuleCollider", "radius": 0.6, "height": 2.5, "center": [0, 1.25, 0]},
         {"type": "MiniMapMarker", "color": [1.0, 0.2, 0.2, 1.0]},
-    ], [obj("ReferenceMovingPoint", [])] + robot_parts(ROBOT_GREY, ROBOT_RED),
+    ], [obj("ReferenceMovingPoint", []), muzzle()] + robot_parts(ROBOT_GREY, ROBOT_RED),
         tag="EnemyRobot", active=False, position=loop[0])
 
 
+def muzzle():
+    """The gun's muzzle in front of the right arm's barrel, outside the body's capsule."""
+    return obj("Muzzle", [], position=[0.6, 1.22, -0.9])
+
+
 def player():
+    """The player's robot on foot: walks with the left stick, fires its gun at the screen centre."""
+    stick = ref("Canvas/RobotControls/LeftJoyStick")
     return obj("Player", [
         {"type": "HealthManager", "behaviour": 0, "maxHealth": 100.0,
          "healthProgress": ref("Canvas/HUD/HealthBar/Fill"), "smokeParticles": ref("Player/Smoke")},
-        {"type": "Animator", "controller": "robot.controller.json"},
-        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-        {"type": "CapsuleCollider", "radius": 0.6, "height": 2.5, "center": [0, 1.25, 0]},
+        {"type": "Animator", "controller": "player_robot.controller.json"},
+        {"type": "CharacterController", "radius": 0.5, "height": 2.5, "center": [0, 1.25, 0],
+         "stepOffset": 0.4, "slopeLimit": 45.0},
+        {"type": "RobotPlay", "bulletPrefab": {"template": "templates/projectile.json"}, "joyStick": stick,
+         "bulletSpawn": ref("Player/Muzzle"), "FireSpeed": 5000, "playerForm": 0},
+        {"type": "RobotLocomotion", "joyStick": stick, "walkSpeed": 6.0},
         {"type": "MiniMapMarker", "color": [0.2, 0.6, 1.0, 1.0]},
-    ], robot_parts(PLAYER_BLUE, [0.9, 0.9, 0.95]) + [
+    ], [muzzle()] + robot_parts(PLAYER_BLUE, [0.9, 0.9, 0.95]) + [
         obj("Smoke", [{"type": "ParticleSystem", "emissionRate": 12, "lifetime": 1.6, "startSpeed": 1.5,
                        "startSize": 0.5, "endSize": 1.6, "startColor": [0.25, 0.25, 0.25, 0.8],
                        "endColor": [0.4, 0.4, 0.4, 0.0], "gravity": [0, 0.6, 0]}],
@@ -247,11 +261,13 @@ def text(name, value, anchor, position, size, font=28, align="center", colour=No
 
 
 def button(name, label, position, method, target="MainCamera", component="GameSetup", size=(220, 64),
-           colour=(0.2, 0.45, 0.85), shortcut=None):
+           colour=(0.2, 0.45, 0.85), shortcut=None, pad=None):
     binding = {"target": ref(target), "component": component, "method": method}
     b = {"type": "Button", "onClick": [binding]}
     if shortcut:
         b["shortcut"] = shortcut
+    if pad:
+        b["gamepadShortcut"] = pad
     return obj(name, [rect([0.5, 0.5], position, list(size)), {"type": "Image", "color": list(colour) + [1.0]}, b],
                [text("Label", label, [0.5, 0.5], [0, 0], list(size), font=26)])
 
@@ -276,7 +292,7 @@ def canvas():
         obj("HealthBar", [rect([0.0, 1.0], [230, -110], [300, 24]), {"type": "Image", "color": [0, 0, 0, 0.5]}],
             [obj("Fill", [rect([0.5, 0.5], [0, 0], [296, 20]),
                           {"type": "Image", "color": [0.2, 0.85, 0.3, 1.0], "fillMethod": 1}])]),
-        button("PauseButton", "II", [560, 300], "Pause", size=(90, 90), shortcut="P"),
+        button("PauseButton", "II", [560, 300], "Pause", size=(90, 90), shortcut="P", pad="Start"),
     ], active=False)
     statement = dialog("MissionStatement", "Mission", [
         button("Play", "Play", [-130, -140], "btn_Play", shortcut="Return"),
@@ -314,8 +330,8 @@ def canvas():
         button("Back", "No thanks", [0, -110], "back_btn_RewardComplete_unlock_next_level"),
     ], components=[{"type": "HanddlingRewardedVideos", "gamesetup": ref("MainCamera")}])
     robot_controls = obj("RobotControls", [rect([0.5, 0.5], [0, 0], [1280, 720])], [
-        obj("Joystick", [rect([0.0, 0.0], [160, 160], [220, 220]), {"type": "Image", "color": [1, 1, 1, 0.15]}]),
-        obj("Fire", [rect([1.0, 0.0], [-150, 150], [150, 150]), {"type": "Image", "color": [0.9, 0.2, 0.2, 0.5]}]),
+        robot_joystick(),
+        robot_fire_button(),
     ], active=False)
     bike_controls = obj("BikeControls", [rect([0.5, 0.5], [0, 0], [1280, 720])], [
         obj("Steer", [rect([0.0, 0.0], [200, 120], [320, 120]), {"type": "Image", "color": [1, 1, 1, 0.15]}]),
@@ -366,6 +382,139 @@ def main_camera():
     ], tag="MainCamera", position=[STREETS[1], 6.0, STREETS[1] + 10.0], rotation=[-20, 0, 0])
 
 
+def robot_joystick():
+    """The on-screen stick that walks the robot (WASD, arrows and the gamepad's left stick too)."""
+    return obj("LeftJoyStick", [rect([0.0, 0.0], [170, 170], [240, 240]),
+                                {"type": "TouchJoystick", "joystickName": "LeftJoyStick", "knobFraction": 0.4}])
+
+
+def robot_fire_button():
+    """Held to fire: its press and release reach the fire input of the active player form."""
+    binding = {"target": ref("PlayerControls"), "component": "PlayerFireInput"}
+    return obj("Fire", [rect([1.0, 0.0], [-150, 150], [150, 150]),
+                        {"type": "Image", "color": [0.9, 0.2, 0.2, 0.55]},
+                        {"type": "Button", "onPress": [dict(binding, method="FirePressed")],
+                         "onRelease": [dict(binding, method="FireReleased")]}],
+               [text("Label", "FIRE", [0.5, 0.5], [0, 0], [150, 150], font=28)])
+
+
+def player_controls():
+    """Fire keys and button for the active form, and the walking animation fed by the left stick."""
+    return obj("PlayerControls", [{"type": "PlayerFireInput"}, {"type": "JoystickEvent", "animTransDamp": 0.1}])
+
+
+BIKE_RED = [0.80, 0.15, 0.12]
+
+
+def bike_robot():
+    """The motorbike form, placed disabled beside the robot: a raycast-vehicle body with the
+    gun of the bike form; the robot's "BikeRobotRef" says where it appears."""
+    x, z = STREETS[1] + 2.5, STREETS[1]
+    wheels = [obj(name, [mesh("cylinder", ROBOT_DARK)], position=[0, 0.33, zz], rotation=[0, 0, 90],
+                  scale=[0.66, 0.18, 0.66]) for name, zz in (("FrontWheel", -0.7), ("RearWheel", 0.7))]
+    return obj("Bike", [
+        {"type": "HealthManager", "behaviour": 0, "maxHealth": 100.0,
+         "healthProgress": ref("Canvas/HUD/HealthBar/Fill")},
+        {"type": "Rigidbody", "mass": 250.0, "freezeRotationXZ": True, "angularDrag": 0.5},
+        {"type": "BoxCollider", "size": [0.6, 0.7, 2.0], "center": [0, 0.85, 0]},
+        {"type": "BikeController", "topSpeed": 25.0, "boostTopSpeed": 30.0},
+        {"type": "BikeUIControls"},
+        {"type": "BikeKeyInput"},
+        {"type": "RobotPlay", "bulletPrefab": {"template": "templates/projectile.json"},
+         "bulletSpawn": ref("Bike/Muzzle"), "FireSpeed": 5000, "playerForm": 1},
+        {"type": "MiniMapMarker", "color": [0.2, 0.6, 1.0, 1.0]},
+    ], wheels + [
+        box_part("Frame", [0, 0.75, 0], [0.35, 0.35, 1.5], BIKE_RED),
+        box_part("Seat", [0, 1.0, 0.3], [0.4, 0.12, 0.6], ROBOT_DARK),
+        box_part("Rider", [0, 1.45, 0.15], [0.5, 0.7, 0.4], PLAYER_BLUE),
+        box_part("Handlebar", [0, 1.15, -0.6], [0.8, 0.06, 0.06], ROBOT_DARK, "cylinder"),
+        obj("Muzzle", [], position=[0.35, 0.9, -1.2]),
+        obj("TransformRobotRef", [], position=[0, 0, 0]),
+        obj("BasicRobotRef", [], position=[0, 0, 0]),
+    ], tag="Player", active=False, position=[x, 0.05, z])
+
+
+def transformation_robot():
+    """The model that plays the change between forms; its body and camera show only meanwhile."""
+    return obj("TransformationRobot", [{"type": "Animator", "controller": "player_robot.controller.json",
+                                        "enabled": False}], [
+        obj("BodyMesh", [], robot_parts(PLAYER_BLUE, BIKE_RED) + [
+            obj("TransformationCamera", [{"type": "Camera", "fieldOfView": 55.0, "nearClip": 0.3,
+                                          "farClip": 300.0, "depth": -1}],
+                position=[4.0, 3.0, 5.0], rotation=[-18, 38, 0]),
+        ], active=False),
+    ], position=[STREETS[1], 0, STREETS[1]])
+
+
+def camera_rig():
+    """The player's camera rig: the follow camera (off until the first ride), the free-look
+    orbit and the wall-clip protection for the robot, and the mount that moves MainCamera."""
+    return obj("FreeLookCameraRig", [
+        {"type": "CameraFollow", "target": ref("Player"), "targetArray": [ref("Player"), ref("Bike")],
+         "enabled": False},
+        {"type": "FreeLookOrbit", "target": ref("Player"), "distance": 7.0, "pivotOffset": [0, 2.0, 0],
+         "pitch": 15.0},
+        {"type": "WallClipProtection", "target": ref("Player"), "pivotOffset": [0, 2.0, 0]},
+        {"type": "CameraMount", "cameraObject": ref("MainCamera")},
+    ], position=[STREETS[1], 4.0, STREETS[1] + 7.0])
+
+
+def minimap_camera():
+    """The mini-map: a top-down orthographic camera in the top-right corner above the robot."""
+    return obj("MiniMapCamera", [
+        {"type": "Camera", "orthographic": True, "orthographicSize": 45.0, "nearClip": 1.0, "farClip": 200.0,
+         "depth": 5, "viewport": [0.79, 0.56, 0.2, 0.3], "clearFlags": "color",
+         "backgroundColor": [0.2, 0.22, 0.25, 1.0]},
+        {"type": "MiniMapCamera"},
+        {"type": "MiniMapCameraFollow", "target": ref("Player"), "height": 120.0, "player": [ref("Player")]},
+    ], position=[STREETS[1], 120.0, STREETS[1]], rotation=[-90, 0, 0])
+
+
+def transform_button(position):
+    return button("Transform", "T", position, "Transformation", target="PlayerForms",
+                  component="RobotTransformation", size=(110, 110), colour=(0.55, 0.3, 0.85), shortcut="T",
+                  pad="North")
+
+
+def hold_button(name, label, position, size, method, pressed, released, colour):
+    binding = {"target": ref("Bike"), "component": "BikeUIControls", "method": method}
+    return obj(name, [rect([1.0, 0.0] if position[0] < 0 else [0.0, 0.0], position, size),
+                      {"type": "Image", "color": colour},
+                      {"type": "Button", "onPress": [dict(binding, arg=pressed)],
+                       "onRelease": [dict(binding, arg=released)]}],
+               [text("Label", label, [0.5, 0.5], [0, 0], size, font=26)])
+
+
+def add_transformation(objects):
+    """Wires the forms together: reference poses on the robot, the transform button in both
+    control sets, and the bike's touch controls (steering left, throttle and brake right)."""
+    by_name = {o["name"]: o for o in objects}
+    robot = by_name["Player"]
+    robot.setdefault("children", []).extend([
+        obj("TransformRobotRef", [], position=[0, 0, 0]),
+        obj("BikeRobotRef", [], position=[0, 0.05, 0]),
+    ])
+    controls = {c["name"]: c for c in by_name["Canvas"]["children"]}
+    controls["RobotControls"]["children"].append(transform_button([-330, 150]))
+    controls["BikeControls"]["children"] = [
+        hold_button("SteerLeft", "<", [120, 120], [150, 150], "BikeSteer", -1.0, 0.0, [1, 1, 1, 0.25]),
+        hold_button("SteerRight", ">", [300, 120], [150, 150], "BikeSteer", 1.0, 0.0, [1, 1, 1, 0.25]),
+        hold_button("Throttle", "GO", [-130, 220], [150, 150], "BikeAccelForward", 1.0, 0.0, [0.2, 0.9, 0.2, 0.5]),
+        hold_button("Brake", "BRK", [-300, 120], [140, 140], "BikeAccelBack", 1.0, 0.0, [0.9, 0.6, 0.2, 0.5]),
+        hold_button("HandBrake", "HB", [-130, 60], [120, 80], "BikeHandBrake", True, False, [0.9, 0.2, 0.2, 0.5]),
+        transform_button([-470, 150]),
+    ]
+    objects.extend([
+        bike_robot(),
+        transformation_robot(),
+        obj("PlayerForms", [{"type": "RobotTransformation", "basicRobot": ref("Player"), "bikeRobot": ref("Bike"),
+                             "transformationRobot": ref("TransformationRobot"),
+                             "FreeLookCameraRig": ref("FreeLookCameraRig")}]),
+        camera_rig(),
+        minimap_camera(),
+    ])
+
+
 def scene():
     rng = random.Random(4242)
     settings = {
@@ -388,7 +537,9 @@ def scene():
         obj("EnemyCars", [], [enemy_car(i) for i in range(len(CAR_LOOPS))]),
         player(),
         canvas(),
+        player_controls(),
     ]
+    add_transformation(objects)
     return {"settings": settings, "objects": objects}
 
 

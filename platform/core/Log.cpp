@@ -8,7 +8,7 @@ namespace ss {
 void Log::write(LogLevel level, const std::string& text) {
   lines_.push_back({level, text});
   if (lines_.size() > capacity_) lines_.pop_front();
-  if (echo_) {
+  if (echo_ && level >= echoLevel_) {
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
   }

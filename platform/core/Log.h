@@ -36,6 +36,8 @@ class Log {
 
   /// Whether lines are echoed to standard error (on by default).
   void setEcho(bool echo) { echo_ = echo; }
+  /// Echo only lines at or above `level` (every line by default).
+  void setEchoLevel(LogLevel level) { echoLevel_ = level; }
   /// An extra sink, e.g. a log file of the running game.
   void setSink(std::function<void(const LogLine&)> sink) { sink_ = std::move(sink); }
   std::size_t capacity() const { return capacity_; }
@@ -44,6 +46,7 @@ class Log {
   std::deque<LogLine> lines_;
   std::size_t capacity_ = 20000;
   bool echo_ = true;
+  LogLevel echoLevel_ = LogLevel::Info;
   std::function<void(const LogLine&)> sink_;
 };
 

@@ -20,6 +20,7 @@
 namespace ss::physics {
 
 class CapsuleCharacter;
+class VehicleBody;
 
 /// World position and rotation of a body's origin.
 struct Pose {
@@ -107,6 +108,7 @@ class PhysicsWorld {
 
  private:
   friend class CapsuleCharacter;
+  friend class VehicleBody;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/KeyByName.h"
 
+#include <utility>
+
 #include <cctype>
 
 namespace ss {
@@ -19,6 +21,16 @@ std::optional<input::Key> keyByName(std::string_view name) {
     const auto key = static_cast<input::Key>(i);
     if (sameIgnoringCase(input::keyName(key), name)) return key;
   }
+  return std::nullopt;
+}
+
+std::optional<input::GamepadButton> gamepadButtonByName(std::string_view name) {
+  using B = input::GamepadButton;
+  static constexpr std::pair<std::string_view, B> kNames[] = {
+      {"South", B::South}, {"East", B::East},   {"West", B::West},                 {"North", B::North},
+      {"Back", B::Back},   {"Start", B::Start}, {"LeftShoulder", B::LeftShoulder}, {"RightShoulder", B::RightShoulder}};
+  for (const auto& [n, b] : kNames)
+    if (n == name) return b;
   return std::nullopt;
 }
 

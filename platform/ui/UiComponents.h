@@ -124,6 +124,8 @@ class Button : public Component {
   glm::vec4 disabledTint{0.55f, 0.55f, 0.55f, 0.6f};
   /// Keyboard or gamepad key that also presses it, by key name ("Return", "Space", "P", ...).
   std::string shortcut;
+  /// Gamepad button that also presses it, by name ("North", "Start", ...; see gamepadButtonByName).
+  std::string gamepadShortcut;
   std::vector<UiBinding> onClick;    // on release over the button after a press on it
   std::vector<UiBinding> onPress;    // when a press starts on it (held controls)
   std::vector<UiBinding> onRelease;  // when that press ends, wherever it ends

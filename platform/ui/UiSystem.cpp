@@ -280,17 +280,24 @@ bool UiSystem::handleShortcuts(World& world, const input::InputState& input) {
     GameObject* object = e.object.get();
     if (!object) continue;
     Button* button = object->getComponent<Button>();
-    if (!button || !button->enabled() || !button->interactable || button->shortcut.empty()) continue;
-    const auto key = keyByName(button->shortcut);
-    if (!key) {
-      if (warnedShortcuts_.insert(button->shortcut).second)
-        world.log().warning("Button \"" + object->name() + "\": unknown shortcut key \"" + button->shortcut + "\"");
-      continue;
+    if (!button || !button->enabled() || !button->interactable) continue;
+    bool down = false;
+    if (!button->gamepadShortcut.empty()) {
+      if (const auto pad = gamepadButtonByName(button->gamepadShortcut))
+        down = input.gamepadButtonDown(*pad);
+      else if (warnedShortcuts_.insert(button->gamepadShortcut).second)
+        world.log().warning("Button \"" + object->name() + "\": unknown gamepad button \"" + button->gamepadShortcut + "\"");
     }
-    const bool down = input.keyDown(*key) || (*key == input::Key::Escape && input.backPressed());
+    std::optional<input::Key> key;
+    if (!button->shortcut.empty()) {
+      key = keyByName(button->shortcut);
+      if (!key && warnedShortcuts_.insert(button->shortcut).second)
+        world.log().warning("Button \"" + object->name() + "\": unknown shortcut key \"" + button->shortcut + "\"");
+      if (key) down = down || input.keyDown(*key) || (*key == input::Key::Escape && input.backPressed());
+    }
     if (!down) continue;
     due.emplace_back(button);
-    returnUsed = returnUsed || *key == input::Key::Return;
+    returnUsed = returnUsed || (key && *key == input::Key::Return);
   }
   // Collected first, so a click that opens another screen does not chain into its shortcuts.
   for (auto& ref : due)

@@ -39,6 +39,7 @@ inline void registerUiTypes(TypeRegistry& r) {
       .field("pressedTint", &Button::pressedTint)
       .field("disabledTint", &Button::disabledTint)
       .field("shortcut", &Button::shortcut)
+      .field("gamepadShortcut", &Button::gamepadShortcut)
       .field("onClick", &Button::onClick)
       .field("onPress", &Button::onPress)
       .field("onRelease", &Button::onRelease)

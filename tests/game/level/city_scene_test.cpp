@@ -13,6 +13,7 @@
 #include "platform/anim/ClipLibrary.h"
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/SceneComponents.h"
@@ -118,13 +119,13 @@ TEST_F(CityScene, EveryDialogButtonReachesAMethodOfItsTarget) {
   EXPECT_NE(g.find("Canvas/NextLevelPanel")->getComponent<HanddlingRewardedVideos>(), nullptr);
 }
 
-TEST_F(CityScene, ThePlayerPlaceholderAndTheEnemyClipsAreThere) {
+TEST_F(CityScene, ThePlayerRobotAndTheEnemyClipsAreThere) {
   ss::GameObject* player = g.world().findWithTag("Player");
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(player->name(), "Player");
   ASSERT_NE(player->getComponent<HealthManager>(), nullptr);
   EXPECT_EQ(player->getComponent<HealthManager>()->behaviour, HealthManager::BehaviourAction::player);
-  EXPECT_NE(player->getComponent<ss::CapsuleCollider>(), nullptr);
+  EXPECT_NE(player->getComponent<ss::CharacterController>(), nullptr) << "the robot walks with a character controller";
 
   ss::anim::ClipLibrary clips;
   ss::anim::loadClipFile(std::filesystem::path(STEELSHIFT_ASSET_DIR) / "animations" / "enemy.clips.json", clips);

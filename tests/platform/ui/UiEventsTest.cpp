@@ -106,6 +106,15 @@ TEST_F(UiEvents, ShortcutKeysClickTheirButtonsAndBackGoesToEscapeButtons) {
   EXPECT_EQ(m.probe->calls.size(), 2u) << "hidden buttons ignore their shortcut";
 }
 
+TEST_F(UiEvents, AGamepadShortcutClicksItsButton) {
+  m.input.setGamepadButton(GamepadButton::North, true);
+  m.frame();
+  EXPECT_EQ(m.probe->calls, kPlayClick);
+  m.input.setGamepadButton(GamepadButton::North, false);
+  m.frame();
+  EXPECT_EQ(m.probe->calls, kPlayClick) << "one click per press";
+}
+
 TEST_F(UiEvents, TabAndTheDPadMoveFocusOverInteractableButtonsAndConfirmClicks) {
   m.tapKey(Key::Tab);
   EXPECT_EQ(m.ui->focusedButton(), m.find("Canvas/Play")->getComponent<Button>());

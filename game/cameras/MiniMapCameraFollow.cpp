@@ -1,0 +1,17 @@
+#include "game/cameras/MiniMapCameraFollow.h"
+
+#include "game/menus/PlayerSelection.h"
+#include "platform/core/GameObject.h"
+
+void MiniMapCameraFollow::Start() {
+  for (std::size_t i = 0; i < player.size(); ++i)
+    if (static_cast<int>(i) == PlayerSelection::SelectCount) target = player[i];
+}
+
+void MiniMapCameraFollow::LateUpdate() {
+  const ss::GameObject* followed = target.get();
+  if (!followed) return;
+  const glm::vec3 p = followed->transform().position();
+  transform().setPosition({p.x, height, p.z});
+  if (rotataion) transform().setEulerAngles(followed->transform().eulerAngles());
+}

@@ -1,0 +1,85 @@
+#include "game/enemies/EnemyAI.h"
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "game/enemies/NavMeshMovement.h"
+#include "game/level/HealthManager.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
+
+void EnemyAI::Start() {
+  isAlive = true;
+  attackRatePending_ = true;
+  takeAttackRateFromClip();
+}
+
+void EnemyAI::takeAttackRateFromClip() {
+  auto* clips = gameObject().getComponent<ss::Animation>();
+  if (!clips) {
+    attackRatePending_ = false;
+    return;
+  }
+  if (!clips->player) return;  // not loaded yet
+  attackRatePending_ = false;
+  const float length = clips->clipLength("shoot");
+  if (length <= 0.0f) return;
+  // A shot fired before the clips were loaded was spaced by the initial interval.
+  if (nextAttack > 0.0) nextAttack += static_cast<double>(length) - attackRate;
+  attackRate = length;
+}
+
+void EnemyAI::Update() {
+  if (attackRatePending_) takeAttackRateFromClip();
+  if (ss::GameObject* player = world().findWithTag("Player")) target.reset(player);
+  if (!isAlive || !target) return;
+  const float distance = glm::distance(target->transform().position(), transform().position());
+  if (distance <= lookAtRange) {
+    setPatrolling(false);
+    turnTowardTarget();
+    crossFade("idle");
+    if (distance <= attackRange && !HealthManager::playerDead) attack();
+  } else {
+    setPatrolling(true);
+    crossFade("walk");
+  }
+}
+
+void EnemyAI::setPatrolling(bool on) {
+  if (auto* patrol = gameObject().getComponent<NavMeshMovement>()) patrol->setEnabled(on);
+  if (auto* agent = gameObject().getComponent<ss::NavMeshAgent>()) agent->setEnabled(on);
+}
+
+void EnemyAI::turnTowardTarget() {
+  const glm::vec3 to = target->transform().position() - transform().position();
+  if (glm::dot(to, to) < 1e-8f) return;
+  const glm::vec3 direction = glm::normalize(to);
+  const glm::vec3 up(0.0f, 1.0f, 0.0f);
+  // Straight above or below, the world up cannot serve as the up hint.
+  const glm::vec3 hint = std::abs(glm::dot(direction, up)) > 0.9999f ? glm::vec3(0.0f, 0.0f, 1.0f) : up;
+  const glm::quat look = glm::quatLookAtRH(direction, hint);
+  const float fraction = std::clamp(kTurnRate * world().time().deltaTime, 0.0f, 1.0f);
+  transform().setRotation(glm::slerp(transform().rotation(), look, fraction));
+}
+
+void EnemyAI::attack() {
+  turnTowardTarget();
+  if (auto* clips = gameObject().getComponent<ss::Animation>()) clips->Play("shoot");
+  const double now = world().time().time;
+  if (!(nextAttack < now)) return;
+  nextAttack = now + attackRate;
+  if (!bulletPrefab) return;
+  const ss::Transform& muzzle = bulletSpawn ? bulletSpawn->transform() : transform();
+  if (ss::GameObject* shot = world().instantiate(bulletPrefab, muzzle.position(), muzzle.rotation())) {
+    if (auto* body = shot->getComponent<ss::Rigidbody>())
+      body->setVelocity(shot->transform().forward() * FireSpeed * world().time().fixedDeltaTime);
+    world().destroy(shot, kProjectileLifetimeSeconds);
+  }
+}
+
+void EnemyAI::crossFade(const char* clip) {
+  if (auto* clips = gameObject().getComponent<ss::Animation>()) clips->CrossFade(clip);
+}

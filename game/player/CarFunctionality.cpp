@@ -1,0 +1,25 @@
+#include "game/player/CarFunctionality.h"
+
+#include "game/level/GameSetup.h"
+#include "game/menus/LevelSelection.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/services/Analytics.h"
+
+void CarFunctionality::Start() {
+  if (Carbtn) Carbtn->setActive(LevelSelection::LevelSelect == 1);
+  MainCamera = world().find("MainCamera");
+}
+
+void CarFunctionality::Carbtn_func() {
+  world().setTimeScale(0.0f);
+  if (GameSetup* setup = MainCamera ? MainCamera->getComponent<GameSetup>() : nullptr) setup->HideUI();
+  if (CarPanel) CarPanel->setActive(true);
+  if (auto* analytics = world().service<ss::Analytics>()) analytics->designEvent("UINavigation:CarBtnlicked:PanelOpened");
+}
+
+void CarFunctionality::Carbtn_panel_back() {
+  world().setTimeScale(1.0f);
+  if (GameSetup* setup = MainCamera ? MainCamera->getComponent<GameSetup>() : nullptr) setup->ShowUI();
+  if (CarPanel) CarPanel->setActive(false);
+}

@@ -1,0 +1,92 @@
+#include "platform/kits/MiniMapCamera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/kits/MiniMapMarker.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SceneComponents.h"
+
+namespace ss {
+
+void MiniMapCamera::OnEnable() {
+  if (RenderSystem* render = RenderSystem::of(world())) {
+    render->addOverlayProvider(this);
+    joined_ = true;
+  }
+}
+
+void MiniMapCamera::OnDisable() {
+  if (!joined_) return;
+  if (RenderSystem* render = RenderSystem::of(world())) render->removeOverlayProvider(this);
+  joined_ = false;
+}
+
+render::PixelRect MiniMapCamera::viewportPixels(glm::ivec2 screenSize) const {
+  const Camera* camera = gameObject().getComponent<Camera>();
+  const glm::vec4 v = camera ? camera->viewport : glm::vec4(0, 0, 1, 1);
+  const float w = static_cast<float>(screenSize.x);
+  const float h = static_cast<float>(screenSize.y);
+  return {v.x * w, h - (v.y + v.w) * h, v.z * w, v.w * h};
+}
+
+bool MiniMapCamera::mapPoint(const glm::vec3& worldPoint, glm::ivec2 screenSize, glm::vec2& pixels) const {
+  const Camera* camera = gameObject().getComponent<Camera>();
+  if (!camera) return false;
+  const render::PixelRect rect = viewportPixels(screenSize);
+  if (rect.width <= 0.0f || rect.height <= 0.0f) return false;
+  const float aspect = rect.width / rect.height;
+  const glm::mat4 projection =
+      camera->orthographic
+          ? glm::ortho(-camera->orthographicSize * aspect, camera->orthographicSize * aspect,
+                       -camera->orthographicSize, camera->orthographicSize, camera->nearClip, camera->farClip)
+          : glm::perspective(glm::radians(camera->fieldOfView), aspect, camera->nearClip, camera->farClip);
+  const Transform& t = transform();
+  const glm::mat4 view =
+      glm::inverse(glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()));
+  const glm::vec4 clip = projection * view * glm::vec4(worldPoint, 1.0f);
+  if (clip.w <= 1e-6f) return false;
+  const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+  if (ndc.x < -1.0f || ndc.x > 1.0f || ndc.y < -1.0f || ndc.y > 1.0f) return false;
+  pixels = {rect.x + (ndc.x * 0.5f + 0.5f) * rect.width, rect.y + (0.5f - ndc.y * 0.5f) * rect.height};
+  return true;
+}
+
+void MiniMapCamera::appendOverlay(World& w, glm::ivec2 screenSize, std::vector<render::OverlayCommand>& out) {
+  if (!isActiveAndEnabled()) return;
+  const Camera* camera = gameObject().getComponent<Camera>();
+  if (!camera || !camera->enabled()) return;
+  const float scale = static_cast<float>(screenSize.y) / 720.0f;
+  const render::PixelRect rect = viewportPixels(screenSize);
+  if (frameWidth > 0.0f) {
+    const float f = frameWidth * scale;
+    const render::PixelRect sides[] = {{rect.x - f, rect.y - f, rect.width + 2 * f, f},
+                                       {rect.x - f, rect.y + rect.height, rect.width + 2 * f, f},
+                                       {rect.x - f, rect.y, f, rect.height},
+                                       {rect.x + rect.width, rect.y, f, rect.height}};
+    for (const render::PixelRect& side : sides) {
+      render::OverlayQuad quad;
+      quad.rect = side;
+      quad.color = frameColor;
+      out.emplace_back(quad);
+    }
+  }
+  for (const auto& owned : w.objects()) {
+    const GameObject& object = *owned;
+    if (object.destroyRequested() || !object.activeInHierarchy()) continue;
+    for (const MiniMapMarker* marker : object.getComponents<MiniMapMarker>()) {
+      if (!marker->enabled()) continue;
+      glm::vec2 centre;
+      if (!mapPoint(object.transform().position(), screenSize, centre)) continue;
+      const float size = marker->size * scale;
+      render::OverlayQuad dot;
+      dot.rect = {centre.x - size * 0.5f, centre.y - size * 0.5f, size, size};
+      dot.color = marker->color;
+      dot.clip = rect;
+      out.emplace_back(dot);
+    }
+  }
+}
+
+}  // namespace ss

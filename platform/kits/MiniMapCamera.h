@@ -1,0 +1,47 @@
+#pragma once
+// The mini-map kit: a top-down camera drawn into a corner of the screen, with the
+// MiniMapMarker dots of the scene drawn over it. Put it beside a Camera component whose
+// viewport is the corner (normalised, origin bottom-left) and whose depth is above the
+// main camera's; point the object straight down. While enabled it hands the render
+// system its overlay: a frame around the viewport and one dot per marker on an active
+// object, placed where the camera sees the marker's object.
+//
+// Spaces: markers are world space; the overlay is in drawable pixels, origin top-left;
+// marker sizes are reference pixels of a 720-pixel-high screen, scaled with the screen.
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/render/Overlay.h"
+#include "platform/render/OverlayProvider.h"
+
+namespace ss {
+
+class MiniMapCamera : public Component, public OverlayProvider {
+ public:
+  // --- scene data ---
+  /// Colour and width (reference pixels) of the frame around the map; width 0 draws none.
+  glm::vec4 frameColor{0.05f, 0.05f, 0.08f, 0.9f};
+  float frameWidth = 3.0f;
+
+  /// Joins the render system's overlay (when there is one).
+  void OnEnable() override;
+  /// Leaves it.
+  void OnDisable() override;
+
+  /// The map's rectangle on a screen of `screenSize` pixels (origin top-left).
+  render::PixelRect viewportPixels(glm::ivec2 screenSize) const;
+  /// Where the camera shows the world point `worldPoint`, in screen pixels (origin top-left);
+  /// false when it lies outside the map.
+  bool mapPoint(const glm::vec3& worldPoint, glm::ivec2 screenSize, glm::vec2& pixels) const;
+
+  void appendOverlay(World& world, glm::ivec2 screenSize, std::vector<render::OverlayCommand>& out) override;
+  int overlayOrder() const override { return 5; }
+
+ private:
+  bool joined_ = false;
+};
+
+}  // namespace ss
