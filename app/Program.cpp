@@ -14,6 +14,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/LogFileAnalytics.h"
+#include "platform/services/UrlOpener.h"
 
 namespace app {
 
@@ -46,6 +47,7 @@ void Program::setUpServices() {
   ss::HouseAdMediation* house = ads.get();
   w.ownService<ss::AdMediation>(std::move(ads));
   w.setService<ss::HouseAdMediation>(house);
+  w.ownService<ss::UrlOpener>(std::make_unique<ss::DesktopUrlOpener>());
 }
 
 void Program::setUpSystems() { addSystems(*world_, options_, settings_); }
