@@ -46,6 +46,7 @@ void layoutTree(GameObject& object, const LayoutRect& parentRect, float scale, f
   if (RectTransform* rt = object.getComponent<RectTransform>()) {
     here = layoutChild(parentRect, *rt, scale);
     rt->screenRect = toScreenRect(here, screenHeight);
+    rt->canvasScale = scale;
   }
   const glm::vec4 rect = toScreenRect(here, screenHeight);
   out.push_back(UiElement{Ref<GameObject>(&object), rect, scale, canvas, clip});
@@ -83,7 +84,10 @@ std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels) {
     const float scale = canvasScaleFactor(canvas.referenceResolution, screenPixels, canvas.matchWidthOrHeight);
     GameObject& root = canvas.gameObject();
     // The canvas itself covers the whole screen, whatever its own RectTransform says.
-    if (RectTransform* rt = root.getComponent<RectTransform>()) rt->screenRect = toScreenRect(screen, screenPixels.y);
+    if (RectTransform* rt = root.getComponent<RectTransform>()) {
+      rt->screenRect = toScreenRect(screen, screenPixels.y);
+      rt->canvasScale = scale;
+    }
     out.push_back(UiElement{Ref<GameObject>(&root), toScreenRect(screen, screenPixels.y), scale, static_cast<int>(i)});
     for (Transform* child : root.transform().children()) {
       GameObject& c = child->gameObject();

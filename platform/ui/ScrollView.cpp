@@ -9,10 +9,16 @@ namespace ss {
 
 void ScrollView::setValue(float v) { value_ = std::clamp(v, 0.0f, 1.0f); }
 
+float ScrollView::viewportWidth() const {
+  const RectTransform* own = gameObject().getComponent<RectTransform>();
+  if (!own || own->canvasScale <= 0.0f) return 0.0f;
+  return own->screenRect.z / own->canvasScale;
+}
+
 float ScrollView::overflow() const {
   const RectTransform* rt = content ? content->getComponent<RectTransform>() : nullptr;
-  if (!rt || canvasScale_ <= 0.0f) return 0.0f;
-  return std::max(0.0f, rt->sizeDelta.x - viewportPixels_ / canvasScale_);
+  if (!rt) return 0.0f;
+  return std::max(0.0f, rt->sizeDelta.x - viewportWidth());
 }
 
 void ScrollView::LateUpdate() {
@@ -21,8 +27,7 @@ void ScrollView::LateUpdate() {
   if (bar && bar->value() != lastBarValue_ && lastBarValue_ >= 0.0f) setValue(bar->value());
   if (RectTransform* rt = content ? content->getComponent<RectTransform>() : nullptr) {
     rt->anchoredPosition.x = -value_ * overflow();
-    if (bar && rt->sizeDelta.x > 0.0f && canvasScale_ > 0.0f)
-      bar->size = std::clamp(viewportPixels_ / canvasScale_ / rt->sizeDelta.x, 0.0f, 1.0f);
+    if (bar && rt->sizeDelta.x > 0.0f) bar->size = std::clamp(viewportWidth() / rt->sizeDelta.x, 0.0f, 1.0f);
   }
   if (bar) {
     bar->setValue(value_);
@@ -40,11 +45,6 @@ void ScrollView::onUiDrag(const UiPointerEvent& e) {
   if (travel <= 0.0f) return;
   // Content follows the finger: dragging left shows what lies to the right.
   setValue(dragStartValue_ - (e.position.x - dragStartX_) / travel);
-}
-
-void ScrollView::appendUiOverlay(const UiDrawContext& context, std::vector<render::OverlayCommand>&) {
-  viewportPixels_ = context.rect.z;
-  canvasScale_ = context.canvasScale;
 }
 
 }  // namespace ss

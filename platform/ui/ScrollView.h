@@ -15,7 +15,7 @@
 
 namespace ss {
 
-class ScrollView : public Component, public UiPointerHandler, public UiOverlayDrawer {
+class ScrollView : public Component, public UiPointerHandler {
  public:
   Ref<GameObject> content;
   /// Optional: an object with a Scrollbar that follows and drives the value.
@@ -31,17 +31,16 @@ class ScrollView : public Component, public UiPointerHandler, public UiOverlayDr
   // --- UI hooks ---
   void onUiPress(const UiPointerEvent& e) override;
   void onUiDrag(const UiPointerEvent& e) override;
-  /// Records the viewport's size on screen; it draws nothing itself.
-  void appendUiOverlay(const UiDrawContext& context, std::vector<render::OverlayCommand>& out) override;
 
-  /// How far the content reaches past the viewport, reference pixels (0 when it fits).
+  /// How far the content reaches past the viewport, reference pixels (0 when it fits),
+  /// as the UI system laid both out this frame.
   float overflow() const;
+  /// The viewport's width in reference pixels.
+  float viewportWidth() const;
 
  private:
   float value_ = 0.0f;
   float lastBarValue_ = -1.0f;
-  float viewportPixels_ = 0.0f;
-  float canvasScale_ = 1.0f;
   float dragStartX_ = 0.0f;
   float dragStartValue_ = 0.0f;
 };

@@ -41,6 +41,8 @@ class RectTransform : public Component {
   glm::vec2 sizeDelta{100.0f, 100.0f};
   /// Screen rectangle (pixels, origin top-left: x, y, width, height), set by the UI system each frame.
   glm::vec4 screenRect{0.0f};
+  /// Screen pixels per reference pixel of its canvas, set with screenRect.
+  float canvasScale = 1.0f;
 };
 
 class Text : public Component {

@@ -43,37 +43,19 @@ std::string scene() {
 
 class ScrollViewTest : public ::testing::Test {
  protected:
-  ScrollViewTest() {
-    registerUiTypes(t.world().registry());
-    Probe::registerType(t.world().registry());
-    t.world().setService<input::InputState>(&input);
-    ui = t.world().addSystem(std::make_unique<UiSystem>(glm::ivec2{1280, 720}));
-    t.loadSceneJson(scene());
-    view = t.find("Canvas/Strip")->getComponent<ScrollView>();
-    probe = t.find("Receiver")->getComponent<Probe>();
-    frame();
+  ScrollViewTest() : m(scene()) {
+    view = m.find("Canvas/Strip")->getComponent<ScrollView>();
+    m.frame();
   }
-  void frame() {
-    std::vector<render::OverlayCommand> out;
-    ui->appendOverlay(t.world(), {1280, 720}, out);  // as the renderer would, each frame
-    t.step(1.0f / 60.0f);
-    input.beginFrame();
-  }
-  void click(glm::vec2 p) {
-    input.movePointer(p);
-    input.pointerDown();
-    frame();
-    input.pointerUp();
-    frame();
-  }
-  float contentX() { return t.find("Canvas/Strip/Content")->getComponent<RectTransform>()->anchoredPosition.x; }
-  Scrollbar& bar() { return *t.find("Canvas/Bar")->getComponent<Scrollbar>(); }
+  void frame() { m.frame(); }
+  void click(glm::vec2 p) { m.click(p); }
+  float contentX() { return m.find("Canvas/Strip/Content")->getComponent<RectTransform>()->anchoredPosition.x; }
+  Scrollbar& bar() { return *m.find("Canvas/Bar")->getComponent<Scrollbar>(); }
 
-  input::InputState input;
-  testing::TestWorld t;
-  UiSystem* ui = nullptr;
+  MenuWorld m;
+  input::InputState& input = m.input;
   ScrollView* view = nullptr;
-  Probe* probe = nullptr;
+  Probe*& probe = m.probe;
 };
 
 TEST_F(ScrollViewTest, TheValuePlacesTheContentAndTheBarShowsTheVisibleFraction) {
@@ -125,7 +107,7 @@ TEST_F(ScrollViewTest, ContentOutsideTheViewportIsClippedAndCannotBePressed) {
   EXPECT_EQ(probe->calls, (std::vector<std::string>{"TakeInt 3"}));
 
   std::vector<render::OverlayCommand> out;
-  ui->appendOverlay(t.world(), {1280, 720}, out);
+  m.ui->appendOverlay(m.world(), {1280, 720}, out);
   int clipped = 0;
   for (const auto& c : out)
     if (const auto* q = std::get_if<render::OverlayQuad>(&c); q && q->clip) {

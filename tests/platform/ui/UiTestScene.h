@@ -51,12 +51,16 @@ inline const std::vector<std::string> kPlayClick = {"Pressed",        "Released"
 /// The test world with the menu loaded, an input state as a service and a UI system.
 class MenuWorld {
  public:
-  MenuWorld() : t_(UI_TEST_ASSET_DIR) {
+  /// The menu scene, or the scene given as JSON text (it needs a "Receiver" with a Probe).
+  explicit MenuWorld(const std::string& sceneJson = "") : t_(UI_TEST_ASSET_DIR) {
     registerUiTypes(t_.world().registry());
     Probe::registerType(t_.world().registry());
     t_.world().setService<input::InputState>(&input);
     ui = t_.world().addSystem(std::make_unique<UiSystem>(glm::ivec2{1280, 720}));
-    t_.loadScene("menu");
+    if (sceneJson.empty())
+      t_.loadScene("menu");
+    else
+      t_.loadSceneJson(sceneJson);
     probe = t_.find("Receiver")->getComponent<Probe>();
   }
 
