@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace ss {
@@ -36,12 +38,28 @@ struct NextFrame {};
 /// Resume at the end of this frame, after rendering.
 struct WaitForEndOfFrame {};
 /// Resume on the first frame on which `condition` returns true (checked once a frame).
+/// Write it only as the operand of co_await.
+///
+/// GCC 12 destroys a temporary co_await operand twice. So the awaitable is trivially
+/// destructible (its condition lives on the heap until the routine takes it over), and
+/// the condition must capture only trivially destructible things: pointers, numbers, or
+/// references to locals of the routine (`[&target]` for a Ref kept in the routine).
 struct WaitUntil {
-  std::function<bool()> condition;
+  template <class F>
+  explicit WaitUntil(F&& f) : condition(new std::function<bool()>(std::forward<F>(f))) {
+    static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                  "a WaitUntil condition may capture only pointers, numbers or references");
+  }
+  std::function<bool()>* condition;
 };
-/// Resume on the first frame on which `condition` returns false.
+/// Resume on the first frame on which `condition` returns false (same rules as WaitUntil).
 struct WaitWhile {
-  std::function<bool()> condition;
+  template <class F>
+  explicit WaitWhile(F&& f) : condition(new std::function<bool()>(std::forward<F>(f))) {
+    static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                  "a WaitWhile condition may capture only pointers, numbers or references");
+  }
+  std::function<bool()>* condition;
 };
 
 /// What a suspended routine waits for.
@@ -89,12 +107,13 @@ class Routine {
       return {};
     }
     std::suspend_always await_transform(WaitUntil w) {
-      wait = {RoutineWait::Kind::Condition, 0.0, 0, std::move(w.condition)};
+      std::unique_ptr<std::function<bool()>> owned(w.condition);
+      wait = {RoutineWait::Kind::Condition, 0.0, 0, std::move(*owned)};
       return {};
     }
     std::suspend_always await_transform(WaitWhile w) {
-      auto c = std::move(w.condition);
-      wait = {RoutineWait::Kind::Condition, 0.0, 0, [c] { return !c(); }};
+      std::unique_ptr<std::function<bool()>> owned(w.condition);
+      wait = {RoutineWait::Kind::Condition, 0.0, 0, [c = std::move(*owned)] { return !c(); }};
       return {};
     }
   };

@@ -39,6 +39,12 @@ class Timer : public Component {
     co_await WaitUntil{[this] { return flag; }};
     steps.push_back("flag");
   }
+  /// Waits until `target` is destroyed; the Ref lives in the routine, the condition refers to it.
+  Routine untilGone(GameObject* watched) {
+    Ref<GameObject> target = watched;
+    co_await WaitUntil{[&target] { return !target; }};
+    steps.push_back("gone");
+  }
   Routine forever() {
     for (;;) {
       co_await NextFrame{};
@@ -97,6 +103,16 @@ TEST_F(Routines, OneFrameEndOfFrameAndConditionWaits) {
   t.step();
   EXPECT_EQ(count("f2"), 1);
   EXPECT_EQ(count("flag"), 1);
+}
+
+TEST_F(Routines, AConditionCanWatchARefKeptInTheRoutine) {
+  GameObject* other = t.world().createObject("Other");
+  timer->StartCoroutine(timer->untilGone(other));
+  t.step(0.02f, 3);
+  EXPECT_EQ(count("gone"), 0);
+  t.world().destroy(other);
+  t.step(0.02f, 2);
+  EXPECT_EQ(count("gone"), 1);
 }
 
 TEST_F(Routines, StopWhenTheirObjectIsDeactivatedDestroyedOrTheComponentDisabled) {
