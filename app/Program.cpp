@@ -12,8 +12,14 @@
 #include "game/state/Levels.h"
 #include "platform/core/SceneError.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/web/CurlWebClient.h"
+#include "platform/services/GameLinks.h"
 #include "platform/services/HouseAdMediation.h"
+#include "platform/services/LocalClock.h"
 #include "platform/services/LogFileAnalytics.h"
+#include "platform/services/PromoSettings.h"
+#include "platform/services/PushService.h"
+#include "platform/services/SocialNetwork.h"
 #include "platform/services/UrlOpener.h"
 
 namespace app {
@@ -47,7 +53,18 @@ void Program::setUpServices() {
   ss::HouseAdMediation* house = ads.get();
   w.ownService<ss::AdMediation>(std::move(ads));
   w.setService<ss::HouseAdMediation>(house);
-  w.ownService<ss::UrlOpener>(std::make_unique<ss::DesktopUrlOpener>());
+  auto opener = std::make_unique<ss::DesktopUrlOpener>();
+  ss::UrlOpener& urlOpener = *opener;
+  w.ownService<ss::UrlOpener>(std::move(opener));
+  w.ownService<ss::SocialNetwork>(std::make_unique<ss::DesktopSocialNetwork>(urlOpener));
+  w.ownService<ss::PushService>(std::make_unique<ss::LogFilePushService>(w.dataDir() / "push.log"));
+  w.ownService<ss::web::WebClient>(std::make_unique<ss::web::CurlWebClient>());
+  w.ownService(std::make_unique<ss::PromoSettings>(
+      ss::PromoSettings{settings_.promoFeedUrl, settings_.exitFeedUrl, settings_.pushAppId}));
+  w.ownService<ss::LocalClock>(std::make_unique<ss::SystemLocalClock>());
+  w.ownService(std::make_unique<ss::GameLinks>(ss::GameLinks{settings_.storePageUrl, settings_.developerPageUrl,
+                                                               settings_.privacyPageUrl, settings_.socialPageUrl,
+                                                               settings_.videoChannelUrl, settings_.splashVideo}));
 }
 
 void Program::setUpSystems() { addSystems(*world_, options_, settings_); }

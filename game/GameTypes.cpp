@@ -20,12 +20,18 @@
 #include "game/level/HitCheck.h"
 #include "game/level/hittingBuildings.h"
 #include "game/menus/HanddlingRewardedVideos.h"
-#include "game/menus/StartScreen.h"
+#include "game/menus/SelectionTypes.h"
+#include "game/menus/DailyBonus.h"
+#include "game/menus/LoadingFirstScene.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/SplashScreen.h"
+#include "game/menus/UserConsentManager.h"
 #include "game/player/BulletScript.h"
 #include "game/player/JoystickEvent.h"
 #include "game/player/PlayerFireInput.h"
 #include "game/player/RobotLocomotion.h"
 #include "game/player/RobotPlay.h"
+#include "game/promo/PromoTypes.h"
 
 namespace {
 
@@ -159,11 +165,47 @@ void registerMenuTypes(ss::TypeRegistry& r) {
       .field("gamesetup", &HanddlingRewardedVideos::gamesetup)
       .method("showRewarded_unlock_next_level_", &HanddlingRewardedVideos::showRewarded_unlock_next_level_)
       .method("OnRewardComplete", &HanddlingRewardedVideos::OnRewardComplete);
-  r.add<StartScreen>("StartScreen")
-      .field("levelButtons", &StartScreen::levelButtons)
-      .field("cashText", &StartScreen::cashText)
-      .method("PlayLevel", &StartScreen::PlayLevel)
-      .method("Quit", &StartScreen::Quit);
+}
+
+void registerStartupTypes(ss::TypeRegistry& r) {
+  using U = UserConsentManager;
+  r.add<U>("UserConsentManager")
+      .field("TermsPanel", &U::TermsPanel)
+      .field("PrivacyButton", &U::PrivacyButton)
+      .field("Background", &U::Background)
+      .method("OnClickYes", &U::OnClickYes)
+      .method("OnClickNo", &U::OnClickNo)
+      .method("LoadNextScene", &U::LoadNextScene);
+  r.add<SplashScreen>("SplashScreen")
+      .field("sceneToLoad", &SplashScreen::sceneToLoad)
+      .routine("LoadScene", &SplashScreen::LoadScene);
+  using L = LoadingFirstScene;
+  r.add<L>("LoadingFirstScene")
+      .field("loadingbar", &L::loadingbar)
+      .field("loadingPanel", &L::loadingPanel)
+      .field("AdIconPanel", &L::AdIconPanel);
+  using M = MainMenu;
+  r.add<M>("MainMenu")
+      .field("exitDialogue", &M::exitDialogue)
+      .field("play", &M::play)
+      .field("feedback_btn", &M::feedback_btn)
+      .field("moreapps", &M::moreapps)
+      .field("facebook_btn", &M::facebook_btn)
+      .field("youtube_btn", &M::youtube_btn)
+      .method("btn_play", &M::btn_play)
+      .method("begin", &M::begin)
+      .method("Exit", &M::Exit)
+      .method("btn_yes", &M::btn_yes)
+      .method("btn_no", &M::btn_no)
+      .method("feedback", &M::feedback)
+      .method("more_apps", &M::more_apps)
+      .method("privacy_policy", &M::privacy_policy)
+      .method("facebook_clicked", &M::facebook_clicked)
+      .method("youtube_clicked", &M::youtube_clicked)
+      .method("facebookshare", &M::facebookshare);
+  r.add<DailyBonus>("DailyBonus")
+      .method("SaveFirstTime", &DailyBonus::SaveFirstTime)
+      .routine("GiveAllMonsterReward", &DailyBonus::GiveAllMonsterReward);
 }
 
 void registerTransformationAndCameraTypes(ss::TypeRegistry& r) {
@@ -216,4 +258,7 @@ void registerGameTypes(ss::TypeRegistry& registry) {
   registerTransformationAndCameraTypes(registry);
   registerPlayerTypes(registry);
   registerMenuTypes(registry);
+  registerPromoTypes(registry);
+  registerStartupTypes(registry);
+  registerSelectionTypes(registry);
 }

@@ -13,6 +13,7 @@
 #include "game/menus/PlayerSelection.h"
 #include "game/player/RobotTransformation.h"
 #include "game/promo/JSON_Interstitials.h"
+#include "game/promo/PromoStatics.h"
 
 void resetAllStatics() {
   LevelSelection::LevelSelect = 0;
@@ -37,4 +38,5 @@ void resetAllStatics() {
   NavMeshMovement::canMove = false;
   LookAt::lookAtRobot = false;
   LookAt::lookAtVehicle = false;
+  resetPromoStatics();
 }

@@ -25,6 +25,9 @@ InputSystem::~InputSystem() {
 
 void InputSystem::onInput(World& world) {
   state_.beginFrame();
+  auto queued = std::move(queued_);
+  queued_.clear();
+  for (auto& event : queued) event(state_);
   if (!source_ || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   const Uint32 windowId = SDL_GetWindowID(window_);
   SDL_Event event;

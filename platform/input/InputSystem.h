@@ -3,7 +3,9 @@
 // feeds it the frame's SDL events. The state is the world's input::InputState service,
 // which game code reads; tests and headless runs feed that state directly.
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/core/EngineSystem.h"
 #include "platform/input/InputState.h"
@@ -28,15 +30,19 @@ class InputSystem : public EngineSystem {
   /// This frame's input (the same object as the world's service).
   input::InputState& state() { return state_; }
 
-  /// Starts the frame (forgets last frame's downs and ups), then applies pending SDL events.
-  /// Closing the window or SDL_QUIT asks the world to quit.
+  /// Starts the frame (forgets last frame's downs and ups), then applies pending SDL events
+  /// and queued input. Closing the window or SDL_QUIT asks the world to quit.
   void onInput(World& world) override;
+  /// Feeds `event` into the next frame's input, after it starts, as a device would: how
+  /// whole-game tests and a scripted player press keys and tap the screen.
+  void queue(std::function<void(input::InputState&)> event) { queued_.push_back(std::move(event)); }
 
  private:
   World& world_;
   input::InputState state_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<input::SdlInputSource> source_;
+  std::vector<std::function<void(input::InputState&)>> queued_;
 };
 
 }  // namespace ss

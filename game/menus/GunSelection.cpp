@@ -1,0 +1,144 @@
+#include "game/menus/GunSelection.h"
+
+#include <cmath>
+#include <string>
+
+#include "game/state/Keys.h"
+#include "game/state/Scenes.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/input/InputState.h"
+#include "platform/physics/Colliders.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+/// A gun object by name and the "TankSelected" value it stores.
+struct GunName {
+  const char* name;
+  int tankSelected;
+};
+constexpr GunName kGuns[] = {{"Gun1", 0}, {"Gun2", 1}, {"Gun3", 2}, {"Gun4", 3}, {"Gun5", 4}};
+
+/// A buy button's tappable object: the key it sets and the price it takes off.
+struct GunOffer {
+  const char* buyName;
+  const char* boughtKey;
+  int price;
+};
+constexpr GunOffer kGun4{"buyGun4", keys::Gun4, 100};
+constexpr GunOffer kGun5{"buyGun5", keys::Gun5, 300};
+
+void setSprite(ss::GameObject* gun, bool on) {
+  if (!gun) return;
+  if (auto* sprite = gun->getComponent<ss::SpriteRenderer>()) sprite->setEnabled(on);
+}
+
+void enableCollider(ss::GameObject* gun) {
+  if (!gun) return;
+  if (auto* box = gun->getComponent<ss::BoxCollider>()) box->setEnabled(true);
+}
+
+}  // namespace
+
+void GunSelection::Awake() { bsound = ss::LoadAudioClip(world(), bsoundClip); }
+
+void GunSelection::Update() {
+  auto* input = world().service<ss::input::InputState>();
+  if (input && input->keyUp(ss::input::Key::Escape) && ss::input::InputState::isAndroid()) {
+    world().scenes().loadScene(scenes::Main);
+    return;
+  }
+
+  auto* prefs = world().service<ss::PreferenceStore>();
+  const int cash = Cash();
+  if (cash >= kGun4.price) {
+    setSprite(gun4.get(), false);
+    if (gun4Buy) gun4Buy->setActive(true);
+  }
+  if (cash >= kGun5.price) {
+    setSprite(gun5.get(), false);
+    if (gun5Buy) gun5Buy->setActive(true);
+  }
+  if (prefs && prefs->getInt(kGun4.boughtKey) == 1) {
+    if (gun4Buy) gun4Buy->setActive(false);
+    enableCollider(gun4.get());
+  }
+  if (prefs && prefs->getInt(kGun5.boughtKey) == 1) {
+    if (gun5Buy) gun5Buy->setActive(false);
+    enableCollider(gun5.get());
+  }
+
+  if (!input) return;
+  hit.reset();
+  if (UIcamera) {
+    const auto [origin, direction] = PointerRay(input->pointerPosition());
+    hit = ss::Raycast(world(), origin, direction);
+  }
+  check = hit.has_value() && hit->gameObject != nullptr;
+
+  if (!input->pointerPressed()) return;
+  Click();
+  if (!check) return;
+  if (hit->gameObject != backBtn.get()) {
+    Tap(*hit->gameObject);
+  } else {
+    world().scenes().loadScene(world().scenes().activeSceneIndex() - 1);
+  }
+}
+
+void GunSelection::Tap(ss::GameObject& tapped) {
+  for (const GunName& gun : kGuns) {
+    if (tapped.name() != gun.name) continue;
+    Store(keys::TankSelected, gun.tankSelected);
+    if (loadingScreen) loadingScreen->setActive(true);
+    return;
+  }
+  for (const GunOffer* offer : {&kGun4, &kGun5}) {
+    if (tapped.name() != offer->buyName) continue;
+    Store(offer->boughtKey, 1);
+    Store(keys::CashPref, Cash() - offer->price);
+    return;
+  }
+}
+
+std::pair<glm::vec3, glm::vec3> GunSelection::PointerRay(glm::vec2 windowPixels) const {
+  const ss::Camera& camera = *UIcamera;
+  const ss::Transform& view = camera.transform();
+  glm::vec2 screen{1280.0f, 720.0f};
+  if (auto* ui = ss::UiSystem::of(world())) screen = glm::vec2(ui->screenSize());
+  // Pixel to -1..1 within the camera's viewport, +Y up.
+  const glm::vec2 origin{camera.viewport.x * screen.x, (1.0f - camera.viewport.y - camera.viewport.w) * screen.y};
+  const glm::vec2 size{camera.viewport.z * screen.x, camera.viewport.w * screen.y};
+  const float ndcX = 2.0f * (windowPixels.x - origin.x) / size.x - 1.0f;
+  const float ndcY = 1.0f - 2.0f * (windowPixels.y - origin.y) / size.y;
+  const float aspect = size.x / size.y;
+  if (camera.orthographic) {
+    const glm::vec3 local{ndcX * camera.orthographicSize * aspect, ndcY * camera.orthographicSize, 0.0f};
+    return {view.transformPoint(local) , view.forward()};
+  }
+  const float halfHeight = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+  const glm::vec3 local{ndcX * halfHeight * aspect, ndcY * halfHeight, -1.0f};
+  return {view.position(), glm::normalize(view.rotation() * local)};
+}
+
+void GunSelection::Click() {
+  if (auto* source = gameObject().getComponent<ss::AudioSource>())
+    source->PlayOneShot(bsound);
+  else if (auto* audio = world().service<ss::audio::AudioSystem>())
+    audio->playOneShot(bsound);
+}
+
+int GunSelection::Cash() const {
+  auto* prefs = world().service<ss::PreferenceStore>();
+  return prefs ? prefs->getInt(keys::CashPref) : 0;
+}
+
+void GunSelection::Store(const char* key, int value) {
+  if (auto* prefs = world().service<ss::PreferenceStore>())
+    prefs->setInt(key, value);
+  else
+    log().error(std::string("GunSelection: no preference store; \"") + key + "\" is not saved");
+}

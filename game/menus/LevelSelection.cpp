@@ -1,0 +1,129 @@
+#include "game/menus/LevelSelection.h"
+
+#include "game/menus/ButtonArgument.h"
+#include "game/menus/MissionSelection.h"
+#include "game/state/Keys.h"
+#include "game/state/Levels.h"
+#include "game/state/Scenes.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/input/InputState.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/services/AdMediation.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/UiComponents.h"
+
+namespace {
+constexpr int kRewardedPlacement = 4;
+constexpr int kNoVideoPlacement = 2;
+constexpr int kLevelChosenPlacement = 5;
+constexpr std::size_t kLevelPrefixLength = 5;  // "Level"
+
+void designEvent(ss::World& world, const std::string& event) {
+  if (auto* analytics = world.service<ss::Analytics>()) analytics->designEvent(event);
+}
+}  // namespace
+
+void LevelSelection::Awake() {
+  world().setTimeScale(1.0f);
+  buttonSound = ss::LoadAudioClip(world(), buttonSoundClip);
+}
+
+void LevelSelection::OnEnable() {
+  if (auto* ads = world().service<ss::AdMediation>())
+    completedToken_ = ads->rewardedVideoCompleted().subscribe([this](int) { OnRewardedComplete(); });
+}
+
+void LevelSelection::OnDisable() {
+  if (auto* ads = world().service<ss::AdMediation>(); ads && completedToken_ != 0)
+    ads->rewardedVideoCompleted().unsubscribe(completedToken_);
+  completedToken_ = 0;
+}
+
+void LevelSelection::Start() {
+  if (auto* ads = world().service<ss::AdMediation>()) ads->loadRewardedVideo(kRewardedPlacement);
+  auto* prefs = world().service<ss::PreferenceStore>();
+  if (!prefs) {
+    log().error("LevelSelection: no preference store; only the first level is open");
+    levelOpen = 1;
+    return;
+  }
+  log().info("Open LevelOpen Level: " + std::to_string(prefs->getInt(keys::LevelOpen)));
+  if (prefs->getInt(keys::LevelOpen) <= 0) prefs->setInt(keys::LevelOpen, 1);
+  if (prefs->getInt(keys::LevelOpen) >= levels::kLevels) prefs->setInt(keys::LevelOpen, levels::kLevels);
+  levelOpen = prefs->getInt(keys::LevelOpen);
+}
+
+void LevelSelection::Update() {
+  const int mission = MissionSelection::MissionSelect;
+  for (std::size_t j = 0; j < levelsContent.size(); ++j) {
+    ss::GameObject* level = levelsContent[j].get();
+    if (!level) continue;
+    const bool unlocked = levels::globalLevel(static_cast<int>(j) + 1, mission) <= levelOpen;
+    if (auto* button = level->getComponent<ss::Button>()) button->interactable = unlocked;
+    if (level->transform().childCount() > 0) level->transform().child(0)->gameObject().setActive(!unlocked);
+  }
+  auto* input = world().service<ss::input::InputState>();
+  if (input && input->keyUp(ss::input::Key::Escape)) {
+    Click();
+    if (ss::input::InputState::isAndroid()) world().scenes().loadScene(scenes::kSplashIndex);
+  }
+}
+
+void LevelSelection::OnBtnLevel(const std::string& levelName) {
+  Click();
+  const std::optional<int> position = menus::numberAfter(levelName, kLevelPrefixLength);
+  if (!position) {
+    log().error("LevelSelection: the level button's argument \"" + levelName + "\" carries no level number");
+    return;
+  }
+  if (ss::GameObject* screen = loading.get()) screen->setActive(true);
+  LevelSelect = *position + levels::kLevelsPerMission * MissionSelection::MissionSelect - levels::kLevelsPerMission;
+  log().info("Level Slected" + std::to_string(LevelSelect));
+  world().scenes().loadScene(scenes::Levels);
+  designEvent(world(), "UINavigation:LevelSelectionPanelOpened:" + levelName.substr(kLevelPrefixLength) + "_btn_clicked");
+  if (auto* ads = world().service<ss::AdMediation>()) ads->showInterstitial(kLevelChosenPlacement);
+}
+
+void LevelSelection::OnBtnBack() {
+  Click();
+  world().scenes().loadScene(world().scenes().activeSceneIndex() - 1);
+}
+
+void LevelSelection::ShowRewardedVideo() {
+  if (auto* ads = world().service<ss::AdMediation>()) {
+    ads->loadRewardedVideo(kRewardedPlacement);
+    if (ads->isRewardedVideoAvailable(kRewardedPlacement)) ads->showRewardedVideo(kRewardedPlacement);
+    if (!ads->isRewardedVideoAvailable(kRewardedPlacement)) {
+      ads->showInterstitial(kNoVideoPlacement);
+      OnRewardedComplete();
+    }
+  }
+  designEvent(world(), "UINavigation:LevelSelectionScreen:WatchVideo_btnClicked");
+}
+
+void LevelSelection::OnRewardedComplete() {
+  if (auto* prefs = world().service<ss::PreferenceStore>()) {
+    prefs->setInt(keys::LevelOpen, prefs->getInt(keys::LevelOpen) + 1);
+    levelOpen = prefs->getInt(keys::LevelOpen);
+  }
+  designEvent(world(), "RewardedVideo:LevelSelectionScreen:unlock_levels:VideoCompleted");
+}
+
+void LevelSelection::SceneChange(int SceneNo) {
+  Click();
+  world().scenes().loadScene(SceneNo);
+}
+
+void LevelSelection::OnLoading() {
+  if (ss::GameObject* screen = loading.get()) screen->setActive(false);
+  world().scenes().loadScene(scenes::Levels);
+}
+
+void LevelSelection::Click() {
+  if (auto* source = gameObject().getComponent<ss::AudioSource>())
+    source->PlayOneShot(buttonSound);
+  else if (auto* audio = world().service<ss::audio::AudioSystem>())
+    audio->playOneShot(buttonSound);
+}

@@ -1,0 +1,19 @@
+#include "game/promo/imageScroller.h"
+
+#include "platform/core/World.h"
+
+void imageScroller::Start() {
+  jsonIconScript = world().findObjectOfType<JSON_D>();
+  if (!jsonIconScript) {
+    log().error("imageScroller: no JSON_D in the loaded scenes");
+    return;
+  }
+  jsonIconScript->parent = content.get();
+  jsonIconScript->initialized = false;
+  jsonIconScript->ShowAdIcons();
+}
+
+void imageScroller::Update() {
+  if (jsonIconScript && jsonIconScript->initialized && horizontalScrollbar)
+    promo::autoScrollStep(*horizontalScrollbar, 0.001f);
+}

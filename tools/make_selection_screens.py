@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""Writes the selection screens: assets/scenes/robotSelection.json (three robots on a
+turntable, prices and buy buttons), gunSelection.json (five guns tapped in the 3D view),
+missionSelection.json (six missions with locks) and levelSelection.json (five levels of
+the chosen mission). Run from the repository root."""
+
+import json
+
+BLUE = (0.2, 0.45, 0.85, 1)
+GREEN = (0.2, 0.6, 0.3, 1)
+GREY = (0.35, 0.35, 0.4, 1)
+RED = (0.55, 0.22, 0.22, 1)
+BACKDROP = (0.07, 0.09, 0.13, 1)
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None):
+    r = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+         "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def fill():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+
+
+def text(value, size, color=(1, 1, 1, 1), bold=False):
+    return {"type": "Text", "text": value, "fontSize": size, "color": list(color), "bold": bold}
+
+
+def label(value, size, name="Label"):
+    return {"name": name, "components": [fill(), text(value, size)]}
+
+
+def button(name, pos, size, caption, component, method, arg=None, color=BLUE, shortcut=None, pad=None,
+           anchor=(0.5, 0.5), children=(), interactable=True):
+    binding = {"target": {"ref": "Screen"}, "component": component, "method": method}
+    if arg is not None:
+        binding["arg"] = arg
+    b = {"type": "Button", "onClick": [binding], "interactable": interactable}
+    if shortcut:
+        b["shortcut"] = shortcut
+    if pad:
+        b["gamepadShortcut"] = pad
+    return {"name": name, "components": [rect(anchor=anchor, pos=pos, size=size), {"type": "Image", "color": list(color)}, b],
+            "children": list(children) + [label(caption, 26)]}
+
+
+def lock_marker():
+    # First child of a locked button: a dark veil with a padlock caption along its bottom
+    # edge, below the button's own caption.
+    return {"name": "Lock", "components": [fill(), {"type": "Image", "color": [0, 0, 0, 0.6], "raycastTarget": False}],
+            "children": [{"name": "Label", "components": [
+                rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 6), size=(200, 26)),
+                text("LOCKED", 18, (1, 0.8, 0.3, 1))]}]}
+
+
+def panel(name, caption, active=False):
+    return {"name": name, "active": active, "components": [fill(), {"type": "Image", "color": [0.02, 0.03, 0.05, 0.92]}],
+            "children": [label(caption, 48)]}
+
+
+def canvas(children):
+    return {"name": "Canvas", "components": [
+        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}, {"type": "RectTransform"}],
+        "children": children}
+
+
+def backdrop(transparent=False):
+    color = [0, 0, 0, 0] if transparent else list(BACKDROP)
+    return {"name": "Backdrop", "components": [fill(), {"type": "Image", "color": color, "raycastTarget": False}]}
+
+
+def title(caption):
+    return {"name": "Title", "components": [rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(900, 80)),
+                                            text(caption, 56, (1, 0.85, 0.2, 1), True)]}
+
+
+def camera(name="Camera", position=(0, 0, 0), rotation=(0, 0, 0), sky=False):
+    return {"name": name, "position": list(position), "rotation": list(rotation), "components": [
+        {"type": "Camera", "fieldOfView": 50.0, "clearFlags": "sky" if sky else "color", "backgroundColor": list(BACKDROP)}]}
+
+
+def sun():
+    return {"name": "Sun", "rotation": [30, -50, 0], "components": [{"type": "Light", "color": [1, 0.96, 0.9], "intensity": 1.1}]}
+
+
+def part(name, mesh, position, scale, color):
+    return {"name": name, "position": list(position), "scale": list(scale),
+            "components": [{"type": "MeshRenderer", "mesh": mesh, "color": list(color)}]}
+
+
+def robot(name, color, head_mesh, active):
+    # A robot built from boxes and cylinders: legs, body, arms and a head.
+    c = list(color)
+    dark = [x * 0.6 for x in color[:3]] + [1]
+    return {"name": name, "active": active, "components": [], "children": [
+        part("LegL", "cylinder", (-0.3, 0.6, 0), (0.3, 1.2, 0.3), dark),
+        part("LegR", "cylinder", (0.3, 0.6, 0), (0.3, 1.2, 0.3), dark),
+        part("Body", "box", (0, 1.6, 0), (1.0, 0.9, 0.6), c),
+        part("ArmL", "cylinder", (-0.7, 1.6, 0), (0.22, 0.9, 0.22), dark),
+        part("ArmR", "cylinder", (0.7, 1.6, 0), (0.22, 0.9, 0.22), dark),
+        part("Head", head_mesh, (0, 2.3, 0), (0.5, 0.45, 0.5), c),
+        part("Visor", "box", (0, 2.32, -0.26), (0.4, 0.12, 0.05), [0.2, 0.9, 1.0, 1]),
+    ]}
+
+
+def robot_selection():
+    robots = [robot("Robot1", (0.75, 0.75, 0.8), "box", True),
+              robot("Robot2", (0.85, 0.3, 0.2), "cylinder", False),
+              robot("Robot3", (0.25, 0.5, 0.9), "sphere", False)]
+    turntable = {"name": "Turntable", "position": [0, 0, 0], "components": [
+        {"type": "ObjectRotation", "speed": 35.0, "y": True}], "children": [
+        part("Plate", "cylinder", (0, -0.05, 0), (2.6, 0.1, 2.6), (0.25, 0.27, 0.3))] + robots}
+    c = "PlayerSelection"
+    ui = canvas([
+        backdrop(True),
+        title("CHOOSE YOUR ROBOT"),
+        {"name": "Cash", "components": [rect(anchor=(1, 1), pivot=(1, 1), pos=(-40, -40), size=(260, 50)), text("0", 32)]},
+        button("Left", (-420, 0), (90, 90), "<", c, "SelectionBtn", "left", shortcut="Left", pad="LeftShoulder"),
+        button("Right", (420, 0), (90, 90), ">", c, "SelectionBtn", "right", shortcut="Right", pad="RightShoulder"),
+        {"name": "Price", "components": [rect(pos=(0, -200), size=(300, 50)), text("Free", 34, (1, 0.85, 0.2, 1), True)]},
+        button("Buy", (0, -270), (220, 60), "BUY", c, "BuyButton", color=GREEN, shortcut="B", pad="North"),
+        button("Select", (0, -270), (220, 60), "SELECT", c, "ChangeScene", 4, color=GREEN, shortcut="Return", pad="South"),
+        button("Back", (90, 50), (140, 56), "BACK", c, "ChangeScene", 2, color=RED, shortcut="Escape", pad="East",
+               anchor=(0, 0)),
+    ])
+    screen = {"name": "Screen", "components": [
+        {"type": "PlayerSelection", "Players": [{"ref": f"Turntable/Robot{i}"} for i in (1, 2, 3)],
+         "leftBtn": {"ref": "Canvas/Left"}, "rightBtn": {"ref": "Canvas/Right"}, "BuyBtn": {"ref": "Canvas/Buy"},
+         "SelectBtn": {"ref": "Canvas/Select"}, "buyText": {"ref": "Canvas/Price"}, "coins": {"ref": "Canvas/Cash"},
+         "buttonSound": "click"},
+        {"type": "AudioSource"}]}
+    cam = camera(position=(0, 1.8, 6.5), rotation=(0, -8, 0))
+    return {"settings": {}, "objects": [cam, sun(), turntable, screen, ui]}
+
+
+def gun(name, x, color, collider=True, sprite=False):
+    # A gun laid out on the rack: barrel, body and grip; the box collider takes the tap.
+    c = list(color)
+    comps = [{"type": "BoxCollider", "size": [1.3, 1.0, 0.6], "center": [0, 0.2, 0], "enabled": collider}]
+    if sprite:
+        comps.append({"type": "SpriteRenderer", "color": [0.1, 0.1, 0.1, 0.85], "size": [1.4, 1.2]})
+    return {"name": name, "position": [x, 0, 0], "components": comps, "children": [
+        part("Body", "box", (0, 0.25, 0), (0.9, 0.35, 0.3), c),
+        part("Barrel", "cylinder", (0.7, 0.3, 0), (0.12, 0.8, 0.12), [0.2, 0.2, 0.22, 1]),
+        part("Grip", "box", (-0.2, -0.1, 0), (0.2, 0.45, 0.22), [0.25, 0.2, 0.15, 1]),
+    ]}
+
+
+def tappable(name, position, scale, color):
+    return {"name": name, "position": list(position), "scale": list(scale), "components": [
+        {"type": "MeshRenderer", "mesh": "box", "color": list(color)}, {"type": "BoxCollider", "size": [1, 1, 1]}]}
+
+
+def gun_selection():
+    xs = [-4.4, -2.2, 0, 2.2, 4.4]
+    colors = [(0.7, 0.7, 0.72), (0.8, 0.55, 0.2), (0.3, 0.7, 0.35), (0.6, 0.3, 0.8), (0.9, 0.2, 0.25)]
+    guns = [gun(f"Gun{i + 1}", xs[i], colors[i], collider=i < 3, sprite=i >= 3) for i in range(5)]
+    buy4 = {"name": "Gun4Buy", "active": False, "components": [], "children": [
+        tappable("buyGun4", (xs[3], -1.1, 0), (1.4, 0.5, 0.2), GREEN)]}
+    buy5 = {"name": "Gun5Buy", "active": False, "components": [], "children": [
+        tappable("buyGun5", (xs[4], -1.1, 0), (1.4, 0.5, 0.2), GREEN)]}
+    back = tappable("Back", (-5.2, -2.6, 0), (1.4, 0.6, 0.2), RED)
+    rack = {"name": "Rack", "components": [], "children": guns + [buy4, buy5, back]}
+    captions = canvas([
+        backdrop(True),
+        title("CHOOSE YOUR GUN"),
+        {"name": "Hint", "components": [rect(pos=(0, 230), size=(900, 40)), text("Tap a gun to take it", 26)]},
+        # Each price under its gun (the guns stand 190 screen pixels apart at the reference size).
+        {"name": "Prices", "components": [rect(pos=(0, -150), size=(1100, 40))], "children": [
+            {"name": f"Price{i + 1}", "components": [rect(pos=(-380 + 190 * i, 0), size=(160, 40)),
+                                                   text(price, 26, (1, 0.85, 0.2, 1))]}
+            for i, price in enumerate(["Free", "Free", "Free", "100", "300"])]},
+        {"name": "BackCaption", "components": [rect(pos=(-450, -225), size=(140, 40)), text("BACK", 24)]},
+        panel("Loading", "LOADING..."),
+    ])
+    # The loading screen leads on to mission selection after a short pause.
+    captions["children"][-1]["components"].append({"type": "LoadingScreen", "sceneIndex": 5, "seconds": 2.0})
+    screen = {"name": "Screen", "components": [
+        {"type": "GunSelection", "UIcamera": {"ref": "UICamera"}, "gun4": {"ref": "Rack/Gun4"}, "gun5": {"ref": "Rack/Gun5"},
+         "gun4Buy": {"ref": "Rack/Gun4Buy"}, "gun5Buy": {"ref": "Rack/Gun5Buy"}, "backBtn": {"ref": "Rack/Back"},
+         "loadingScreen": {"ref": "Canvas/Loading"}, "bsound": "click"},
+        {"type": "AudioSource"}]}
+    cam = camera("UICamera", position=(0, 0, 9))
+    return {"settings": {}, "objects": [cam, sun(), rack, screen, captions]}
+
+
+def mission_selection():
+    c = "MissionSelection"
+    missions = []
+    for m in range(1, 7):
+        col, row = (m - 1) % 3, (m - 1) // 3
+        missions.append(button(f"Mission{m}", (-300 + col * 300, 125 - row * 185), (260, 160), f"MISSION {m}", c,
+                               "ChangeScene", f"Mission{m}", shortcut=str(m), children=[lock_marker()],
+                               interactable=False))
+    ui = canvas([
+        backdrop(),
+        title("MISSIONS"),
+        {"name": "Missions", "components": [rect(size=(1000, 420))], "children": missions},
+        button("Video", (-210, 60), (300, 60), "WATCH VIDEO: +1", c, "ShowRewardedVideo", color=GREY, shortcut="V",
+               pad="North", anchor=(1, 0)),
+        {"name": "Share", "components": [rect(anchor=(1, 0), pos=(-210, 140), size=(300, 60))], "children": [
+            button("ShareButton", (0, 0), (300, 60), "SHARE: OPEN ALL", c, "facebookshare", color=GREY, shortcut="S"),
+            {"name": "Caption", "components": [rect(pos=(0, 50), size=(360, 30)), text("Share the game to open every mission", 18)]}]},
+        button("Back", (90, 50), (140, 56), "BACK", c, "OnBtnBack", color=RED, shortcut="Escape", pad="East", anchor=(0, 0)),
+        panel("Loading", "LOADING..."),
+    ])
+    screen = {"name": "Screen", "components": [
+        {"type": "MissionSelection", "buttonSound": "click", "loading": {"ref": "Canvas/Loading"},
+         "fb_btn_and_text": {"ref": "Canvas/Share"},
+         "levelsContent": [{"ref": f"Canvas/Missions/Mission{m}"} for m in range(1, 7)]},
+        {"type": "AudioSource"}]}
+    return {"settings": {}, "objects": [camera(), screen, ui]}
+
+
+def level_selection():
+    c = "LevelSelection"
+    levels = [button(f"Level{k}", (-440 + (k - 1) * 220, 20), (190, 190), f"LEVEL {k}", c, "OnBtnLevel", f"Level{k}",
+                     shortcut=str(k), children=[lock_marker()]) for k in range(1, 6)]
+    ui = canvas([
+        backdrop(),
+        title("LEVELS"),
+        {"name": "Levels", "components": [rect(size=(1120, 220))], "children": levels},
+        button("Video", (-210, 60), (300, 60), "WATCH VIDEO: +1", c, "ShowRewardedVideo", color=GREY, shortcut="V",
+               pad="North", anchor=(1, 0)),
+        button("Back", (90, 50), (140, 56), "BACK", c, "OnBtnBack", color=RED, shortcut="Escape", pad="East", anchor=(0, 0)),
+        panel("Loading", "LOADING..."),
+    ])
+    screen = {"name": "Screen", "components": [
+        {"type": "LevelSelection", "buttonSound": "click", "loading": {"ref": "Canvas/Loading"},
+         "levelsContent": [{"ref": f"Canvas/Levels/Level{k}"} for k in range(1, 6)]},
+        {"type": "AudioSource"}]}
+    return {"settings": {}, "objects": [camera(), screen, ui]}
+
+
+if __name__ == "__main__":
+    for name, build in (("robotSelection", robot_selection), ("gunSelection", gun_selection),
+                        ("missionSelection", mission_selection), ("levelSelection", level_selection)):
+        with open(f"assets/scenes/{name}.json", "w") as f:
+            json.dump(build(), f, indent=1)
+            f.write("\n")

@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""Writes the start-up scenes: assets/scenes/consent.json (the consent screen),
+SplashScreen.json (the intro video) and main.json (the main menu with its
+first-visit loading panel and exit dialog). Run from the repository root."""
+
+import json
+
+BACKGROUND = [0.07, 0.09, 0.13, 1.0]
+
+
+def obj(name, components=None, children=None, active=True):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    o["components"] = components or []
+    if children:
+        o["children"] = children
+    return o
+
+
+def ref(path):
+    return {"ref": path}
+
+
+def rect(anchor, position, size, pivot=None):
+    c = {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor,
+         "anchoredPosition": position, "sizeDelta": size}
+    if pivot:
+        c["pivot"] = pivot
+    return c
+
+
+def stretch():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+
+
+def text(name, value, anchor, position, size, font=28, colour=None, bold=False):
+    return obj(name, [rect(anchor, position, size),
+                      {"type": "Text", "text": value, "fontSize": font, "color": colour or [1, 1, 1, 1],
+                       "bold": bold}])
+
+
+def button(name, label, position, method, target, component, size=(240, 64), colour=(0.2, 0.45, 0.85),
+           shortcut=None, pad=None, anchor=(0.5, 0.5)):
+    binding = {"target": ref(target), "component": component, "method": method}
+    b = {"type": "Button", "onClick": [binding]}
+    if shortcut:
+        b["shortcut"] = shortcut
+    if pad:
+        b["gamepadShortcut"] = pad
+    return obj(name, [rect(list(anchor), position, list(size)), {"type": "Image", "color": list(colour) + [1.0]}, b],
+               [text("Label", label, [0.5, 0.5], [0, 0], list(size), font=26)])
+
+
+def canvas(children, order=0):
+    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                           "sortingOrder": order}, {"type": "RectTransform"}], children)
+
+
+def backdrop(name="Backdrop", colour=None, active=True, blocks=False):
+    return obj(name, [stretch(), {"type": "Image", "color": colour or BACKGROUND, "raycastTarget": blocks}],
+               active=active)
+
+
+def camera():
+    return obj("Camera", [{"type": "Camera", "clearFlags": "color", "backgroundColor": BACKGROUND}])
+
+
+def scene(objects):
+    return {"settings": {}, "objects": objects}
+
+
+# ---------------------------------------------------------------- consent screen
+
+def consent_scene():
+    consent = "ConsentManager"
+    terms = obj("TermsPanel", [rect([0.5, 0.5], [0, 0], [820, 460]), {"type": "Image", "color": [0.1, 0.13, 0.2, 0.96]}], [
+        text("Title", "Your privacy", [0.5, 0.5], [0, 170], [760, 60], font=40, bold=True),
+        text("Body1", "Steelshift is free because it shows ads.", [0.5, 0.5], [0, 90], [760, 40], font=26),
+        text("Body2", "May our ad partners use data from this device", [0.5, 0.5], [0, 45], [760, 40], font=26),
+        text("Body3", "to show you ads that suit you better?", [0.5, 0.5], [0, 5], [760, 40], font=26),
+        text("Body4", "You can change your answer later with the privacy button.", [0.5, 0.5], [0, -45],
+             [760, 36], font=20, colour=[0.75, 0.8, 0.9, 1]),
+        button("Yes", "Yes, I agree", [-160, -150], "OnClickYes", consent, "UserConsentManager",
+               size=(280, 70), colour=(0.2, 0.6, 0.3), shortcut="Y", pad="South"),
+        button("No", "No, thanks", [160, -150], "OnClickNo", consent, "UserConsentManager",
+               size=(280, 70), colour=(0.45, 0.25, 0.25), shortcut="N", pad="East"),
+    ], active=False)
+    privacy = obj("PrivacyButton", [rect([1.0, 0.0], [-110, 50], [180, 56]), {"type": "Image", "color": [0.3, 0.3, 0.4, 1]},
+                                    {"type": "Button", "onClick": []}],
+                  [text("Label", "Privacy", [0.5, 0.5], [0, 0], [180, 56], font=24)], active=False)
+    ui = canvas([
+        obj("Background", [stretch(), {"type": "Image", "color": BACKGROUND, "raycastTarget": False}], [
+            text("Title", "STEELSHIFT", [0.5, 1.0], [0, -80], [800, 90], font=72, colour=[1, 0.85, 0.2, 1], bold=True)]),
+        terms, privacy])
+    manager = obj(consent, [{"type": "UserConsentManager", "TermsPanel": ref("Canvas/TermsPanel"),
+                             "PrivacyButton": ref("Canvas/PrivacyButton"), "Background": ref("Canvas/Background")}])
+    return scene([camera(), manager, ui])
+
+
+# ---------------------------------------------------------------- splash video
+
+def splash_scene():
+    black = obj("Camera", [{"type": "Camera", "clearFlags": "color", "backgroundColor": [0, 0, 0, 1]}])
+    splash = obj("Splash", [{"type": "SplashScreen", "sceneToLoad": "main"},
+                            {"type": "VideoScreen", "file": "BRM.mp4"}])
+    return scene([black, splash])
+
+
+# ---------------------------------------------------------------- main menu
+
+def main_buttons():
+    menu, c = "MainMenu", "MainMenu"
+    side = (0.25, 0.3, 0.42)
+    return [
+        button("Play", "PLAY", [0, 40], "btn_play", menu, c, size=(320, 90), colour=(0.2, 0.6, 0.3),
+               shortcut="Return", pad="South"),
+        button("Feedback", "Rate us", [-450, -230], "feedback", menu, c, size=(200, 60), colour=side),
+        button("MoreApps", "More games", [-225, -230], "more_apps", menu, c, size=(200, 60), colour=side),
+        button("Facebook", "Facebook", [225, -230], "facebook_clicked", menu, c, size=(200, 60), colour=side),
+        button("YouTube", "YouTube", [450, -230], "youtube_clicked", menu, c, size=(200, 60), colour=side),
+        button("Share", "Share", [0, -230], "facebookshare", menu, c, size=(200, 60), colour=side),
+        button("Privacy", "Privacy", [-110, 50], "privacy_policy", menu, c, size=(180, 50), colour=side,
+               anchor=(1.0, 0.0)),
+        # The back key opens the exit dialog through the menu itself, so this button has no shortcut.
+        button("Exit", "Exit", [90, -50], "Exit", menu, c, size=(140, 56), colour=(0.45, 0.2, 0.2),
+               anchor=(0.0, 1.0)),
+    ]
+
+
+def exit_dialogue():
+    menu, c = "MainMenu", "MainMenu"
+    return obj("ExitDialogue", [rect([0.5, 0.5], [0, 0], [620, 320]), {"type": "Image", "color": [0.05, 0.07, 0.1, 0.94]}], [
+        text("Title", "Leave the game?", [0.5, 0.5], [0, 80], [560, 60], font=40),
+        button("Yes", "Yes", [-130, -70], "btn_yes", menu, c, size=(200, 64), colour=(0.45, 0.2, 0.2),
+               shortcut="Y", pad="North"),
+        button("No", "No", [130, -70], "btn_no", menu, c, size=(200, 64), colour=(0.2, 0.6, 0.3),
+               shortcut="N", pad="East"),
+    ], active=False)
+
+
+def loading_panel():
+    return obj("LoadingPanel", [stretch(), {"type": "Image", "color": [0.04, 0.05, 0.08, 1.0]}], [
+        text("Title", "STEELSHIFT", [0.5, 0.5], [0, 120], [800, 90], font=72, colour=[1, 0.85, 0.2, 1], bold=True),
+        text("Loading", "Loading...", [0.5, 0.5], [0, -40], [400, 40], font=28),
+        obj("LoadingBarFrame", [rect([0.5, 0.5], [0, -100], [620, 34]), {"type": "Image", "color": [0, 0, 0, 0.6]}], [
+            obj("LoadingBar", [rect([0.5, 0.5], [0, 0], [612, 26]),
+                               {"type": "Image", "color": [1, 0.75, 0.15, 1], "fillMethod": 1, "fillAmount": 0}])]),
+    ])
+
+
+def main_scene():
+    ui = canvas([
+        backdrop(),
+        text("Title", "STEELSHIFT", [0.5, 1.0], [0, -110], [900, 110], font=96, colour=[1, 0.85, 0.2, 1], bold=True),
+        *main_buttons(),
+        exit_dialogue(),
+        # Filled by the promotion code: the icon strip of the maker's other games.
+        obj("AdIconPanel", [rect([0.5, 0.0], [0, 150], [1100, 120])], active=False),
+        loading_panel(),
+    ])
+    menu = obj("MainMenu", [
+        {"type": "MainMenu", "exitDialogue": ref("Canvas/ExitDialogue"), "play": ref("Canvas/Play"),
+         "feedback_btn": ref("Canvas/Feedback"), "moreapps": ref("Canvas/MoreApps"),
+         "facebook_btn": ref("Canvas/Facebook"), "youtube_btn": ref("Canvas/YouTube")},
+        {"type": "DailyBonus"}])
+    loading = obj("LoadingManager", [{"type": "LoadingFirstScene", "loadingbar": ref("Canvas/LoadingPanel/LoadingBarFrame/LoadingBar"),
+                                      "loadingPanel": ref("Canvas/LoadingPanel"), "AdIconPanel": ref("Canvas/AdIconPanel")}])
+    return scene([camera(), menu, loading, ui])
+
+
+if __name__ == "__main__":
+    for name, build in (("consent", consent_scene), ("SplashScreen", splash_scene), ("main", main_scene)):
+        with open(f"assets/scenes/{name}.json", "w") as f:
+            json.dump(build(), f, indent=1)
+            f.write("\n")
