@@ -31,9 +31,14 @@ class MenuFlow : public ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) world().step(1.0f / 60.0f);
   }
-  /// Steps until the scene `name` is the active one (at most `seconds` of frames).
+  /// Steps until the scene `name` is the active one (at most `seconds` of frames). Scenes
+  /// loaded in the background are waited for each frame, so instant frames never race the
+  /// reading thread.
   bool reach(const std::string& name, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60) && world().scenes().activeSceneName() != name; ++i) frames(1);
+    for (int i = 0; i < static_cast<int>(seconds * 60) && world().scenes().activeSceneName() != name; ++i) {
+      world().scenes().waitForBackgroundReads();
+      frames(1);
+    }
     return world().scenes().activeSceneName() == name;
   }
   void click(const std::string& path) {
