@@ -63,12 +63,12 @@ GameObject* World::instantiate(const TemplateRef& tmpl, const glm::vec3& positio
     log_.error("Instantiate: the template to spawn is null");
     return nullptr;
   }
-  nlohmann::json spec = tmpl->root;
+  nlohmann::json desc = tmpl->root;
   // Place the copy before its components wake, so Awake sees where it spawned.
-  spec["position"] = {position.x, position.y, position.z};
+  desc["position"] = {position.x, position.y, position.z};
   const glm::vec3 e = eulerDegreesFromQuat(rotation);
-  spec["rotation"] = {e.x, e.y, e.z};
-  auto roots = build(nlohmann::json::array({spec}), tmpl->file, parent, true);
+  desc["rotation"] = {e.x, e.y, e.z};
+  auto roots = build(nlohmann::json::array({desc}), tmpl->file, parent, true);
   if (roots.empty()) return nullptr;
   // Under a parent the pose above was local; the caller gave world space.
   if (parent) {

@@ -27,7 +27,7 @@ namespace {
 
 struct PendingFields {
   Component* component;
-  nlohmann::json spec;
+  nlohmann::json desc;
   GameObject* relativeRoot;  // root of the enclosing template, or null in a scene
   std::string where;
 };
@@ -125,22 +125,22 @@ glm::vec3 readVec3(BuildContext& ctx, const nlohmann::json& j, const char* key, 
   return out;
 }
 
-GameObject* createTree(World& world, BuildContext& ctx, const nlohmann::json& specIn, Transform* parent,
+GameObject* createTree(World& world, BuildContext& ctx, const nlohmann::json& descIn, Transform* parent,
                        GameObject* relativeRoot, const std::string& where, bool isTemplateRoot) {
   ctx.where = where;
-  if (!specIn.is_object()) ctx.fail("an object description must be a JSON object");
-  nlohmann::json spec = specIn;
+  if (!descIn.is_object()) ctx.fail("an object description must be a JSON object");
+  nlohmann::json desc = descIn;
   GameObject* templateRoot = relativeRoot;
   bool startsTemplate = isTemplateRoot;
-  if (spec.contains("template")) {
-    if (!spec["template"].is_string()) ctx.fail("\"template\" must name a file");
-    TemplateRef t = ctx.resolveTemplate(spec["template"].get<std::string>());
-    spec = mergeTemplate(t->root, spec);
-    spec.erase("template");
+  if (desc.contains("template")) {
+    if (!desc["template"].is_string()) ctx.fail("\"template\" must name a file");
+    TemplateRef t = ctx.resolveTemplate(desc["template"].get<std::string>());
+    desc = mergeTemplate(t->root, desc);
+    desc.erase("template");
     startsTemplate = true;
   }
-  if (!spec.contains("name") || !spec["name"].is_string()) ctx.fail("every object needs a \"name\" text");
-  const std::string name = spec["name"].get<std::string>();
+  if (!desc.contains("name") || !desc["name"].is_string()) ctx.fail("every object needs a \"name\" text");
+  const std::string name = desc["name"].get<std::string>();
   const std::string here = where + " \"" + name + "\"";
   ctx.where = here;
 
@@ -149,22 +149,22 @@ GameObject* createTree(World& world, BuildContext& ctx, const nlohmann::json& sp
   if (startsTemplate) templateRoot = obj;
   if (!parent) ctx.builtRoots.push_back(obj);
 
-  if (spec.contains("tag")) {
-    if (!spec["tag"].is_string()) ctx.fail("\"tag\" must be a text");
-    obj->setTag(spec["tag"].get<std::string>());
+  if (desc.contains("tag")) {
+    if (!desc["tag"].is_string()) ctx.fail("\"tag\" must be a text");
+    obj->setTag(desc["tag"].get<std::string>());
   }
-  if (spec.contains("layer")) {
-    if (!spec["layer"].is_number_integer() || spec["layer"].get<int>() < 0 || spec["layer"].get<int>() > 31)
+  if (desc.contains("layer")) {
+    if (!desc["layer"].is_number_integer() || desc["layer"].get<int>() < 0 || desc["layer"].get<int>() > 31)
       ctx.fail("\"layer\" must be a whole number from 0 to 31");
-    obj->setLayer(spec["layer"].get<int>());
+    obj->setLayer(desc["layer"].get<int>());
   }
   Transform& t = obj->transform();
-  t.setLocalPosition(readVec3(ctx, spec, "position", glm::vec3(0.0f)));
-  t.setLocalEulerAngles(readVec3(ctx, spec, "rotation", glm::vec3(0.0f)));
-  t.setLocalScale(readVec3(ctx, spec, "scale", glm::vec3(1.0f)));
+  t.setLocalPosition(readVec3(ctx, desc, "position", glm::vec3(0.0f)));
+  t.setLocalEulerAngles(readVec3(ctx, desc, "rotation", glm::vec3(0.0f)));
+  t.setLocalScale(readVec3(ctx, desc, "scale", glm::vec3(1.0f)));
 
-  if (spec.contains("components")) {
-    const auto& comps = spec["components"];
+  if (desc.contains("components")) {
+    const auto& comps = desc["components"];
     if (!comps.is_array()) ctx.fail("\"components\" must be a list");
     for (std::size_t i = 0; i < comps.size(); ++i) {
       const auto& c = comps[i];
@@ -183,17 +183,17 @@ GameObject* createTree(World& world, BuildContext& ctx, const nlohmann::json& sp
       ctx.fields.push_back({raw, c, templateRoot, ctx.where + " " + type});
     }
   }
-  if (spec.contains("children")) {
-    const auto& kids = spec["children"];
+  if (desc.contains("children")) {
+    const auto& kids = desc["children"];
     if (!kids.is_array()) ctx.fail("\"children\" must be a list");
     for (std::size_t i = 0; i < kids.size(); ++i)
       createTree(world, ctx, kids[i], &t, templateRoot, here + " children[" + std::to_string(i) + "]", false);
   }
   // Deactivate last, so children are made under a known parent.
-  if (spec.contains("active")) {
+  if (desc.contains("active")) {
     ctx.where = here;
-    if (!spec["active"].is_boolean()) ctx.fail("\"active\" must be true or false");
-    SceneBuildAccess::setActiveSelf(*obj, spec["active"].get<bool>());
+    if (!desc["active"].is_boolean()) ctx.fail("\"active\" must be true or false");
+    SceneBuildAccess::setActiveSelf(*obj, desc["active"].get<bool>());
   }
   return obj;
 }
@@ -214,7 +214,7 @@ std::vector<GameObject*> World::build(const nlohmann::json& objects, const std::
           ctx.builtRoots.push_back(&c->gameObject());
     for (auto& f : ctx.fields) {
       ctx.relativeRoot = f.relativeRoot;
-      for (auto it = f.spec.begin(); it != f.spec.end(); ++it) {
+      for (auto it = f.desc.begin(); it != f.desc.end(); ++it) {
         if (it.key() == "type" || it.key() == "enabled") continue;
         ctx.where = f.where + "." + it.key();
         const TypeInfo* info = f.component->typeInfo();
