@@ -11,8 +11,12 @@ namespace ss::web {
 
 namespace {
 
+// Feeds and pictures are small; an answer larger than this is refused rather than held.
+constexpr std::size_t kMaxBodyBytes = 32u * 1024u * 1024u;
+
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* body = static_cast<std::vector<std::uint8_t>*>(user);
+  if (body->size() + size * count > kMaxBodyBytes) return 0;  // libcurl ends the transfer with a write error
   body->insert(body->end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + size * count);
   return size * count;
 }
@@ -117,6 +121,10 @@ void CurlWebClient::perform(Download& download) const {
   std::vector<std::uint8_t> body;
   char curlError[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_URL, download.url().c_str());
+  // Addresses come from feeds on the web: only HTTP and HTTPS, for redirects too, so a
+  // feed cannot make the game read local files or speak other protocols.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

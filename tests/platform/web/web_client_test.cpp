@@ -49,6 +49,8 @@ TEST_F(WebClientTest, FailedDownloadsFinishWithAnErrorText) {
       {server.url("/broken"), "partial"},
       {"http://127.0.0.1:1/nothing-listens-here", "onnect"},
       {"not a url at all", ""},
+      {"file:///etc/hostname", "nsupported"},  // local files are not the web
+      {"ftp://127.0.0.1/feed.json", "nsupported"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
