@@ -37,25 +37,17 @@ void JSON_Interstitials::action(std::string link) {
   else log().warning("no URL opener: " + link + " not opened");
 }
 
-ss::Routine JSON_Interstitials::load() {
-  if (initializedInterstitials) co_return;
-  ss::web::DownloadHandle feed = webOf(world()).downloadText(url);
-  co_await ss::WaitUntil{[pending = feed.get()] { return pending->done(); }};
-  if (feed->error().empty()) {
-    log().info(feed->text());
-    StartCoroutine(loadImages(feed->text()));
-  } else {
-    log().info("ERROR: " + feed->error());
-  }
-}
+ss::Routine JSON_Interstitials::load() { return fetchFeed(url, false); }
 
-ss::Routine JSON_Interstitials::loadExit() {
-  if (exitInterstitialinitialized) co_return;
-  ss::web::DownloadHandle feed = webOf(world()).downloadText(urlExit);
+ss::Routine JSON_Interstitials::loadExit() { return fetchFeed(urlExit, true); }
+
+ss::Routine JSON_Interstitials::fetchFeed(std::string feedUrl, bool forExit) {
+  if (forExit ? exitInterstitialinitialized : initializedInterstitials) co_return;
+  ss::web::DownloadHandle feed = webOf(world()).downloadText(feedUrl);
   co_await ss::WaitUntil{[pending = feed.get()] { return pending->done(); }};
   if (feed->error().empty()) {
     log().info(feed->text());
-    StartCoroutine(loadImagesForExit(feed->text()));
+    StartCoroutine(forExit ? loadImagesForExit(feed->text()) : loadImages(feed->text()));
   } else {
     log().info("ERROR: " + feed->error());
   }

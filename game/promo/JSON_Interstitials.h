@@ -46,6 +46,8 @@ class JSON_Interstitials : public ss::Component {
 
   ss::Routine load();
   ss::Routine loadExit();
+  /// Downloads the feed at `feedUrl` and, when it came, fills the interstitial (or exit) panel.
+  ss::Routine fetchFeed(std::string feedUrl, bool forExit);
   ss::Routine loadImages(std::string feedText);
   ss::Routine loadImagesForExit(std::string feedText);
 };

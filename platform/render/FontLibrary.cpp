@@ -6,7 +6,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace ss::render {
 
@@ -42,27 +41,12 @@ glm::ivec2 FontLibrary::measure(const std::string& text, FontStyle style, int pi
 
 ImageRgba FontLibrary::renderLine(const std::string& text, FontStyle style, int pixelSize, const glm::vec4& color) {
     TTF_Font* f = font(style, pixelSize);
-    ImageRgba image;
-    if (text.empty()) return image;
+    if (text.empty()) return {};
     auto channel = [](float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
     const SDL_Color sdlColor{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
     SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, text.c_str(), sdlColor);
     if (rendered == nullptr) throw LoadError(std::string("cannot render text: ") + TTF_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(rendered);
-    if (rgba == nullptr) throw LoadError(std::string("cannot convert text: ") + SDL_GetError());
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.pixels.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->w) * 4,
-                    static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
+    return takeSurface(rendered, "text");
 }
 
 } // namespace ss::render

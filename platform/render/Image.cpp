@@ -9,12 +9,10 @@
 
 namespace ss::render {
 
-ImageRgba loadImageFile(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (loaded == nullptr) throw LoadError("cannot read picture '" + path + "': " + IMG_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (rgba == nullptr) throw LoadError("cannot convert picture '" + path + "': " + SDL_GetError());
+ImageRgba takeSurface(SDL_Surface* surface, const std::string& what) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(surface);
+    if (rgba == nullptr) throw LoadError("cannot convert " + what + ": " + SDL_GetError());
     ImageRgba image;
     image.width = rgba->w;
     image.height = rgba->h;
@@ -28,6 +26,12 @@ ImageRgba loadImageFile(const std::string& path) {
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return image;
+}
+
+ImageRgba loadImageFile(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr) throw LoadError("cannot read picture '" + path + "': " + IMG_GetError());
+    return takeSurface(loaded, "picture '" + path + "'");
 }
 
 void saveImagePng(const ImageRgba& image, const std::string& path) {

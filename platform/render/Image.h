@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Surface;
+
 namespace ss::render {
 
 /// An 8-bit RGBA picture in memory, rows top to bottom, 4 bytes per pixel (R, G, B, A).
@@ -20,6 +22,10 @@ struct ImageRgba {
 
 /// Decodes a picture file (PNG, JPEG...) with SDL2_image into RGBA. Throws LoadError naming the file.
 ImageRgba loadImageFile(const std::string& path);
+
+/// Copies an SDL surface of any pixel format into RGBA and frees the surface. `what` names
+/// the picture in the LoadError thrown when it cannot be converted.
+ImageRgba takeSurface(SDL_Surface* surface, const std::string& what);
 
 /// Writes an RGBA picture to a PNG file with SDL2_image. Throws LoadError naming the file on failure.
 void saveImagePng(const ImageRgba& image, const std::string& path);
