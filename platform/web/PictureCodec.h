@@ -17,11 +17,15 @@ namespace ss::web {
 /// The largest picture `decodePictureBytes` decodes. The size is read from the
 /// file's header before anything is decoded, so a small file announcing a huge
 /// picture costs neither time nor memory.
+//
+// The defaults are generous for a phone screen's icons and panels, and keep the
+// decode of the largest picture allowed to a fraction of a second (bench/web),
+// which also bounds how long closing the web client can take.
 struct PictureLimits {
   /// Widest and tallest picture, in pixels.
-  int maxSide = 8192;
-  /// Most pixels (width * height): 4096 x 4096, 64 MiB once decoded to RGBA.
-  std::int64_t maxPixels = std::int64_t{4096} * 4096;
+  int maxSide = 4096;
+  /// Most pixels (width * height): 2048 x 2048, 16 MiB once decoded to RGBA.
+  std::int64_t maxPixels = std::int64_t{2048} * 2048;
 };
 
 /// Decodes PNG, JPEG, GIF or BMP into RGBA; empty with `error` on failure, on

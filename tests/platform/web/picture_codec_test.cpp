@@ -122,14 +122,14 @@ TEST(PictureSize, HugePicturesAreRefusedFromTheirHeader) {
   };
   const Case cases[] = {
       {"PNG 16000 x 16000", blackPng(16000, 16000), "16000 x 16000"},
-      {"PNG wider than a side may be", blackPng(9000, 1), "9000 x 1"},
+      {"PNG wider than a side may be", blackPng(4097, 1), "4097 x 1"},
       {"JPEG 30000 x 30000", withJpegSize(smallJpeg(), 30000, 30000), "30000 x 30000"},
       // A one-pixel screen whose image is 65535 x 65535.
       {"GIF image", withLittleEndian(withLittleEndian(kOnePixelGif, 32, 65535, 2), 34, 65535, 2), "65535 x 65535"},
       {"GIF screen", withLittleEndian(withLittleEndian(kOnePixelGif, 6, 20000, 2), 8, 20000, 2), "20000 x 20000"},
       {"BMP", withLittleEndian(withLittleEndian(smallBmp(), 18, 100000, 4), 22, 100000, 4), "100000 x 100000"},
-      {"BMP bottom-up", withLittleEndian(withLittleEndian(smallBmp(), 18, 5000, 4), 22, static_cast<std::uint32_t>(-5000), 4),
-       "5000 x 5000"},
+      {"BMP bottom-up", withLittleEndian(withLittleEndian(smallBmp(), 18, 3000, 4), 22, static_cast<std::uint32_t>(-3000), 4),
+       "3000 x 3000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

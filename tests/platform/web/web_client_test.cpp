@@ -152,12 +152,14 @@ TEST(WebClientTimeouts, ADrippingServerHitsTheLowSpeedLimit) {
   EXPECT_LT(drip->bytes().size(), 100000u);
 }
 
-TEST_F(WebClientTest, DownloadsAreServedInTheOrderAskedFor) {
-  for (int i = 0; i < 4; ++i) server.serve("/t" + std::to_string(i), HttpRoute{200, "text/plain", std::to_string(i)});
+TEST_F(WebClientTest, EveryDownloadGetsItsOwnAnswer) {
+  // More downloads than run at once, so some wait for a place.
+  constexpr int kCount = 3 * CurlWebClient::kDefaultParallelDownloads;
+  for (int i = 0; i < kCount; ++i) server.serve("/t" + std::to_string(i), HttpRoute{200, "text/plain", std::to_string(i)});
   std::vector<ss::web::DownloadHandle> all;
-  for (int i = 0; i < 4; ++i) all.push_back(web.downloadText(server.url("/t" + std::to_string(i))));
+  for (int i = 0; i < kCount; ++i) all.push_back(web.downloadText(server.url("/t" + std::to_string(i))));
   web.waitForDownloads();
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(all[static_cast<std::size_t>(i)]->text(), std::to_string(i));
+  for (int i = 0; i < kCount; ++i) EXPECT_EQ(all[static_cast<std::size_t>(i)]->text(), std::to_string(i));
 }
 
 TEST(WebClientShutdown, EndsWithinItsTimeoutsAndFailsWhatWasQueued) {
