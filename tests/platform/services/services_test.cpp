@@ -30,13 +30,47 @@ TEST(HouseAds, RewardedVideoRaisesShownThenCompletedWhenItEnds) {
   ads.rewardedVideoCompleted().subscribe([&](int p) { heard.push_back("completed " + std::to_string(p)); });
   ASSERT_TRUE(ads.isRewardedVideoAvailable(4));
   ads.showRewardedVideo(4);
-  EXPECT_FALSE(ads.isRewardedVideoAvailable(4)) << "one card at a time";
+  EXPECT_TRUE(ads.blocksInput());
+  EXPECT_TRUE(ads.isRewardedVideoAvailable(4)) << "the video asked for is under way: its events are still to come";
+  ads.showRewardedVideo(4);  // a second show while it plays starts nothing new
   ads.update(2.9f);
   EXPECT_TRUE(heard.empty());
   EXPECT_FALSE(ads.requestClose()) << "a rewarded video cannot be skipped";
   ads.update(0.2f);
   EXPECT_EQ(heard, (std::vector<std::string>{"shown 4", "completed 4"}));
   EXPECT_FALSE(ads.blocksInput());
+}
+
+TEST(HouseAds, AvailabilityAgreesWithTheEventsThatFollow) {
+  // A caller checks availability after asking for the video; "available" must mean the
+  // completed event will come, and "none" that it will not, or a reward is paid twice or never.
+  struct Case {
+    const char* name;
+    bool setting;
+    bool interstitialUp;
+    bool available;
+    int completed;
+  };
+  const Case cases[] = {
+      {"video plays", true, false, true, 1},
+      {"interstitial up", true, true, false, 0},
+      {"no video at all", false, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HouseAdMediation ads({c.setting, 3.0f, 2.0f});
+    int completed = 0;
+    ads.rewardedVideoCompleted().subscribe([&](int) { ++completed; });
+    if (c.interstitialUp) ads.showInterstitial(2);
+    ads.loadRewardedVideo(4);
+    if (ads.isRewardedVideoAvailable(4)) ads.showRewardedVideo(4);
+    EXPECT_EQ(ads.isRewardedVideoAvailable(4), c.available);
+    ads.update(2.5f);
+    ads.requestClose();
+    ads.update(1.0f);
+    ads.update(5.0f);
+    EXPECT_EQ(completed, c.completed);
+  }
 }
 
 TEST(HouseAds, NoVideoWhenTheSettingSaysNone) {
