@@ -13,6 +13,7 @@
 #include "platform/core/SceneError.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/web/CurlWebClient.h"
+#include "platform/services/DesktopShareBridge.h"
 #include "platform/services/GameLinks.h"
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/LocalClock.h"
@@ -53,10 +54,14 @@ void Program::setUpServices() {
   ss::HouseAdMediation* house = ads.get();
   w.ownService<ss::AdMediation>(std::move(ads));
   w.setService<ss::HouseAdMediation>(house);
-  auto opener = std::make_unique<ss::DesktopUrlOpener>();
-  ss::UrlOpener& urlOpener = *opener;
+  auto opener = std::make_unique<ss::DesktopUrlOpener>(settings_.opener, [&log](const std::string& l) { log.warning(l); });
+  ss::DesktopUrlOpener& urlOpener = *opener;
   w.ownService<ss::UrlOpener>(std::move(opener));
+  w.setService<ss::DesktopUrlOpener>(&urlOpener);
   w.ownService<ss::SocialNetwork>(std::make_unique<ss::DesktopSocialNetwork>(urlOpener));
+  auto share = std::make_unique<ss::DesktopShareBridge>(urlOpener, desktopShareHooks(w));
+  w.setService<ss::DesktopShareBridge>(share.get());
+  w.ownService<ss::ShareBridge>(std::move(share));
   w.ownService<ss::PushService>(std::make_unique<ss::LogFilePushService>(w.dataDir() / "push.log"));
   w.ownService<ss::web::WebClient>(std::make_unique<ss::web::CurlWebClient>());
   w.ownService(std::make_unique<ss::PromoSettings>(

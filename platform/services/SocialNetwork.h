@@ -56,8 +56,9 @@ class SocialNetwork {
 };
 
 /// Desktop: sharing opens the network's share page for the link in the browser and
-/// reports success with no post identifier (the web dialog tells nothing more);
-/// log-in and requests are not available and report so.
+/// reports success with no post identifier (the web dialog tells nothing more) once the
+/// opener says the browser took the page, and an error when it did not; log-in and
+/// requests are not available and report so.
 class DesktopSocialNetwork : public SocialNetwork {
  public:
   /// `opener` must outlive this object.

@@ -1,4 +1,7 @@
-// The desktop ad service's cards, the analytics log file and the event hubs.
+// The desktop ad service's cards, the desktop opener, the analytics log file and the
+// event hubs.
+
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -7,6 +10,7 @@
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/LogFileAnalytics.h"
 #include "platform/services/RecordingAdMediation.h"
+#include "platform/services/UrlOpener.h"
 #include "tests/support/TempDir.h"
 
 using namespace ss;
@@ -82,6 +86,82 @@ TEST(HouseAds, NoVideoWhenTheSettingSaysNone) {
   ads.update(10.0f);
   EXPECT_EQ(shown, 0);
   EXPECT_FALSE(ads.blocksInput());
+}
+
+namespace {
+
+/// An opener program that notes its argument in `dir`/opened.txt and exits with `status`.
+std::filesystem::path openerScript(const std::filesystem::path& dir, int status) {
+  const auto script = dir / ("opener" + std::to_string(status));
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (dir / "opened.txt").string() << "'\nexit "
+                        << status << "\n";
+  ::chmod(script.c_str(), 0755);
+  return script;
+}
+
+std::string firstLine(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+}  // namespace
+
+TEST(DesktopOpener, ReportsWhetherTheDesktopReallyTookTheAddress) {
+  struct Case {
+    const char* name;
+    int status;  // -1: the program does not exist
+    bool handedOver;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"opened", 0, true, nullptr},
+      {"no application for it", 3, false, "exited with status 3"},
+      {"no opener installed", -1, false, "could not be started"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ss::testing::TempDir dir;
+    const auto program = c.status >= 0 ? openerScript(dir.path(), c.status) : dir.path() / "missing-opener";
+    std::vector<std::string> warnings;
+    DesktopUrlOpener opener(program.string(), [&](const std::string& w) { warnings.push_back(w); });
+    std::vector<bool> answers;
+    opener.openReporting("https://example.org/a b?x=1&y=2", [&](bool ok) { answers.push_back(ok); });
+    opener.waitForOpeners();
+    opener.poll();
+    EXPECT_EQ(answers, std::vector<bool>{c.handedOver});
+    EXPECT_EQ(opener.pending(), 0u);
+    if (c.status >= 0) {
+      EXPECT_EQ(firstLine(dir.path() / "opened.txt"), "https://example.org/a b?x=1&y=2") << "one argument, as given";
+    }
+    if (c.warning) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    } else {
+      EXPECT_TRUE(warnings.empty());
+    }
+    EXPECT_EQ(opener.open("https://example.org/"), c.status >= 0) << "open() says whether the opener could start";
+    opener.waitForOpeners();
+    opener.poll();
+  }
+}
+
+TEST(DesktopOpener, HandsOverOnlyWebAndStoreAddressesAndAbsoluteFiles) {
+  ss::testing::TempDir dir;
+  DesktopUrlOpener opener(openerScript(dir.path(), 0).string());
+  const char* refused[] = {"/etc/passwd", "--help", "file:///etc/passwd", "javascript:alert(1)", ""};
+  for (const char* url : refused) EXPECT_FALSE(opener.open(url)) << url;
+  std::vector<bool> answers;
+  opener.openFileReporting("relative/shot.png", [&](bool ok) { answers.push_back(ok); });
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  EXPECT_EQ(opener.pending(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "opened.txt")) << "nothing was started";
+  opener.openFileReporting(dir.path() / "shot.png", [&](bool ok) { answers.push_back(ok); });
+  opener.waitForOpeners();
+  opener.poll();
+  EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+  EXPECT_EQ(firstLine(dir.path() / "opened.txt"), (dir.path() / "shot.png").string());
 }
 
 TEST(EventHubs, HandlersRunInSubscriptionOrderAndMayUnsubscribeDuringARaise) {
