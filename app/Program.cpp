@@ -58,10 +58,13 @@ void Program::setUpServices() {
   ss::DesktopUrlOpener& urlOpener = *opener;
   w.ownService<ss::UrlOpener>(std::move(opener));
   w.setService<ss::DesktopUrlOpener>(&urlOpener);
-  w.ownService<ss::SocialNetwork>(std::make_unique<ss::DesktopSocialNetwork>(urlOpener));
   auto share = std::make_unique<ss::DesktopShareBridge>(urlOpener, desktopShareHooks(w));
-  w.setService<ss::DesktopShareBridge>(share.get());
+  ss::DesktopShareBridge* shareBridge = share.get();
+  w.setService<ss::DesktopShareBridge>(shareBridge);
   w.ownService<ss::ShareBridge>(std::move(share));
+  auto social = std::make_unique<ss::DesktopSocialNetwork>(urlOpener);
+  social->onPageNotOpened([shareBridge](const std::string& page) { shareBridge->sharePageNotOpened(page); });
+  w.ownService<ss::SocialNetwork>(std::move(social));
   w.ownService<ss::PushService>(std::make_unique<ss::LogFilePushService>(w.dataDir() / "push.log"));
   w.ownService<ss::web::WebClient>(std::make_unique<ss::web::CurlWebClient>());
   w.ownService(std::make_unique<ss::PromoSettings>(

@@ -27,12 +27,19 @@ void DesktopShareBridge::startChooser(const ShareIntent& intent) {
       log("screenshot share: handed to the desktop: " + file.string());
       return;
     }
-    const bool copied = hooks_.setClipboard && hooks_.setClipboard(file.string());
+    const bool copied = copyToClipboard(file.string());
     log("screenshot share: no application took the picture; " +
         std::string(copied ? "its path is on the clipboard: " : "it is saved at ") + file.string());
     show("Screenshot saved", file.string() + (copied ? "\nThe path is on the clipboard: paste it to share the picture."
                                                      : "\nAttach this file to share the picture."));
   });
+}
+
+void DesktopShareBridge::sharePageNotOpened(const std::string& url) {
+  const bool copied = copyToClipboard(url);
+  show("Share page not opened", std::string("No browser could open the share page.\n") +
+                                    (copied ? "Its address is on the clipboard: paste it into a browser to share."
+                                            : "Install a web browser to share the game."));
 }
 
 void DesktopShareBridge::update(float realDeltaSeconds) {

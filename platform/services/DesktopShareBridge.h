@@ -3,8 +3,9 @@
 // drawn frame, through the `capture` hook); the "share sheet" is the desktop: the
 // picture is handed to its application for pictures through the opener (xdg-open).
 // When the desktop cannot take it (no opener, or the opener fails), a notice names the
-// file and its path is put on the clipboard, so the player can attach it by hand. The
-// notice is drawn and closed by DesktopShareOverlay.
+// file and its path is put on the clipboard, so the player can attach it by hand; a
+// share page no browser took gets the same treatment. The notice is drawn and closed
+// by DesktopShareOverlay.
 
 #include <filesystem>
 #include <functional>
@@ -49,6 +50,10 @@ class DesktopShareBridge : public ShareBridge {
   /// it cannot, shows the notice naming the file and copies the path to the clipboard.
   void startChooser(const ShareIntent& intent) override;
 
+  /// Tells the player that no browser took the share page at `url`: a notice, and the
+  /// address on the clipboard so it can be pasted into a browser by hand.
+  void sharePageNotOpened(const std::string& url);
+
   const Notice& notice() const { return notice_; }
   /// Advances the notice by real time; it closes after `kNoticeSeconds`.
   void update(float realDeltaSeconds);
@@ -58,6 +63,7 @@ class DesktopShareBridge : public ShareBridge {
 
  private:
   void show(std::string title, std::string body);
+  bool copyToClipboard(const std::string& text) const { return hooks_.setClipboard && hooks_.setClipboard(text); }
   void log(const std::string& line) const {
     if (hooks_.log) hooks_.log(line);
   }

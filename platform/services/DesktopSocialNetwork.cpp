@@ -27,10 +27,15 @@ std::string DesktopSocialNetwork::sharePageFor(const std::string& url) {
 
 void DesktopSocialNetwork::shareLink(const ShareLink& link, std::function<void(const ShareResult&)> onResult) {
   // The share counts only once the browser has really taken the page; the opener tells.
-  opener_.openReporting(sharePageFor(link.contentUrl), [onResult = std::move(onResult)](bool handedOver) {
+  const std::string page = sharePageFor(link.contentUrl);
+  opener_.openReporting(page, [this, page, onResult = std::move(onResult)](bool handedOver) {
     ShareResult result;
-    if (handedOver) result.rawResult = "{\"opened\": \"browser\"}";
-    else result.error = "the share page could not be opened in the browser";
+    if (handedOver) {
+      result.rawResult = "{\"opened\": \"browser\"}";
+    } else {
+      result.error = "the share page could not be opened in the browser";
+      if (pageNotOpened_) pageNotOpened_(page);
+    }
     if (onResult) onResult(result);
   });
 }

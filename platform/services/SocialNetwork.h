@@ -73,12 +73,16 @@ class DesktopSocialNetwork : public SocialNetwork {
   void logOut() override {}
   void appRequest(const std::string& message, std::function<void(const AppRequestResult&)> onResult) override;
 
+  /// Called with the share page's address when no browser took it (the desktop tells the player).
+  void onPageNotOpened(std::function<void(const std::string& page)> handler) { pageNotOpened_ = std::move(handler); }
+
   /// The share page address for `url` ("https://www.facebook.com/sharer/sharer.php?u=" + escaped url).
   static std::string sharePageFor(const std::string& url);
 
  private:
   UrlOpener& opener_;
   bool initialized_ = false;
+  std::function<void(const std::string&)> pageNotOpened_;
 };
 
 /// Tests: records every call and keeps the callbacks so the test answers them.

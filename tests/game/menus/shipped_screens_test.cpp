@@ -334,12 +334,26 @@ TEST_F(ShippedGame, TheStorePageShareOpensEverythingOnlyWhenTheBrowserTookThePag
     frames(2);
     auto* mission6 = world().findByPath("Canvas/Missions/Mission6")->getComponent<ss::Button>();
     EXPECT_EQ(mission6->interactable, c.rewarded);
+    EXPECT_EQ(world().service<ss::DesktopShareBridge>()->notice().visible, !c.rewarded)
+        << "the player is told when no browser took the page";
     if (!c.rewarded) {
       EXPECT_TRUE(world().log().containsFragment("cannot open \"" +
                                                  ss::DesktopSocialNetwork::sharePageFor(settings.storePageUrl)));
     }
     program.reset();
   }
+}
+
+TEST_F(ShippedGame, TheMainMenuShareOpensTheSharePageToo) {
+  openerExits(0);
+  start("main");
+  click("Canvas/Share");
+  openersDone();
+  EXPECT_EQ(openedLines(), std::vector<std::string>{ss::DesktopSocialNetwork::sharePageFor(settings.storePageUrl)});
+  EXPECT_EQ(prefs().getInt(keys::MissionOpen), 6);
+  EXPECT_EQ(prefs().getInt(keys::LevelOpen), 30);
+  EXPECT_EQ(designEvents("FacebookSharing:Reward:UnlockAllLevels"), 1);
+  EXPECT_EQ(world().scenes().activeSceneName(), "main");
 }
 
 TEST_F(ShippedGame, AScreenshotShareWithoutADisplaySaysSoAndGoesOn) {
