@@ -22,6 +22,7 @@
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/services/DesktopShareBridge.h"
+#include "platform/services/DesktopShareOverlay.h"
 #include "platform/services/SocialNetwork.h"
 #include "platform/ui/UiComponents.h"
 #include "tests/support/TempDir.h"
@@ -366,7 +367,21 @@ TEST_F(ShippedGame, AScreenshotShareWithoutADisplaySaysSoAndGoesOn) {
   EXPECT_EQ(notice.title, "Screenshot not saved");
   EXPECT_TRUE(openedLines().empty()) << "nothing is handed to the desktop";
   seconds(ss::DesktopShareBridge::kNoticeSeconds);
-  EXPECT_FALSE(world().service<ss::DesktopShareBridge>()->notice().visible);
+  EXPECT_FALSE(notice.visible) << "the notice goes by itself";
+
+  tapKey(Key::C);
+  seconds(0.5f);
+  ASSERT_TRUE(notice.visible);
+  const glm::vec4 card = ss::DesktopShareOverlay::noticeRect({settings.windowWidth, settings.windowHeight});
+  auto* input = world().system<ss::InputSystem>();
+  input->queue([&](ss::input::InputState& st) {
+    st.movePointer({card.x + card.z * 0.5f, card.y + card.w * 0.5f});
+    st.pointerDown();
+  });
+  frames(1);
+  input->queue([](ss::input::InputState& st) { st.pointerUp(); });
+  frames(1);
+  EXPECT_FALSE(notice.visible) << "a click on the notice closes it";
   EXPECT_EQ(world().scenes().activeSceneName(), "missionSelection");
 }
 
