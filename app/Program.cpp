@@ -13,6 +13,7 @@
 #include "platform/core/SceneError.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/web/CurlWebClient.h"
+#include "platform/services/DesktopShareBridge.h"
 #include "platform/services/GameLinks.h"
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/LocalClock.h"
@@ -53,10 +54,17 @@ void Program::setUpServices() {
   ss::HouseAdMediation* house = ads.get();
   w.ownService<ss::AdMediation>(std::move(ads));
   w.setService<ss::HouseAdMediation>(house);
-  auto opener = std::make_unique<ss::DesktopUrlOpener>();
-  ss::UrlOpener& urlOpener = *opener;
+  auto opener = std::make_unique<ss::DesktopUrlOpener>(settings_.opener, [&log](const std::string& l) { log.warning(l); });
+  ss::DesktopUrlOpener& urlOpener = *opener;
   w.ownService<ss::UrlOpener>(std::move(opener));
-  w.ownService<ss::SocialNetwork>(std::make_unique<ss::DesktopSocialNetwork>(urlOpener));
+  w.setService<ss::DesktopUrlOpener>(&urlOpener);
+  auto share = std::make_unique<ss::DesktopShareBridge>(urlOpener, desktopShareHooks(w));
+  ss::DesktopShareBridge* shareBridge = share.get();
+  w.setService<ss::DesktopShareBridge>(shareBridge);
+  w.ownService<ss::ShareBridge>(std::move(share));
+  auto social = std::make_unique<ss::DesktopSocialNetwork>(urlOpener);
+  social->onPageNotOpened([shareBridge](const std::string& page) { shareBridge->sharePageNotOpened(page); });
+  w.ownService<ss::SocialNetwork>(std::move(social));
   w.ownService<ss::PushService>(std::make_unique<ss::LogFilePushService>(w.dataDir() / "push.log"));
   w.ownService<ss::web::WebClient>(std::make_unique<ss::web::CurlWebClient>());
   w.ownService(std::make_unique<ss::PromoSettings>(

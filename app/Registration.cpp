@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/services/DesktopShareOverlay.h"
 #include "platform/services/HouseAdOverlay.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
@@ -43,10 +44,12 @@ void addSystems(ss::World& world, const Options& options, const Settings& settin
 
   auto* ui = world.addSystem(std::make_unique<ss::UiSystem>(render ? render->screenSize() : glm::ivec2(1280, 720)));
   auto* ads = world.addSystem(std::make_unique<ss::HouseAdOverlay>());
+  auto* share = world.addSystem(std::make_unique<ss::DesktopShareOverlay>());
   if (render) {
     ui->useRenderer(&render->renderer());
     render->addOverlayProvider(ui);
     render->addOverlayProvider(ads);
+    render->addOverlayProvider(share);
   }
   ss::PhysicsSystem::install(world);
   ss::NavigationSystem::install(world);
