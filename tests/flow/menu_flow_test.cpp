@@ -1,5 +1,6 @@
 // The whole road into a level, as a first-time player walks it, headless: consent,
-// splash video, main menu, robot, gun, mission and level selection, the gameplay scene.
+// splash video, main menu, robot, gun, mission and level selection, the mission's story,
+// the gameplay scene.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,11 @@ TEST_F(MenuFlow, AFirstTimePlayerGoesFromTheConsentScreenIntoLevelOne) {
   EXPECT_EQ(MissionSelection::MissionSelect, 1);
   frames(5);
   click("Canvas/Levels/Level1");
+  ASSERT_TRUE(reach("story1", 2)) << "level 1 opens with the mission's story";
+  frames(5);
+  click("Story/Canvas/Skip");
+  frames(5);
+  click("MainCamera/Canvas/Typewriter/Skip");
   ASSERT_TRUE(reach("levels", 2));
   EXPECT_EQ(LevelSelection::LevelSelect, 1);
   frames(30);
