@@ -27,6 +27,7 @@
 #include "game/menus/MissionStory.h"
 #include "game/menus/SplashScreen.h"
 #include "game/menus/StoryExit.h"
+#include "game/menus/StoryStart.h"
 #include "game/menus/TextTyping.h"
 #include "game/menus/UserConsentManager.h"
 #include "game/player/BulletScript.h"
@@ -189,6 +190,7 @@ void registerMenuTypes(ss::TypeRegistry& r) {
       .field("StoryBoard", &T::StoryBoard)
       .field("audioSource", &T::audioSource)
       .method("Skip", &T::Skip);
+  r.add<StoryStart>("StoryStart").field("first", &StoryStart::first);
   r.add<StoryExit>("StoryExit").field("typewriter", &StoryExit::typewriter).field("sceneName", &StoryExit::sceneName);
 }
 

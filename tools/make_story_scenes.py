@@ -8,7 +8,8 @@ with a story (level selection passes through it on the way to "levels"):
   (TextTyping);
 - levels 2, 9 and 17: the typed text alone.
 
-Each typed text ends by hiding itself, and StoryExit then loads "levels". Run from the
+StoryStart begins the story (or the typed text) once no ad covers the screen; each
+typed text ends by hiding itself, and StoryExit then loads "levels". Run from the
 repository root."""
 
 import json
@@ -74,11 +75,11 @@ def story(mission):
     component = {"type": "MissionStory", "Images": [{"ref": f"Story/Canvas/Page{p}"} for p in range(1, len(pages) + 1)],
                  "MainCamera": {"ref": "MainCamera"}}
     component.update(fields)
-    return {"name": "Story", "components": [component, {"type": "AudioSource"}],
+    return {"name": "Story", "active": False, "components": [component, {"type": "AudioSource"}],
             "children": [camera("StoryCamera"), ui]}
 
 
-def typewriter(level, shown):
+def typewriter(level):
     """The main camera object with the typed text of `level` and the way on to the level."""
     typed = {"name": "Typewriter", "components": [
         fill(), {"type": "Image", "color": [0.05, 0.07, 0.12, 1]},
@@ -96,7 +97,7 @@ def typewriter(level, shown):
     loading = {"name": "Loading", "components": [fill(), text("LOADING...", 48)]}
     ui = canvas([loading, typed], order=1)
     exit_ = {"type": "StoryExit", "typewriter": {"ref": "MainCamera/Canvas/Typewriter"}, "sceneName": "levels"}
-    main = camera("MainCamera", tag="MainCamera", active=shown, extra=[exit_])
+    main = camera("MainCamera", tag="MainCamera", active=False, extra=[exit_])
     main["children"] = [ui]
     return main
 
@@ -106,7 +107,10 @@ def scene(level):
     mission = next((m for m in MISSIONS if first_level(m) == level), None)
     if mission is not None:
         objects.append(story(mission))
-    objects.append(typewriter(level, shown=mission is None))
+    objects.append(typewriter(level))
+    # The story, or else the typewriter, begins once no ad covers the screen.
+    objects.append({"name": "StoryStart", "components": [
+        {"type": "StoryStart", "first": {"ref": "Story" if mission is not None else "MainCamera"}}]})
     return {"settings": {}, "objects": objects}
 
 

@@ -12,6 +12,7 @@
 #include "platform/input/InputState.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/services/HouseAdMediation.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/video/VideoScreen.h"
 #include "tests/support/TempDir.h"
@@ -95,6 +96,12 @@ TEST_F(MenuFlow, AFirstTimePlayerGoesFromTheConsentScreenIntoLevelOne) {
   frames(5);
   click("Canvas/Levels/Level1");
   ASSERT_TRUE(reach("story1", 2)) << "level 1 opens with the mission's story";
+  // The level choice's interstitial comes first; the story begins once it is closed.
+  auto* house = world().service<ss::HouseAdMediation>();
+  ASSERT_NE(house, nullptr);
+  frames(130);
+  EXPECT_FALSE(world().findByPath("Story")->activeSelf());
+  ASSERT_TRUE(house->requestClose());
   frames(5);
   click("Story/Canvas/Skip");
   frames(5);

@@ -15,13 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Program.h"
 #include "game/menus/LevelSelection.h"
 #include "game/menus/MissionSelection.h"
 #include "game/menus/MissionStory.h"
 #include "game/menus/TextTyping.h"
 #include "game/state/Keys.h"
+#include "game/state/Statics.h"
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/GameObject.h"
+#include "platform/services/HouseAdMediation.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/game/menus/MenuScenes.h"
@@ -38,9 +41,11 @@ class StoryTest : public ::testing::Test {
  protected:
   StoryTest() { g.world().addSystem(std::make_unique<ss::UiSystem>()); }
 
+  /// Loads a story scene: its first frame shows the story (or the typewriter), which
+  /// begins on the second.
   void open(const std::string& scene) {
     g.world().scenes().loadNow(scene);
-    g.step(kFrame);
+    g.step(kFrame, 2);
   }
   bool shown(const std::string& path) {
     ss::GameObject* o = g.find(path);
@@ -277,7 +282,7 @@ TEST_F(StoryTest, AnEmptyTextEndsAtTheFirstStepAndTypingAppendsToWhatTheBoardSho
   componentOf(objectNamed(scene, "Board"), "Text")["text"] = "> ";
 
   g.world().scenes().loadFromJson(scene, "story3", "story2.json");  // scene 3: the configured text, empty
-  g.step(kFrame);
+  g.step(kFrame, 2);
   EXPECT_TRUE(shown("MainCamera/Canvas/Typewriter/Board"));
   g.step(kFrame, 5);
   EXPECT_TRUE(typewriter().isMissionTyping) << "the first step finds the text complete";
@@ -288,7 +293,7 @@ TEST_F(StoryTest, AnEmptyTextEndsAtTheFirstStepAndTypingAppendsToWhatTheBoardSho
   EXPECT_FALSE(shown("MainCamera/Canvas/Typewriter")) << "hidden about 1.1 s after it was shown";
 
   g.world().scenes().loadFromJson(scene, "story2", "story2.json");
-  g.step(kFrame);
+  g.step(kFrame, 2);
   g.step(kFrame, 5 * 5);
   EXPECT_EQ(board(), "> Cop: ") << "characters are appended to the board's text";
 }
@@ -344,6 +349,40 @@ TEST_F(StoryTest, AFirstLevelsStoryLeadsIntoThatLevel) {
   EXPECT_EQ(g.world().scenes().activeSceneName(), "levels");
   EXPECT_EQ(LevelSelection::LevelSelect, 1);
   EXPECT_TRUE(g.find("Canvas/MissionStatement")->activeSelf()) << "level 1 opens on its mission statement";
+}
+
+// --- with the program's own services ---
+
+TEST(StoryWithTheDesktopAds, TheStoryBeginsOnlyOnceTheLevelChoicesInterstitialIsClosed) {
+  resetAllStatics();
+  ss::testing::TempDir data;
+  app::Options o;
+  o.headless = true;
+  o.dataDir = data.path().string();
+  app::Program program(o, app::Settings{});
+  ss::World& w = program.world();
+  w.log().setEcho(false);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) w.step(1.0f / 60.0f);
+  };
+  MissionSelection::MissionSelect = 1;
+  w.scenes().loadNow("levelSelection");
+  frames(3);
+  w.findByPath("Canvas/Levels/Level1")->getComponent<ss::Button>()->Click();
+  frames(2);
+  ASSERT_EQ(w.scenes().activeSceneName(), "story1");
+  auto* house = w.service<ss::HouseAdMediation>();
+  ASSERT_NE(house, nullptr);
+  ASSERT_TRUE(house->blocksInput()) << "choosing a level shows an interstitial";
+  frames(60);
+  EXPECT_FALSE(w.findByPath("Story")->activeSelf()) << "no line is spoken under the ad";
+  EXPECT_FALSE(w.findByPath("MainCamera")->activeSelf());
+  frames(90);
+  ASSERT_TRUE(house->requestClose());
+  frames(3);
+  EXPECT_TRUE(w.findByPath("Story")->activeSelf());
+  EXPECT_TRUE(w.findByPath("Story/Canvas/Page1/Line1")->activeSelf()) << "the story begins at its first line";
+  EXPECT_EQ(w.findByPath("Story")->getComponent<MissionStory>()->audioCount, 0);
 }
 
 // --- in a real window ---
