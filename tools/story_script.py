@@ -20,7 +20,8 @@ MISSIONS = {
     ],
     2: [
         ("prison", ["Mister R B is behind bars, but the streets are not quiet.",
-                    "His brother moves drugs through the city."]),
+                    "His brother moves drugs through the city.",
+                    "And Mister R B knows where he hides."]),
         ("sea_port", ["The trail leads to the sea port on the country side.",
                       "Stop his robots before the ship sails."]),
     ],

@@ -124,7 +124,8 @@ Showing showing(MissionStory& s) {
 // --- the voiced story ---
 
 TEST_F(StoryTest, TheStoryKeepsThePaceOfItsClipsLineByLineAndPageByPageThenShowsTheMainCamera) {
-  for (const std::string scene : {"story1", "story16"}) {
+  // Mission 2's story has two pages of three and two lines; missions 1 and 4 have three pages.
+  for (const std::string scene : {"story6", "story1", "story16"}) {
     SCOPED_TRACE(scene);
     open(scene);
     MissionStory& s = story();
