@@ -25,6 +25,13 @@ GREY = [0.35, 0.35, 0.4, 1]
 SKIP_KEYS = "Return|Escape"
 
 
+def stretch(anchor_min, anchor_max, pivot=(0.5, 0.5), pos=(0, 0), height=0):
+    # A rectangle spanning a share of its parent, so it keeps inside the screen at any shape
+    # (with a fixed height when the anchors share a y).
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": [0, height]}
+
+
 def text(value, size, color=(1, 1, 1, 1), bold=False, alignment="center"):
     return {"type": "Text", "text": value, "fontSize": size, "color": list(color), "bold": bold,
             "alignment": alignment}
@@ -59,7 +66,7 @@ def story(mission):
     page_objects, fields = [], {}
     for p, (picture, lines) in enumerate(pages, start=1):
         line_objects = [{"name": f"Line{n}", "active": False, "components": [
-            rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(1180, 84)),
+            stretch((0.04, 0), (0.96, 0), pivot=(0.5, 0), pos=(0, 28), height=84),
             {"type": "Image", "color": [0, 0, 0, 0.72], "raycastTarget": False},
             text(line, 30)]} for n, line in enumerate(lines, start=1)]
         page_objects.append({"name": f"Page{p}", "active": p == 1, "components": [
@@ -89,9 +96,9 @@ def typewriter(level):
         {"type": "AudioSource"}], "children": [
         {"name": "Heading", "components": [rect(anchor=(0, 1), pivot=(0, 1), pos=(60, -40), size=(600, 54)),
                                            text(f"LEVEL {level}", 40, GOLD, True, "left")]},
-        {"name": "Frame", "components": [rect(pos=(0, -10), size=(1180, 480)),
+        {"name": "Frame", "components": [stretch((0.04, 0.15), (0.96, 0.82)),
                                           {"type": "Image", "color": [0.1, 0.14, 0.22, 1], "raycastTarget": False}]},
-        {"name": "Board", "active": False, "components": [rect(pos=(0, -10), size=(1120, 440)),
+        {"name": "Board", "active": False, "components": [stretch((0.06, 0.17), (0.94, 0.8)),
                                                           text("", 32, (0.85, 1, 0.85, 1), alignment="left")]},
         skip_button("MainCamera/Canvas/Typewriter", "TextTyping", "Skip")]}
     loading = {"name": "Loading", "components": [fill(), text("LOADING...", 48)]}
