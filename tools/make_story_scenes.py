@@ -22,7 +22,8 @@ from story_script import MISSIONS, TYPED_ONLY_LEVELS, TYPED_TEXTS, clip_name, fi
 
 GOLD = [1, 0.85, 0.2, 1]
 GREY = [0.35, 0.35, 0.4, 1]
-SKIP_KEYS = "Return|Escape"
+# Escape is the back key, which never leaves a screen on the desktop; skipping goes on.
+SKIP_KEY = "Return"
 
 
 def stretch(anchor_min, anchor_max, pivot=(0.5, 0.5), pos=(0, 0), height=0):
@@ -55,7 +56,7 @@ def camera(name, tag=None, active=True, extra=()):
 def skip_button(target, component, method):
     return {"name": "Skip", "components": [
         rect(anchor=(1, 1), pivot=(1, 1), pos=(-32, -28), size=(170, 58)), {"type": "Image", "color": GREY},
-        {"type": "Button", "shortcut": SKIP_KEYS, "gamepadShortcut": "South",
+        {"type": "Button", "shortcut": SKIP_KEY, "gamepadShortcut": "South",
          "onClick": [{"target": {"ref": target}, "component": component, "method": method}]}],
         "children": [{"name": "Label", "components": [fill(), text("SKIP  >>", 26, bold=True)]}]}
 

@@ -124,8 +124,7 @@ class Button : public Component {
   glm::vec4 pressedTint{0.75f, 0.75f, 0.75f, 1.0f};
   /// Multiplies its Image's colour while not interactable (greyed out).
   glm::vec4 disabledTint{0.55f, 0.55f, 0.55f, 0.6f};
-  /// Keyboard or gamepad key that also presses it, by key name ("Return", "Space", "P", ...);
-  /// several keys are separated by "|" ("Return|Escape").
+  /// Keyboard or gamepad key that also presses it, by key name ("Return", "Space", "P", ...).
   std::string shortcut;
   /// Gamepad button that also presses it, by name ("North", "Start", ...; see gamepadButtonByName).
   std::string gamepadShortcut;

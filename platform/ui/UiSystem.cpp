@@ -288,22 +288,16 @@ bool UiSystem::handleShortcuts(World& world, const input::InputState& input) {
       else if (warnedShortcuts_.insert(button->gamepadShortcut).second)
         world.log().warning("Button \"" + object->name() + "\": unknown gamepad button \"" + button->gamepadShortcut + "\"");
     }
-    bool hasReturn = false;
-    // A shortcut may name several keys, separated by "|" ("Return|Escape").
-    for (std::size_t from = 0; from < button->shortcut.size();) {
-      const std::size_t bar = std::min(button->shortcut.find('|', from), button->shortcut.size());
-      const std::string name = button->shortcut.substr(from, bar - from);
-      from = bar + 1;
-      const std::optional<input::Key> key = keyByName(name);
-      if (!key && warnedShortcuts_.insert(name).second)
-        world.log().warning("Button \"" + object->name() + "\": unknown shortcut key \"" + name + "\"");
-      if (!key) continue;
-      down = down || input.keyDown(*key) || (*key == input::Key::Escape && input.backPressed());
-      hasReturn = hasReturn || *key == input::Key::Return;
+    std::optional<input::Key> key;
+    if (!button->shortcut.empty()) {
+      key = keyByName(button->shortcut);
+      if (!key && warnedShortcuts_.insert(button->shortcut).second)
+        world.log().warning("Button \"" + object->name() + "\": unknown shortcut key \"" + button->shortcut + "\"");
+      if (key) down = down || input.keyDown(*key) || (*key == input::Key::Escape && input.backPressed());
     }
     if (!down) continue;
     due.emplace_back(button);
-    returnUsed = returnUsed || hasReturn;
+    returnUsed = returnUsed || (key && *key == input::Key::Return);
   }
   // Collected first, so a click that opens another screen does not chain into its shortcuts.
   for (auto& ref : due)

@@ -166,7 +166,7 @@ TEST_F(StoryTest, TheStoryKeepsThePaceOfItsClipsLineByLineAndPageByPageThenShows
   }
 }
 
-TEST_F(StoryTest, SkipEndsTheStoryAtOnceByMouseTouchKeysAndGamepad) {
+TEST_F(StoryTest, SkipEndsTheStoryAtOnceByMouseTouchReturnAndGamepad) {
   auto& input = g.input();
   const struct {
     const char* how;
@@ -193,9 +193,7 @@ TEST_F(StoryTest, SkipEndsTheStoryAtOnceByMouseTouchKeysAndGamepad) {
          input.beginFrame();
        }},
       {"Return", [&] { input.pressKey(ss::input::Key::Return); g.step(kFrame); }},
-      {"Escape", [&] { input.pressKey(ss::input::Key::Escape); g.step(kFrame); }},
       {"gamepad A", [&] { input.setGamepadButton(ss::input::GamepadButton::South, true); g.step(kFrame); }},
-      {"gamepad B", [&] { input.setGamepadButton(ss::input::GamepadButton::East, true); g.step(kFrame); }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
@@ -212,6 +210,18 @@ TEST_F(StoryTest, SkipEndsTheStoryAtOnceByMouseTouchKeysAndGamepad) {
     EXPECT_EQ(g.find("Story")->getComponent<ss::AudioSource>()->clip(), first) << "no further clip started";
     EXPECT_FALSE(g.log().contains("Complete"));
   }
+}
+
+TEST_F(StoryTest, TheBackKeyDoesNotLeaveTheStoryOnTheDesktop) {
+  open("story6");
+  g.pressBack();
+  g.step(kFrame);
+  g.input().setGamepadButton(ss::input::GamepadButton::East, true);
+  g.step(kFrame);
+  EXPECT_TRUE(shown("Story"));
+  EXPECT_FALSE(shown("MainCamera"));
+  EXPECT_EQ(story().audioCount, 0);
+  EXPECT_EQ(g.world().scenes().activeSceneName(), "story6");
 }
 
 // --- the typewriter ---

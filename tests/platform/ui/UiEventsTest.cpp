@@ -106,16 +106,6 @@ TEST_F(UiEvents, ShortcutKeysClickTheirButtonsAndBackGoesToEscapeButtons) {
   EXPECT_EQ(m.probe->calls.size(), 2u) << "hidden buttons ignore their shortcut";
 }
 
-TEST_F(UiEvents, AShortcutMayNameSeveralKeys) {
-  m.find("Canvas/Back")->getComponent<Button>()->shortcut = "Return|Nope|Q";
-  m.tapKey(Key::Return);
-  m.tapKey(Key::Q);
-  m.tapKey(Key::Escape);
-  EXPECT_EQ(m.probe->calls, (std::vector<std::string>{"TakeText back", "TakeText back"}))
-      << "each key of the list clicks it, and only those";
-  EXPECT_TRUE(m.world().log().containsFragment("unknown shortcut key \"Nope\"")) << "a bad name is named";
-}
-
 TEST_F(UiEvents, AGamepadShortcutClicksItsButton) {
   m.input.setGamepadButton(GamepadButton::North, true);
   m.frame();
