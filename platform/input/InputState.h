@@ -28,6 +28,9 @@ namespace ss::input {
 
 enum class PointerButton : std::uint8_t { Primary, Secondary, Middle, Count };
 
+/// The kind of device the player used last (see InputState::lastDevice()).
+enum class InputDevice { Pointer, Touch, Keyboard, Gamepad };
+
 class InputState {
  public:
   /// Starts a new frame: forgets what went down/up last frame, drops touches
@@ -117,6 +120,10 @@ class InputState {
   /// True after gamepad input (a button, or a stick beyond its dead zone), false
   /// after touch or mouse input; keys leave it as it is. Menus use it to show focus.
   bool gamepadInUse() const { return gamepadInUse_; }
+  /// The device of the last input: a key press (Keyboard), the mouse moving or pressing
+  /// (Pointer), a finger (Touch), a gamepad button or a stick or trigger beyond its dead
+  /// zone (Gamepad). The on-screen controls and the button hints follow it.
+  InputDevice lastDevice() const { return lastDevice_; }
 
   // --- virtual axes --------------------------------------------------------
   /// A virtual axis in -1..1. "Horizontal": D/Right = +1, A/Left = -1, the left
@@ -158,6 +165,7 @@ class InputState {
   float stickDeadZone_ = 0.2f;
   bool gamepadConnected_ = false;
   bool gamepadInUse_ = false;
+  InputDevice lastDevice_ = InputDevice::Pointer;
   bool touchDevicePresent_ = false;
   bool touchForced_ = false;
 };

@@ -168,6 +168,11 @@ struct FieldCodec<UiBinding> {
   }
 };
 
+/// Marks on-screen controls that stand in for a touch screen's fingers (joystick,
+/// fire, steering): they are drawn and take presses only while the last input came
+/// from a finger or the mouse; a key or gamepad press hides them until then.
+class TouchControls : public Component {};
+
 /// A horizontal scroll bar whose value runs 0..1.
 class Scrollbar : public Component {
  public:

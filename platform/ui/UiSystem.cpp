@@ -63,7 +63,18 @@ void UiSystem::useRenderer(render::Renderer* renderer) {
   textureCache_.clear();
 }
 
-void UiSystem::relayout(World& world) { elements_ = layoutCanvases(world, glm::vec2(screenSize_)); }
+void UiSystem::relayout(World& world) {
+  elements_ = layoutCanvases(world, glm::vec2(screenSize_));
+  // Touch stand-ins give way to the keyboard or gamepad the player took up.
+  const auto* input = world.service<input::InputState>();
+  if (!input || (input->lastDevice() != input::InputDevice::Keyboard && input->lastDevice() != input::InputDevice::Gamepad))
+    return;
+  std::erase_if(elements_, [](const UiElement& e) {
+    for (const Transform* t = e.object ? &e.object->transform() : nullptr; t; t = t->parent())
+      if (const TouchControls* c = t->gameObject().getComponent<TouchControls>(); c && c->enabled()) return true;
+    return false;
+  });
+}
 
 // ---- the frame ----
 
@@ -107,6 +118,10 @@ void UiSystem::appendOverlay(World& world, glm::ivec2 screenSize, std::vector<re
   }
   context.focused = focusedButton();
   context.showFocus = focusVisible_;
+  if (const auto* input = world.service<input::InputState>()) {
+    if (input->lastDevice() == input::InputDevice::Keyboard) context.hints = UiPaintContext::Hints::Keyboard;
+    if (input->lastDevice() == input::InputDevice::Gamepad) context.hints = UiPaintContext::Hints::Gamepad;
+  }
   paintUi(elements_, context, out);
 }
 
