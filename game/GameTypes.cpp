@@ -24,6 +24,7 @@
 #include "game/menus/DailyBonus.h"
 #include "game/menus/LoadingFirstScene.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/MultiResGameObject.h"
 #include "game/menus/SplashScreen.h"
 #include "game/menus/UserConsentManager.h"
 #include "game/player/BulletScript.h"
@@ -168,6 +169,7 @@ void registerMenuTypes(ss::TypeRegistry& r) {
 }
 
 void registerStartupTypes(ss::TypeRegistry& r) {
+  MultiResGameObject::bind(r);
   using U = UserConsentManager;
   r.add<U>("UserConsentManager")
       .field("TermsPanel", &U::TermsPanel)

@@ -19,6 +19,15 @@ float canvasScaleFactor(glm::vec2 referenceResolution, glm::vec2 screenPixels, f
   return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
+float canvasScaleFactor(const Canvas& canvas, glm::vec2 screenPixels) {
+  if (canvas.screenMatchMode == "expand") {
+    const float width = canvasScaleFactor(canvas.referenceResolution, screenPixels, 0.0f);
+    const float height = canvasScaleFactor(canvas.referenceResolution, screenPixels, 1.0f);
+    return std::min(width, height);
+  }
+  return canvasScaleFactor(canvas.referenceResolution, screenPixels, canvas.matchWidthOrHeight);
+}
+
 LayoutRect layoutChild(const LayoutRect& parent, const RectTransform& rect, float scale) {
   const glm::vec2 anchorLow = parent.min + parent.size * rect.anchorMin;
   const glm::vec2 anchorHigh = parent.min + parent.size * rect.anchorMax;
@@ -81,7 +90,7 @@ std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels) {
   const LayoutRect screen{{0.0f, 0.0f}, screenPixels};
   for (std::size_t i = 0; i < canvases.size(); ++i) {
     Canvas& canvas = *canvases[i];
-    const float scale = canvasScaleFactor(canvas.referenceResolution, screenPixels, canvas.matchWidthOrHeight);
+    const float scale = canvasScaleFactor(canvas, screenPixels);
     GameObject& root = canvas.gameObject();
     // The canvas itself covers the whole screen, whatever its own RectTransform says.
     if (RectTransform* rt = root.getComponent<RectTransform>()) {

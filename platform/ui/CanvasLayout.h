@@ -20,6 +20,10 @@ class GameObject;
 class RectTransform;
 class World;
 
+/// Screen pixels per reference pixel of `canvas` on a screen of `screenPixels`, by its
+/// screenMatchMode ("expand" takes the smaller of the width and height factors).
+float canvasScaleFactor(const Canvas& canvas, glm::vec2 screenPixels);
+
 /// A rectangle in layout space: screen pixels, origin bottom-left, +Y up.
 struct LayoutRect {
   glm::vec2 min{0.0f};

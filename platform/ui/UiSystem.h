@@ -87,6 +87,9 @@ class UiSystem : public EngineSystem, public OverlayProvider {
   /// True when a raycast target of the UI lies under `screenPixels` (as laid out
   /// this frame), or while the UI holds all input for an ad card.
   bool pointerOverUi(glm::vec2 screenPixels) const;
+  /// The control (an object with a button, scroll bar or pointer handler) that a press
+  /// at `screenPixels` would reach as laid out this frame; null when none would.
+  GameObject* controlAt(glm::vec2 screenPixels) const;
   /// True when a press (mouse or finger) that began this frame was taken by the UI.
   bool pressConsumedThisFrame() const { return pressConsumedThisFrame_; }
   /// True while the mouse's current press (begun on the UI) belongs to the UI.

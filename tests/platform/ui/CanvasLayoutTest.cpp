@@ -30,6 +30,21 @@ TEST(CanvasScale, BlendsWidthAndHeightFactorsInLogSpace) {
         << c.screen.x << "x" << c.screen.y << " match " << c.match;
 }
 
+TEST(CanvasScale, ExpandKeepsTheWholeReferenceAreaOnScreen) {
+  struct Case {
+    glm::vec2 screen;
+    float scale;
+  } cases[] = {{{1280, 720}, 1.0f}, {{2400, 1080}, 1.5f}, {{1024, 768}, 0.8f}, {{800, 600}, 0.625f}, {{720, 1280}, 0.5625f}};
+  Canvas canvas;
+  canvas.screenMatchMode = "expand";
+  for (const auto& c : cases) {
+    const float scale = canvasScaleFactor(canvas, c.screen);
+    EXPECT_NEAR(scale, c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
+    EXPECT_LE(1280.0f * scale, c.screen.x + 0.01f);
+    EXPECT_LE(720.0f * scale, c.screen.y + 0.01f);
+  }
+}
+
 struct LayoutCase {
   const char* name;
   glm::vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
