@@ -80,19 +80,21 @@ void collectRootCanvases(GameObject& object, std::vector<Canvas*>& out) {
 
 }  // namespace
 
-std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels) {
+std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels, float bottomInset) {
   std::vector<Canvas*> canvases;
   for (GameObject* root : world.roots()) collectRootCanvases(*root, canvases);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
   std::vector<UiElement> out;
-  const LayoutRect screen{{0.0f, 0.0f}, screenPixels};
+  // A strip along the bottom edge kept for the banner: canvases lay out above it.
+  const float inset = std::clamp(bottomInset, 0.0f, screenPixels.y * 0.5f);
+  const LayoutRect screen{{0.0f, inset}, {screenPixels.x, screenPixels.y - inset}};
   for (std::size_t i = 0; i < canvases.size(); ++i) {
     Canvas& canvas = *canvases[i];
-    const float scale = canvasScaleFactor(canvas, screenPixels);
+    const float scale = canvasScaleFactor(canvas, screen.size);
     GameObject& root = canvas.gameObject();
-    // The canvas itself covers the whole screen, whatever its own RectTransform says.
+    // The canvas itself covers the whole screen (above the banner strip), whatever its own RectTransform says.
     if (RectTransform* rt = root.getComponent<RectTransform>()) {
       rt->screenRect = toScreenRect(screen, screenPixels.y);
       rt->canvasScale = scale;

@@ -63,7 +63,10 @@ void UiSystem::useRenderer(render::Renderer* renderer) {
   textureCache_.clear();
 }
 
-void UiSystem::relayout(World& world) { elements_ = layoutCanvases(world, glm::vec2(screenSize_)); }
+void UiSystem::relayout(World& world) {
+  const float inset = bottomInset_ ? bottomInset_(screenSize_) : 0.0f;
+  elements_ = layoutCanvases(world, glm::vec2(screenSize_), inset);
+}
 
 // ---- the frame ----
 

@@ -140,5 +140,24 @@ TEST(CanvasLayoutTree, ChildrenLayOutInsideTheirParentAndHiddenOnesAreLeftOut) {
   ASSERT_EQ(elements.size(), 3u) << "canvas, panel, inner: hidden objects and canvases are not laid out";
 }
 
+TEST(CanvasLayoutTree, ABottomStripKeptForTheBannerPushesTheCanvasUpAndScalesItToWhatIsLeft) {
+  testing::TestWorld t;
+  GameObject* canvas = t.world().createObject("Canvas");
+  canvas->addComponent<Canvas>()->screenMatchMode = "expand";
+  GameObject* corner = t.world().createObject("Corner", &canvas->transform());
+  auto* r = corner->addComponent<RectTransform>();
+  r->anchorMin = {1, 0};
+  r->anchorMax = {1, 0};
+  r->pivot = {1, 0};
+  r->sizeDelta = {200, 100};  // bottom-right corner
+
+  const auto plain = layoutCanvases(t.world(), {1280, 720});
+  expectRect(r->screenRect, {1080, 620, 200, 100}, "no strip");
+  const auto strip = layoutCanvases(t.world(), {1280, 720}, 72.0f);
+  // 648 pixels are left: the canvas scales by 0.9 and its bottom edge sits on the strip.
+  expectRect(r->screenRect, {1100, 558, 180, 90}, "above a 72-pixel strip");
+  EXPECT_NEAR(strip[0].scale, 0.9f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace ss
