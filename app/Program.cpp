@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "app/DesktopWindow.h"
+#include "app/Paths.h"
 #include "app/Registration.h"
 #include "app/RenderSetup.h"
 #include "game/menus/LevelSelection.h"
@@ -12,7 +14,9 @@
 #include "game/state/Levels.h"
 #include "platform/core/SceneError.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/web/CurlWebClient.h"
+#include "platform/services/DesktopShareBridge.h"
 #include "platform/services/GameLinks.h"
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/LocalClock.h"
@@ -24,17 +28,12 @@
 
 namespace app {
 
-std::string defaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/steelshift";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/steelshift";
-  return ".steelshift";
-}
-
 Program::Program(Options options, Settings settings) : options_(std::move(options)), settings_(std::move(settings)) {
   const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
-  world_ = std::make_unique<ss::World>(STEELSHIFT_ASSET_DIR, dataDir);
+  world_ = std::make_unique<ss::World>(assetDir(), dataDir);
   // The game writes plain diagnostic lines every frame; a player's terminal gets the problems.
   if (!options_.verbose) world_->log().setEchoLevel(ss::LogLevel::Warning);
+  world_->log().info("assets from " + world_->assetDir().string());
   registerAllTypes(world_->registry());
   setUpServices();
   setUpSystems();
@@ -53,10 +52,17 @@ void Program::setUpServices() {
   ss::HouseAdMediation* house = ads.get();
   w.ownService<ss::AdMediation>(std::move(ads));
   w.setService<ss::HouseAdMediation>(house);
-  auto opener = std::make_unique<ss::DesktopUrlOpener>();
-  ss::UrlOpener& urlOpener = *opener;
+  auto opener = std::make_unique<ss::DesktopUrlOpener>(settings_.opener, [&log](const std::string& l) { log.warning(l); });
+  ss::DesktopUrlOpener& urlOpener = *opener;
   w.ownService<ss::UrlOpener>(std::move(opener));
-  w.ownService<ss::SocialNetwork>(std::make_unique<ss::DesktopSocialNetwork>(urlOpener));
+  w.setService<ss::DesktopUrlOpener>(&urlOpener);
+  auto share = std::make_unique<ss::DesktopShareBridge>(urlOpener, desktopShareHooks(w));
+  ss::DesktopShareBridge* shareBridge = share.get();
+  w.setService<ss::DesktopShareBridge>(shareBridge);
+  w.ownService<ss::ShareBridge>(std::move(share));
+  auto social = std::make_unique<ss::DesktopSocialNetwork>(urlOpener);
+  social->onPageNotOpened([shareBridge](const std::string& page) { shareBridge->sharePageNotOpened(page); });
+  w.ownService<ss::SocialNetwork>(std::move(social));
   w.ownService<ss::PushService>(std::make_unique<ss::LogFilePushService>(w.dataDir() / "push.log"));
   w.ownService<ss::web::WebClient>(std::make_unique<ss::web::CurlWebClient>());
   w.ownService(std::make_unique<ss::PromoSettings>(
@@ -67,7 +73,12 @@ void Program::setUpServices() {
                                                                settings_.videoChannelUrl, settings_.splashVideo}));
 }
 
-void Program::setUpSystems() { addSystems(*world_, options_, settings_); }
+void Program::setUpSystems() {
+  addSystems(*world_, options_, settings_);
+  ss::RenderSystem* render = ss::RenderSystem::of(*world_);
+  if (!options_.headless && options_.screenshot.empty() && render && render->window())
+    desktopWindow_ = world_->addSystem(std::make_unique<DesktopWindow>(windowStateFile()));
+}
 
 bool Program::loadFirstScene() {
   auto& scenes = world_->scenes();
@@ -121,6 +132,7 @@ int Program::run() {
     world_->step(dt);
     if (world_->quitRequested()) break;
   }
+  if (desktopWindow_) desktopWindow_->remember(*world_);
   return screenshotSucceeded(*world_, options_.screenshot) ? 0 : 1;
 }
 

@@ -5,10 +5,13 @@
 #include <memory>
 
 #include "app/Options.h"
+#include "app/Paths.h"
 #include "app/Settings.h"
 #include "platform/core/World.h"
 
 namespace app {
+
+class DesktopWindow;
 
 class Program {
  public:
@@ -25,12 +28,11 @@ class Program {
   void setUpServices();
   void setUpSystems();
 
+  /// F11 and the remembered window; null without a visible window.
+  DesktopWindow* desktopWindow_ = nullptr;
   Options options_;
   Settings settings_;
   std::unique_ptr<ss::World> world_;
 };
-
-/// The per-user data folder: $XDG_DATA_HOME/steelshift, else ~/.local/share/steelshift.
-std::string defaultDataDir();
 
 }  // namespace app

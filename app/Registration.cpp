@@ -15,6 +15,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/services/HouseAdMediation.h"
+#include "platform/services/DesktopShareOverlay.h"
 #include "platform/services/HouseAdOverlay.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
@@ -49,10 +50,12 @@ void addSystems(ss::World& world, const Options& options, const Settings& settin
     auto* house = world.service<ss::HouseAdMediation>();
     return house && house->state().bannerVisible ? ss::HouseAdOverlay::bannerRect(screen).w : 0.0f;
   });
+  auto* share = world.addSystem(std::make_unique<ss::DesktopShareOverlay>());
   if (render) {
     ui->useRenderer(&render->renderer());
     render->addOverlayProvider(ui);
     render->addOverlayProvider(ads);
+    render->addOverlayProvider(share);
   }
   ss::PhysicsSystem::install(world);
   ss::NavigationSystem::install(world);

@@ -72,4 +72,20 @@ bool screenshotSucceeded(ss::World& world, const std::string& pngPath) {
   return true;
 }
 
+ss::DesktopShareBridge::Hooks desktopShareHooks(ss::World& world) {
+  ss::World* w = &world;
+  ss::DesktopShareBridge::Hooks hooks;
+  hooks.capture = [w](const std::filesystem::path& file, int superSize) {
+    ss::RenderSystem* render = ss::RenderSystem::of(*w);
+    if (!render || !render->window()) return false;
+    render->requestScreenshot(file.string(), superSize);
+    return true;
+  };
+  hooks.setClipboard = [](const std::string& text) {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) == 0;
+  };
+  hooks.log = [w](const std::string& line) { w->log().info(line); };
+  return hooks;
+}
+
 }  // namespace app

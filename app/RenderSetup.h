@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/World.h"
+#include "platform/services/DesktopShareBridge.h"
 
 namespace app {
 
@@ -24,5 +25,10 @@ void screenshotBeforeFrame(ss::World& world, const std::string& pngPath, int sca
 /// After the last frame: true when no screenshot was asked for or it was written; otherwise
 /// prints why to stderr and returns false (the program then exits with an error code).
 bool screenshotSucceeded(ss::World& world, const std::string& pngPath);
+
+/// The screenshot share's ties to the graphics: the capture is a screenshot of the next
+/// drawn frame (refused without a window), the clipboard is SDL's (needs the window's video
+/// subsystem), and the log lines go to the world's log.
+ss::DesktopShareBridge::Hooks desktopShareHooks(ss::World& world);
 
 }  // namespace app

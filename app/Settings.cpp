@@ -63,6 +63,7 @@ void loadSettingsFile(const std::filesystem::path& path, Settings& s) {
       {"links.video_channel_url", readInto(s.videoChannelUrl, file)},
       {"push.app_id", readInto(s.pushAppId, file)},
       {"splash.video", readInto(s.splashVideo, file)},
+      {"desktop.opener", readInto(s.opener, file)},
   };
   for (const auto& [table, node] : root) {
     const std::string tableName(table.str());
@@ -81,6 +82,7 @@ void loadSettingsFile(const std::filesystem::path& path, Settings& s) {
     throw SettingsError(file + ": audio.master_volume: expected a number from 0 to 1");
   if (s.rewardedVideoSeconds < 0.0f || s.interstitialCloseAfterSeconds < 0.0f)
     throw SettingsError(file + ": ads: durations cannot be negative");
+  if (s.opener.empty()) throw SettingsError(file + ": desktop.opener: expected the name or path of a program");
 }
 
 }  // namespace app

@@ -33,6 +33,9 @@ struct Settings {
   std::string pushAppId = "00000000-0000-0000-0000-000000000000";
   // [splash]
   std::string splashVideo = "BRM.mp4";
+  // [desktop]
+  /// The program that hands addresses and files to the desktop (looked up on PATH).
+  std::string opener = "xdg-open";
 };
 
 /// A settings file that cannot be used; the message names the file and the key.

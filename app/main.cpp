@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/DesktopWindow.h"
 #include "app/Options.h"
+#include "app/Paths.h"
 #include "app/Program.h"
 #include "app/Settings.h"
 
@@ -14,12 +16,10 @@ int main(int argc, char** argv) {
   app::Settings settings;
   try {
     std::string file = options.settingsFile;
-    if (file.empty()) {
-      const auto dataDir = options.dataDir.empty() ? app::defaultDataDir() : options.dataDir;
-      const auto candidate = std::filesystem::path(dataDir) / "settings.toml";
-      if (std::filesystem::exists(candidate)) file = candidate.string();
-    }
+    if (file.empty()) file = app::defaultSettingsFile(options.dataDir.empty() ? app::defaultDataDir() : options.dataDir);
     if (!file.empty()) app::loadSettingsFile(file, settings);
+    // The window as the player last left it, unless the command line says otherwise.
+    if (!options.headless && options.screenshot.empty()) app::applyRememberedWindow(app::windowStateFile(), settings);
   } catch (const app::SettingsError& e) {
     std::fprintf(stderr, "steelshift: bad settings: %s\n", e.what());
     return 2;

@@ -123,8 +123,7 @@ def robot_selection():
         {"name": "Price", "components": [rect(pos=(0, -200), size=(300, 50)), text("Free", 34, (1, 0.85, 0.2, 1), True)]},
         button("Buy", (0, -270), (220, 60), "BUY", c, "BuyButton", color=GREEN, shortcut="B", pad="North"),
         button("Select", (0, -270), (220, 60), "SELECT", c, "ChangeScene", 4, color=GREEN, shortcut="Return", pad="South"),
-        button("Back", (90, 50), (140, 56), "BACK", c, "ChangeScene", 2, color=RED, shortcut="Escape", pad="East",
-               anchor=(0, 0)),
+        button("Back", (90, 50), (140, 56), "BACK", c, "ChangeScene", 2, color=RED, pad="East", anchor=(0, 0)),
     ])
     screen = {"name": "Screen", "components": [
         {"type": "PlayerSelection", "Players": [{"ref": f"Turntable/Robot{i}"} for i in (1, 2, 3)],
@@ -187,6 +186,12 @@ def gun_selection():
     return {"settings": {}, "objects": [cam, sun(), rack, screen, captions]}
 
 
+def facebook():
+    # The social network's start-up; the first copy is kept across scene loads and later
+    # copies remove themselves, so every screen that shares can carry one.
+    return {"name": "Facebook", "components": [{"type": "FacebookScript"}]}
+
+
 def mission_selection():
     c = "MissionSelection"
     missions = []
@@ -203,16 +208,21 @@ def mission_selection():
                pad="North", anchor=(1, 0)),
         {"name": "Share", "components": [rect(anchor=(1, 0), pos=(-210, 140), size=(300, 60))], "children": [
             button("ShareButton", (0, 0), (300, 60), "SHARE: OPEN ALL", c, "facebookshare", color=GREY, shortcut="S"),
-            {"name": "Caption", "components": [rect(pos=(0, 50), size=(360, 30)), text("Share the game to open every mission", 18)]}]},
-        button("Back", (90, 50), (140, 56), "BACK", c, "OnBtnBack", color=RED, shortcut="Escape", pad="East", anchor=(0, 0)),
+            {"name": "Caption", "components": [rect(pos=(0, 50), size=(360, 30)), text("Share the game to open every mission", 18)]},
+            # The screenshot share: the picture goes to the desktop (the share sheet on a phone).
+            button("Screenshot", (-320, -80), (300, 60), "SHARE SCREENSHOT", "NativeShareScript", "ShareScreenshot",
+                   color=GREY, shortcut="C")]},
+        button("Back", (90, 50), (140, 56), "BACK", c, "OnBtnBack", color=RED, pad="East", anchor=(0, 0)),
         panel("Loading", "LOADING..."),
     ])
     screen = {"name": "Screen", "components": [
         {"type": "MissionSelection", "buttonSound": "click", "loading": {"ref": "Canvas/Loading"},
          "fb_btn_and_text": {"ref": "Canvas/Share"},
          "levelsContent": [{"ref": f"Canvas/Missions/Mission{m}"} for m in range(1, 7)]},
+        # The screenshot share has no panel of its own here: the share buttons stay up.
+        {"type": "NativeShareScript"},
         {"type": "AudioSource"}]}
-    return {"settings": {}, "objects": [camera(), screen, ui]}
+    return {"settings": {}, "objects": [camera(), screen, facebook(), ui]}
 
 
 def level_selection():
@@ -225,14 +235,14 @@ def level_selection():
         {"name": "Levels", "components": [rect(size=(1120, 220))], "children": levels},
         button("Video", (-210, 60), (300, 60), "WATCH VIDEO: +1", c, "ShowRewardedVideo", color=GREY, shortcut="V",
                pad="North", anchor=(1, 0)),
-        button("Back", (90, 50), (140, 56), "BACK", c, "OnBtnBack", color=RED, shortcut="Escape", pad="East", anchor=(0, 0)),
+        button("Back", (90, 50), (140, 56), "BACK", c, "OnBtnBack", color=RED, pad="East", anchor=(0, 0)),
         panel("Loading", "LOADING..."),
     ])
     screen = {"name": "Screen", "components": [
         {"type": "LevelSelection", "buttonSound": "click", "loading": {"ref": "Canvas/Loading"},
          "levelsContent": [{"ref": f"Canvas/Levels/Level{k}"} for k in range(1, 6)]},
         {"type": "AudioSource"}]}
-    return {"settings": {}, "objects": [camera(), screen, ui]}
+    return {"settings": {}, "objects": [camera(), screen, facebook(), ui]}
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "game/menus/MissionSelection.h"
 
 #include "game/menus/ButtonArgument.h"
+#include "game/promo/FacebookScript.h"
 #include "game/state/Keys.h"
 #include "game/state/Levels.h"
 #include "platform/core/GameObject.h"
@@ -10,6 +11,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/GameLinks.h"
 #include "platform/ui/UiComponents.h"
 
 namespace {
@@ -109,8 +111,8 @@ void MissionSelection::OnRewardedVideoComplete() {
 }
 
 void MissionSelection::facebookshare() {
-  // Sharing goes through the social-network service when the program provides one.
-  log().warning("MissionSelection: sharing is not available in this build");
+  auto* links = world().service<ss::GameLinks>();
+  FacebookScript::FacebookShare(world(), links ? links->storePageUrl : std::string());
   designEvent(world(), "FacebookSharing:SharingButtonClick");
 }
 

@@ -53,7 +53,8 @@ class MissionSelection : public ss::Component {
   void ShowRewardedVideo();
   /// Reward: "MissionOpen" + 1 (no upper bound here).
   void OnRewardedVideoComplete();
-  /// Shares the game's store page.
+  /// Shares the game's store page (GameLinks::storePageUrl) through FacebookScript; a
+  /// successful share opens every mission and level and reloads this screen.
   void facebookshare();
 
   /// The loading pause after a mission is chosen.

@@ -26,13 +26,18 @@ std::string DesktopSocialNetwork::sharePageFor(const std::string& url) {
 }
 
 void DesktopSocialNetwork::shareLink(const ShareLink& link, std::function<void(const ShareResult&)> onResult) {
-  ShareResult result;
-  if (opener_.open(sharePageFor(link.contentUrl))) {
-    result.rawResult = "{\"opened\": \"browser\"}";
-  } else {
-    result.error = "the share page could not be opened";
-  }
-  if (onResult) onResult(result);
+  // The share counts only once the browser has really taken the page; the opener tells.
+  const std::string page = sharePageFor(link.contentUrl);
+  opener_.openReporting(page, [this, page, onResult = std::move(onResult)](bool handedOver) {
+    ShareResult result;
+    if (handedOver) {
+      result.rawResult = "{\"opened\": \"browser\"}";
+    } else {
+      result.error = "the share page could not be opened in the browser";
+      if (pageNotOpened_) pageNotOpened_(page);
+    }
+    if (onResult) onResult(result);
+  });
 }
 
 void DesktopSocialNetwork::appRequest(const std::string&, std::function<void(const AppRequestResult&)> onResult) {

@@ -45,7 +45,15 @@ class HouseAdMediation : public AdMediation {
   void hideBanner(int) override { state_.bannerVisible = false; }
   void showInterstitial(int placement) override;
   void loadRewardedVideo(int) override {}
-  bool isRewardedVideoAvailable(int) override { return settings_.rewardedVideoAvailable && state_.card == Card::None; }
+  /// True when a rewarded video can be shown now, and also while this service's own
+  /// rewarded video plays: that video's "shown" and "completed" events are still to come,
+  /// so a caller asking again right after showing it must not take the no-video branch
+  /// (and grant a second time). False while an interstitial is up: no video can start then.
+  bool isRewardedVideoAvailable(int) override {
+    return settings_.rewardedVideoAvailable && state_.card != Card::Interstitial;
+  }
+  /// Starts the rewarded video; ignored while a card is up (a playing video raises its
+  /// events once).
   void showRewardedVideo(int placement) override;
 
   /// Advances the cards by real time; raises the rewarded-video events when a video ends.

@@ -6,42 +6,11 @@
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
 #include "platform/services/HouseAdMediation.h"
+#include "platform/services/OverlayDrawing.h"
 
 namespace ss {
 
-namespace {
-
-/// Pixels per design pixel: the cards are designed for a 720-pixel-high screen.
-float uiScale(glm::ivec2 screen) { return std::max(0.25f, static_cast<float>(screen.y) / 720.0f); }
-
-bool contains(const glm::vec4& r, glm::vec2 p) { return p.x >= r.x && p.x < r.x + r.z && p.y >= r.y && p.y < r.y + r.w; }
-
-void quad(std::vector<render::OverlayCommand>& out, const glm::vec4& r, const glm::vec4& color) {
-  render::OverlayQuad q;
-  q.rect = {r.x, r.y, r.z, r.w};
-  q.color = color;
-  out.emplace_back(q);
-}
-
-void text(std::vector<render::OverlayCommand>& out, std::string line, glm::vec2 topCentre, float pixels, bool bold,
-          const glm::vec4& color) {
-  render::OverlayText t;
-  t.text = std::move(line);
-  t.position = topCentre;
-  t.align = render::TextAlign::Center;
-  t.pixelSize = std::max(1, static_cast<int>(std::lround(pixels)));
-  t.style = bold ? render::FontStyle::Bold : render::FontStyle::Regular;
-  t.color = color;
-  out.emplace_back(t);
-}
-
-const glm::vec4 kBackdrop{0.0f, 0.0f, 0.0f, 0.82f};
-const glm::vec4 kCard{0.12f, 0.14f, 0.2f, 1.0f};
-const glm::vec4 kAccent{1.0f, 0.62f, 0.1f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const glm::vec4 kDim{0.75f, 0.78f, 0.85f, 1.0f};
-
-}  // namespace
+using namespace overlay;
 
 HouseAdOverlay::HouseAdOverlay(std::vector<std::string> promotedGames) { setPromotedGames(std::move(promotedGames)); }
 
@@ -81,11 +50,7 @@ void HouseAdOverlay::onInput(World& world) {
   const auto* input = world.service<input::InputState>();
   if (!input) return;
   const glm::vec4 close = closeButtonRect(screenSize_);
-  bool wantsClose = input->backPressed();
-  if (input->pointerReleased() && contains(close, input->pointerPosition())) wantsClose = true;
-  for (const auto& t : input->touches())
-    if (t.phase == input::TouchPhase::Ended && contains(close, t.position)) wantsClose = true;
-  if (wantsClose) ads->requestClose();
+  if (input->backPressed() || tappedIn(*input, close)) ads->requestClose();
 }
 
 void HouseAdOverlay::appendOverlay(World& world, glm::ivec2 screen, std::vector<render::OverlayCommand>& out) {

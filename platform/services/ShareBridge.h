@@ -1,7 +1,7 @@
 #pragma once
 // The screenshot share: capturing the screen to a picture file and handing it to
-// the system's share sheet (the Android share chooser on the phone). The desktop
-// counts as the engine's editor: it captures but opens no share sheet.
+// the system's share sheet (the Android share chooser on the phone; on the desktop,
+// DesktopShareBridge hands the picture to the desktop's application for it).
 
 #include <filesystem>
 #include <string>

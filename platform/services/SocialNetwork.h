@@ -56,8 +56,9 @@ class SocialNetwork {
 };
 
 /// Desktop: sharing opens the network's share page for the link in the browser and
-/// reports success with no post identifier (the web dialog tells nothing more);
-/// log-in and requests are not available and report so.
+/// reports success with no post identifier (the web dialog tells nothing more) once the
+/// opener says the browser took the page, and an error when it did not; log-in and
+/// requests are not available and report so.
 class DesktopSocialNetwork : public SocialNetwork {
  public:
   /// `opener` must outlive this object.
@@ -72,12 +73,16 @@ class DesktopSocialNetwork : public SocialNetwork {
   void logOut() override {}
   void appRequest(const std::string& message, std::function<void(const AppRequestResult&)> onResult) override;
 
+  /// Called with the share page's address when no browser took it (the desktop tells the player).
+  void onPageNotOpened(std::function<void(const std::string& page)> handler) { pageNotOpened_ = std::move(handler); }
+
   /// The share page address for `url` ("https://www.facebook.com/sharer/sharer.php?u=" + escaped url).
   static std::string sharePageFor(const std::string& url);
 
  private:
   UrlOpener& opener_;
   bool initialized_ = false;
+  std::function<void(const std::string&)> pageNotOpened_;
 };
 
 /// Tests: records every call and keeps the callbacks so the test answers them.

@@ -5,7 +5,7 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
-#include "platform/web/PictureCodec.h"
+#include <algorithm>
 
 namespace ss::web {
 
@@ -14,12 +14,7 @@ namespace {
 // Feeds and pictures are small; an answer larger than this is refused rather than held.
 constexpr std::size_t kMaxBodyBytes = 32u * 1024u * 1024u;
 
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* body = static_cast<std::vector<std::uint8_t>*>(user);
-  if (body->size() + size * count > kMaxBodyBytes) return 0;  // libcurl ends the transfer with a write error
-  body->insert(body->end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + size * count);
-  return size * count;
-}
+constexpr const char* kCancelled = "download cancelled: the web client is shutting down";
 
 std::string statusText(long status) {
   switch (status) {
@@ -34,24 +29,64 @@ std::string statusText(long status) {
   }
 }
 
+// libcurl is set up once for the process and never torn down: a name lookup left
+// running by a cancelled download may still use it after the client is gone.
+void initialiseCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+long milliseconds(double seconds) { return static_cast<long>(std::max(seconds, 0.001) * 1000.0); }
+
 }  // namespace
 
-CurlWebClient::CurlWebClient(WebTimeouts timeouts) : timeouts_(timeouts) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  worker_ = std::thread([this] { run(); });
+// One download under way: its easy handle and what has arrived so far.
+struct CurlWebClient::Transfer {
+  std::shared_ptr<Download> download;
+  CURL* easy = nullptr;
+  std::vector<std::uint8_t> body;
+  bool tooLarge = false;
+  char error[CURL_ERROR_SIZE] = {};
+
+  static std::size_t append(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->body.size() + size * count > kMaxBodyBytes) {
+      transfer->tooLarge = true;
+      return 0;  // libcurl ends the transfer with a write error
+    }
+    transfer->body.insert(transfer->body.end(), reinterpret_cast<std::uint8_t*>(data),
+                          reinterpret_cast<std::uint8_t*>(data) + size * count);
+    return size * count;
+  }
+};
+
+CurlWebClient::CurlWebClient(WebTimeouts timeouts, int parallelDownloads)
+    : timeouts_(timeouts), parallelDownloads_(std::max(parallelDownloads, 1)) {
+  initialiseCurl();
+  multi_ = curl_multi_init();
+  transfers_ = std::thread([this] { runTransfers(); });
+  decoder_ = std::thread([this] { runDecoder(); });
 }
 
 CurlWebClient::~CurlWebClient() {
-  std::deque<std::shared_ptr<Download>> dropped;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    dropped.swap(queue_);
   }
-  wake_.notify_all();
-  worker_.join();
-  for (auto& d : dropped) d->finish(0, {}, {}, "download cancelled: the web client is shutting down");
-  curl_global_cleanup();
+  if (multi_) curl_multi_wakeup(multi_);
+  changed_.notify_all();
+  transfers_.join();  // drops its transfers at once (see runTransfers)
+  decoder_.join();    // finishes at most the picture it is decoding
+  std::deque<std::shared_ptr<Download>> waiting;
+  std::deque<Decoded> undecoded;
+  {
+    std::lock_guard lock(mutex_);
+    waiting.swap(queue_);
+    undecoded.swap(decodeQueue_);
+  }
+  for (auto& d : waiting) finish(*d, 0, {}, {}, kCancelled);
+  for (auto& d : undecoded) finish(*d.download, d.status, {}, {}, kCancelled);
+  if (multi_) curl_multi_cleanup(multi_);
 }
 
 bool CurlWebClient::networkReachable() {
@@ -73,17 +108,27 @@ DownloadHandle CurlWebClient::downloadPicture(const std::string& url) { return e
 
 DownloadHandle CurlWebClient::enqueue(const std::string& url, bool picture) {
   auto download = std::make_shared<Download>(url, picture);
+  bool accepted = false;
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(download);
+    if (!stopping_ && multi_) {
+      queue_.push_back(download);
+      accepted = true;
+    }
   }
-  wake_.notify_all();
+  if (!accepted) finish(*download, 0, {}, {}, multi_ ? kCancelled : "download could not start: libcurl did not initialise");
+  else curl_multi_wakeup(multi_);
   return download;
 }
 
 void CurlWebClient::waitForDownloads() {
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  changed_.wait(lock, [this] { return queue_.empty() && transferring_ == 0 && decodeQueue_.empty() && !decoding_; });
+}
+
+void CurlWebClient::waitFor(const Download& download) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&download] { return download.done(); });
 }
 
 Picture CurlWebClient::decodePicture(const std::vector<std::uint8_t>& bytes, std::string& error) {
@@ -94,33 +139,72 @@ bool CurlWebClient::writeJpeg(const Picture& picture, const std::filesystem::pat
   return writeJpegFile(picture, file, quality, error);
 }
 
-void CurlWebClient::run() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (stopping_) break;
-    std::shared_ptr<Download> next = queue_.front();
-    queue_.pop_front();
-    busy_ = true;
-    lock.unlock();
-    perform(*next);
-    lock.lock();
-    busy_ = false;
-    if (queue_.empty()) idle_.notify_all();
+void CurlWebClient::finish(Download& download, long status, std::vector<std::uint8_t> body, Picture picture,
+                           std::string error) {
+  {
+    std::lock_guard lock(mutex_);
+    download.finish(status, std::move(body), std::move(picture), std::move(error));
   }
-  busy_ = false;
-  idle_.notify_all();
+  changed_.notify_all();
 }
 
-void CurlWebClient::perform(Download& download) const {
-  CURL* curl = curl_easy_init();
+void CurlWebClient::runTransfers() {
+  std::deque<std::unique_ptr<Transfer>> active;
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      if (stopping_) break;
+      while (static_cast<int>(active.size()) < parallelDownloads_ && !queue_.empty()) {
+        std::shared_ptr<Download> next = std::move(queue_.front());
+        queue_.pop_front();
+        ++transferring_;
+        lock.unlock();
+        start(std::move(next), active);
+        lock.lock();
+      }
+    }
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      auto it = std::find_if(active.begin(), active.end(), [&](const auto& t) { return t->easy == message->easy_handle; });
+      if (it == active.end()) continue;
+      std::unique_ptr<Transfer> done = std::move(*it);
+      active.erase(it);
+      complete(*done, message->data.result);
+    }
+    // Sleeps until a socket is ready, one of libcurl's own timers is due, or
+    // `curl_multi_wakeup` is called for a new download or for shutdown.
+    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+  }
+  // Shutting down: drop every transfer at once. Nothing waits for a server here; a
+  // name lookup still running is left to finish on its own (CURLOPT_QUICK_EXIT).
+  for (auto& transfer : active) {
+    curl_multi_remove_handle(multi_, transfer->easy);
+    curl_easy_cleanup(transfer->easy);
+    finish(*transfer->download, 0, {}, {}, kCancelled);
+    std::lock_guard lock(mutex_);
+    --transferring_;
+  }
+  changed_.notify_all();
+}
+
+void CurlWebClient::start(std::shared_ptr<Download> download, std::deque<std::unique_ptr<Transfer>>& active) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->download = std::move(download);
+  transfer->easy = curl_easy_init();
+  CURL* curl = transfer->easy;
   if (!curl) {
-    download.finish(0, {}, {}, "download could not start: libcurl did not initialise");
+    finish(*transfer->download, 0, {}, {}, "download could not start: libcurl did not initialise");
+    {
+      std::lock_guard lock(mutex_);
+      --transferring_;
+    }
+    changed_.notify_all();
     return;
   }
-  std::vector<std::uint8_t> body;
-  char curlError[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, download.url().c_str());
+  curl_easy_setopt(curl, CURLOPT_URL, transfer->download->url().c_str());
   // Addresses come from feeds on the web: only HTTP and HTTPS, for redirects too, so a
   // feed cannot make the game read local files or speak other protocols.
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -128,26 +212,74 @@ void CurlWebClient::perform(Download& download) const {
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connectSeconds * 1000.0));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.totalSeconds * 1000.0));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
-  const CURLcode code = curl_easy_perform(curl);
+  // Dropping a transfer never waits for its name lookup to end.
+  curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(timeouts_.connectSeconds));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(timeouts_.totalSeconds));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, std::max(timeouts_.lowSpeedBytesPerSecond, 1L));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(timeouts_.lowSpeedSeconds, 1L));
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::append);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer->error);
+  curl_multi_add_handle(multi_, curl);
+  active.push_back(std::move(transfer));
+}
+
+void CurlWebClient::complete(Transfer& transfer, int result) {
+  const auto code = static_cast<CURLcode>(result);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(curl);
+  curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+  curl_multi_remove_handle(multi_, transfer.easy);
+  curl_easy_cleanup(transfer.easy);
+  transfer.easy = nullptr;
 
   std::string error;
-  if (code != CURLE_OK) {
+  if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    error = "answer refused: larger than " + std::to_string(kMaxBodyBytes / (1024 * 1024)) + " MiB";
+    transfer.body = {};  // the part that came is not worth holding
+  } else if (code != CURLE_OK) {
     error = curl_easy_strerror(code);
-    if (curlError[0] != '\0') error += std::string(": ") + curlError;
+    if (transfer.error[0] != '\0') error += std::string(": ") + transfer.error;
   } else if (status >= 400) {
     error = "HTTP " + std::to_string(status) + " " + statusText(status);
   }
-  Picture picture;
-  if (error.empty() && download.wantsPicture()) picture = decodePictureBytes(body, error);
-  download.finish(status, std::move(body), std::move(picture), std::move(error));
+  if (error.empty() && transfer.download->wantsPicture()) {
+    // Decoding takes its own worker, so the other transfers keep moving meanwhile.
+    {
+      std::lock_guard lock(mutex_);
+      decodeQueue_.push_back(Decoded{std::move(transfer.download), status, std::move(transfer.body)});
+      --transferring_;
+    }
+    changed_.notify_all();
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    transfer.download->finish(status, std::move(transfer.body), {}, std::move(error));
+    --transferring_;
+  }
+  changed_.notify_all();
+}
+
+void CurlWebClient::runDecoder() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !decodeQueue_.empty(); });
+    if (stopping_) return;
+    Decoded next = std::move(decodeQueue_.front());
+    decodeQueue_.pop_front();
+    decoding_ = true;
+    lock.unlock();
+    std::string error;
+    Picture picture = decodePictureBytes(next.body, error);
+    lock.lock();
+    next.download->finish(next.status, std::move(next.body), std::move(picture), std::move(error));
+    decoding_ = false;
+    lock.unlock();
+    changed_.notify_all();
+    lock.lock();
+  }
 }
 
 }  // namespace ss::web

@@ -38,7 +38,8 @@ class Download {
   /// True once the download has finished, successfully or not.
   bool done() const { return done_.load(std::memory_order_acquire); }
   /// Empty on success; otherwise what went wrong, as text ("HTTP 404 Not Found",
-  /// "Timeout was reached: ...", "picture could not be decoded: ...").
+  /// "Timeout was reached: ...", "picture could not be decoded: ...",
+  /// "download cancelled: ..." when the client was destroyed first).
   const std::string& error() const { return error_; }
   /// HTTP status of the answer (0 when no answer came).
   long status() const { return status_; }
@@ -83,14 +84,21 @@ class WebClient {
   virtual DownloadHandle downloadText(const std::string& url) = 0;
   /// Starts downloading `url` as a picture (PNG, JPEG, ...) and decoding it; returns at once.
   virtual DownloadHandle downloadPicture(const std::string& url) = 0;
-  /// Blocks until every download asked for so far has finished (tests and shutdown).
-  /// Each download is bounded by the client's time-outs, so this returns.
+  /// Blocks until every download asked for so far has finished (tests). Each download
+  /// is bounded by the client's time-outs, so this returns. Shutdown does not need it:
+  /// destroying the client ends every download at once.
   virtual void waitForDownloads() = 0;
 
-  /// Decodes picture bytes (PNG, JPEG, ...); empty picture and `error` set on failure.
+  // The two codec calls below may be made from any thread, several at once (a worker
+  // decoding cached pictures while downloads decode theirs); implementations keep them so.
+
+  /// Decodes picture bytes (PNG, JPEG, GIF, BMP); empty picture and `error` set on
+  /// failure. A header announcing a picture too large to hold is refused before any
+  /// pixel is decoded ("picture refused: 16000 x 16000 pixels is too large ...").
   virtual Picture decodePicture(const std::vector<std::uint8_t>& bytes, std::string& error) = 0;
   /// Writes `picture` as a JPEG file at `quality` (1..100). The file appears whole
-  /// or not at all (written beside it, then renamed). False with `error` on failure.
+  /// or not at all (written beside it under a name of its own, then renamed). False
+  /// with `error` on failure.
   virtual bool writeJpeg(const Picture& picture, const std::filesystem::path& file, int quality,
                          std::string& error) = 0;
 };

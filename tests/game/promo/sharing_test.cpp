@@ -213,6 +213,11 @@ TEST(DesktopServices, SharingOpensTheSharePageAndPushWritesItsLog) {
   EXPECT_EQ(got.postId, "");
   EXPECT_FALSE(got.cancelled);
 
+  opener.answer = false;  // the browser could not be reached: the share is no success
+  social.shareLink(ss::ShareLink{"https://store.example/a", "", "", ""}, [&](const ss::ShareResult& r) { got = r; });
+  EXPECT_FALSE(got.error.empty());
+  EXPECT_FALSE(got.cancelled);
+
   ss::testing::TempDir dir;
   ss::LogFilePushService push(dir.path() / "push.log");
   push.startInit("0f8fad5b-d9cb-469f-a165-70867728950e", "");

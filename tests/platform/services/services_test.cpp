@@ -1,4 +1,7 @@
-// The desktop ad service's cards, the analytics log file and the event hubs.
+// The desktop ad service's cards, the desktop opener, the analytics log file and the
+// event hubs.
+
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -7,6 +10,7 @@
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/LogFileAnalytics.h"
 #include "platform/services/RecordingAdMediation.h"
+#include "platform/services/UrlOpener.h"
 #include "tests/support/TempDir.h"
 
 using namespace ss;
@@ -30,13 +34,47 @@ TEST(HouseAds, RewardedVideoRaisesShownThenCompletedWhenItEnds) {
   ads.rewardedVideoCompleted().subscribe([&](int p) { heard.push_back("completed " + std::to_string(p)); });
   ASSERT_TRUE(ads.isRewardedVideoAvailable(4));
   ads.showRewardedVideo(4);
-  EXPECT_FALSE(ads.isRewardedVideoAvailable(4)) << "one card at a time";
+  EXPECT_TRUE(ads.blocksInput());
+  EXPECT_TRUE(ads.isRewardedVideoAvailable(4)) << "the video asked for is under way: its events are still to come";
+  ads.showRewardedVideo(4);  // a second show while it plays starts nothing new
   ads.update(2.9f);
   EXPECT_TRUE(heard.empty());
   EXPECT_FALSE(ads.requestClose()) << "a rewarded video cannot be skipped";
   ads.update(0.2f);
   EXPECT_EQ(heard, (std::vector<std::string>{"shown 4", "completed 4"}));
   EXPECT_FALSE(ads.blocksInput());
+}
+
+TEST(HouseAds, AvailabilityAgreesWithTheEventsThatFollow) {
+  // A caller checks availability after asking for the video; "available" must mean the
+  // completed event will come, and "none" that it will not, or a reward is paid twice or never.
+  struct Case {
+    const char* name;
+    bool setting;
+    bool interstitialUp;
+    bool available;
+    int completed;
+  };
+  const Case cases[] = {
+      {"video plays", true, false, true, 1},
+      {"interstitial up", true, true, false, 0},
+      {"no video at all", false, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HouseAdMediation ads({c.setting, 3.0f, 2.0f});
+    int completed = 0;
+    ads.rewardedVideoCompleted().subscribe([&](int) { ++completed; });
+    if (c.interstitialUp) ads.showInterstitial(2);
+    ads.loadRewardedVideo(4);
+    if (ads.isRewardedVideoAvailable(4)) ads.showRewardedVideo(4);
+    EXPECT_EQ(ads.isRewardedVideoAvailable(4), c.available);
+    ads.update(2.5f);
+    ads.requestClose();
+    ads.update(1.0f);
+    ads.update(5.0f);
+    EXPECT_EQ(completed, c.completed);
+  }
 }
 
 TEST(HouseAds, NoVideoWhenTheSettingSaysNone) {
@@ -48,6 +86,82 @@ TEST(HouseAds, NoVideoWhenTheSettingSaysNone) {
   ads.update(10.0f);
   EXPECT_EQ(shown, 0);
   EXPECT_FALSE(ads.blocksInput());
+}
+
+namespace {
+
+/// An opener program that notes its argument in `dir`/opened.txt and exits with `status`.
+std::filesystem::path openerScript(const std::filesystem::path& dir, int status) {
+  const auto script = dir / ("opener" + std::to_string(status));
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (dir / "opened.txt").string() << "'\nexit "
+                        << status << "\n";
+  ::chmod(script.c_str(), 0755);
+  return script;
+}
+
+std::string firstLine(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+}  // namespace
+
+TEST(DesktopOpener, ReportsWhetherTheDesktopReallyTookTheAddress) {
+  struct Case {
+    const char* name;
+    int status;  // -1: the program does not exist
+    bool handedOver;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"opened", 0, true, nullptr},
+      {"no application for it", 3, false, "exited with status 3"},
+      {"no opener installed", -1, false, "could not be started"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ss::testing::TempDir dir;
+    const auto program = c.status >= 0 ? openerScript(dir.path(), c.status) : dir.path() / "missing-opener";
+    std::vector<std::string> warnings;
+    DesktopUrlOpener opener(program.string(), [&](const std::string& w) { warnings.push_back(w); });
+    std::vector<bool> answers;
+    opener.openReporting("https://example.org/a b?x=1&y=2", [&](bool ok) { answers.push_back(ok); });
+    opener.waitForOpeners();
+    opener.poll();
+    EXPECT_EQ(answers, std::vector<bool>{c.handedOver});
+    EXPECT_EQ(opener.pending(), 0u);
+    if (c.status >= 0) {
+      EXPECT_EQ(firstLine(dir.path() / "opened.txt"), "https://example.org/a b?x=1&y=2") << "one argument, as given";
+    }
+    if (c.warning) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    } else {
+      EXPECT_TRUE(warnings.empty());
+    }
+    EXPECT_EQ(opener.open("https://example.org/"), c.status >= 0) << "open() says whether the opener could start";
+    opener.waitForOpeners();
+    opener.poll();
+  }
+}
+
+TEST(DesktopOpener, HandsOverOnlyWebAndStoreAddressesAndAbsoluteFiles) {
+  ss::testing::TempDir dir;
+  DesktopUrlOpener opener(openerScript(dir.path(), 0).string());
+  const char* refused[] = {"/etc/passwd", "--help", "file:///etc/passwd", "javascript:alert(1)", ""};
+  for (const char* url : refused) EXPECT_FALSE(opener.open(url)) << url;
+  std::vector<bool> answers;
+  opener.openFileReporting("relative/shot.png", [&](bool ok) { answers.push_back(ok); });
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  EXPECT_EQ(opener.pending(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "opened.txt")) << "nothing was started";
+  opener.openFileReporting(dir.path() / "shot.png", [&](bool ok) { answers.push_back(ok); });
+  opener.waitForOpeners();
+  opener.poll();
+  EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+  EXPECT_EQ(firstLine(dir.path() / "opened.txt"), (dir.path() / "shot.png").string());
 }
 
 TEST(EventHubs, HandlersRunInSubscriptionOrderAndMayUnsubscribeDuringARaise) {

@@ -15,13 +15,14 @@ namespace ss::testing {
 
 namespace {
 
-void sendAll(int socket, const std::string& data) {
+bool sendAll(int socket, const std::string& data) {
   std::size_t sent = 0;
   while (sent < data.size()) {
     const ssize_t n = ::send(socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 }  // namespace
@@ -56,7 +57,9 @@ TestHttpServer::~TestHttpServer() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
+  changed_.notify_all();
   thread_.join();
+  for (auto& connection : connections_) connection.join();
   ::close(listener_);
 }
 
@@ -75,6 +78,29 @@ int TestHttpServer::requests(const std::string& path) {
   return it == counts_.end() ? 0 : it->second;
 }
 
+int TestHttpServer::holding(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  return holding_[path];
+}
+
+void TestHttpServer::waitUntilHolding(const std::string& path, int count) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return holding_[path] >= count; });
+}
+
+void TestHttpServer::release(const std::string& path) {
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = routes_.find(path); it != routes_.end()) it->second.hold = false;
+  }
+  changed_.notify_all();
+}
+
+bool TestHttpServer::waitOrStop(double seconds) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping_.load(); });
+}
+
 int TestHttpServer::totalRequests() {
   std::lock_guard lock(mutex_);
   int total = 0;
@@ -88,8 +114,10 @@ void TestHttpServer::run() {
     if (::poll(&waiting, 1, 20) <= 0) continue;
     const int client = ::accept(listener_, nullptr, nullptr);
     if (client < 0) continue;
-    answer(client);
-    ::close(client);
+    connections_.emplace_back([this, client] {
+      answer(client);
+      ::close(client);
+    });
   }
 }
 
@@ -117,6 +145,19 @@ void TestHttpServer::answer(int client) {
       known = true;
     }
   }
+  // A hung server: say nothing until released or stopped, whatever the client does.
+  if (route.hold) {
+    std::unique_lock lock(mutex_);
+    ++holding_[target];
+    changed_.notify_all();
+    changed_.wait(lock, [&] {
+      auto it = routes_.find(target);
+      return stopping_ || it == routes_.end() || !it->second.hold;
+    });
+    --holding_[target];
+    changed_.notify_all();
+    if (stopping_) return;
+  }
   // A slow answer: wait, but give up as soon as the client hangs up or the server stops.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(route.delaySeconds);
   while (route.delaySeconds > 0.0 && std::chrono::steady_clock::now() < deadline) {
@@ -129,10 +170,20 @@ void TestHttpServer::answer(int client) {
   }
   if (stopping_) return;
   if (!known) route = HttpRoute{404, "text/plain", "not here"};
-  const std::string reason = route.status == 200 ? "OK" : route.status == 404 ? "Not Found" : "Error";
+  const std::string reason = route.status == 200   ? "OK"
+                             : route.status == 404 ? "Not Found"
+                             : route.status == 302 ? "Found"
+                                                   : "Error";
   std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + reason + "\r\nContent-Type: " + route.contentType +
-                     "\r\nContent-Length: " + std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n";
-  sendAll(client, head);
+                     "\r\n" +
+                     (route.noLength ? std::string() : "Content-Length: " + std::to_string(route.body.size()) + "\r\n") +
+                     "Connection: close\r\n" + route.headers + "\r\n";
+  if (!sendAll(client, head)) return;
+  if (route.dripSeconds > 0.0) {
+    for (char byte : route.body)
+      if (!sendAll(client, std::string(1, byte)) || waitOrStop(route.dripSeconds)) return;
+    return;
+  }
   sendAll(client, route.truncated ? route.body.substr(0, route.body.size() / 2) : route.body);
 }
 

@@ -1,0 +1,431 @@
+// The selection screens and the level's video offers as the player gets them: the
+// shipped scenes run by the program itself, with its desktop services (house ads,
+// the UI system routing keys, the desktop opener and share bridge, the log-file
+// analytics), headless and stepped frame by frame.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+#include "app/Program.h"
+#include "game/level/GameSetup.h"
+#include "game/level/HealthManager.h"
+#include "game/menus/LevelSelection.h"
+#include "game/menus/MissionSelection.h"
+#include "game/state/Keys.h"
+#include "game/state/Statics.h"
+#include "platform/audio/SilentAudio.h"
+#include "platform/input/InputState.h"
+#include "platform/input/InputSystem.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/services/HouseAdMediation.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/services/DesktopShareBridge.h"
+#include "platform/services/DesktopShareOverlay.h"
+#include "platform/services/SocialNetwork.h"
+#include "platform/ui/UiComponents.h"
+#include "tests/support/TempDir.h"
+
+#include <SDL.h>
+
+namespace {
+
+using Card = ss::HouseAdMediation::Card;
+using ss::input::Key;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class ShippedGame : public ::testing::Test {
+ protected:
+  ShippedGame() { resetAllStatics(); }
+  ~ShippedGame() override { resetAllStatics(); }
+
+  /// Starts the program on `scene` (with `level` for the gameplay scene).
+  void start(const std::string& scene, std::optional<int> level = std::nullopt) {
+    app::Options o;
+    o.headless = true;
+    o.dataDir = data.path().string();
+    o.scene = scene;
+    o.level = level;
+    program = std::make_unique<app::Program>(o, settings);
+    program->world().log().setEcho(std::getenv("STEELSHIFT_TEST_ECHO") != nullptr);
+    ASSERT_TRUE(program->loadFirstScene());
+    frames(5);
+  }
+  ss::World& world() { return program->world(); }
+  ss::PreferenceStore& prefs() { return *world().service<ss::PreferenceStore>(); }
+  ss::HouseAdMediation& ads() { return *world().service<ss::HouseAdMediation>(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      world().scenes().waitForBackgroundReads();
+      world().step(kFrame);
+    }
+  }
+  void seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
+  /// A key pressed in one frame and released in the next, through the input system.
+  void tapKey(Key key) {
+    auto* input = world().system<ss::InputSystem>();
+    input->queue([key](ss::input::InputState& s) { s.pressKey(key); });
+    frames(1);
+    input->queue([key](ss::input::InputState& s) { s.releaseKey(key); });
+    frames(1);
+  }
+  void click(const std::string& path) {
+    ss::GameObject* o = world().findByPath(path);
+    ASSERT_NE(o, nullptr) << path;
+    ASSERT_NE(o->getComponent<ss::Button>(), nullptr) << path;
+    o->getComponent<ss::Button>()->Click();
+  }
+  bool visible(const std::string& path) {
+    ss::GameObject* o = world().findByPath(path);
+    return o && o->activeInHierarchy();
+  }
+  /// Times the design event `event` was written to the analytics log.
+  int designEvents(const std::string& event) {
+    std::ifstream in(data.path() / "analytics.log");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+      const auto tab = line.find('\t');
+      n += tab != std::string::npos && line.substr(tab + 1) == event;
+    }
+    return n;
+  }
+  int clicks() {
+    auto* audio = dynamic_cast<ss::audio::SilentAudio*>(world().service<ss::audio::AudioSystem>());
+    int n = 0;
+    if (audio)
+      for (const auto& played : audio->oneShotsPlayed()) n += played == "click";
+    return n;
+  }
+
+  /// Makes the desktop opener a script that notes what it was handed and exits with
+  /// `status` (the machine has no browser or picture viewer to hand things to).
+  void openerExits(int status) {
+    const auto script = tools.path() / "opener";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened().string() << "'\nexit " << status << "\n";
+    ::chmod(script.c_str(), 0755);
+    settings.opener = script.string();
+  }
+  std::filesystem::path opened() const { return tools.path() / "opened.txt"; }
+  std::vector<std::string> openedLines() const {
+    std::ifstream in(opened());
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  /// Forgets the saved progress of an earlier run in this test (the program must be stopped).
+  void freshProgress() {
+    for (const char* f : {"progress.db", "progress.db-wal", "progress.db-shm"}) std::filesystem::remove(data.path() / f);
+  }
+  /// Lets the opener programs started so far finish, then runs the frames that read them.
+  void openersDone() {
+    world().service<ss::DesktopUrlOpener>()->waitForOpeners();
+    frames(2);
+  }
+
+  ss::testing::TempDir data;
+  ss::testing::TempDir tools;
+  app::Settings settings;
+  std::unique_ptr<app::Program> program;
+};
+
+// --- rewarded videos on the selection screens ---
+
+TEST_F(ShippedGame, OneRewardedVideoOpensExactlyOneMissionOrLevel) {
+  const struct {
+    const char* scene;
+    const char* key;
+    bool videoAvailable;
+    const char* completedEvent;
+  } cases[] = {
+      {"missionSelection", keys::MissionOpen, true, "RewardedVideo:MissionSelectionScreen:unlock_missions:VideoCompleted"},
+      {"levelSelection", keys::LevelOpen, true, "RewardedVideo:LevelSelectionScreen:unlock_levels:VideoCompleted"},
+      {"missionSelection", keys::MissionOpen, false, "RewardedVideo:MissionSelectionScreen:unlock_missions:VideoCompleted"},
+      {"levelSelection", keys::LevelOpen, false, "RewardedVideo:LevelSelectionScreen:unlock_levels:VideoCompleted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + (c.videoAvailable ? ", video" : ", no video"));
+    resetAllStatics();
+    MissionSelection::MissionSelect = 1;
+    settings.rewardedVideoAvailable = c.videoAvailable;
+    start(c.scene);
+    prefs().setInt(c.key, 2);
+    const int completedBefore = designEvents(c.completedEvent);
+    tapKey(Key::V);  // the WATCH VIDEO button's key, routed by the UI system
+    if (c.videoAvailable) {
+      EXPECT_EQ(ads().state().card, Card::RewardedVideo);
+      EXPECT_EQ(prefs().getInt(c.key), 2) << "the reward waits for the end of the video";
+    } else {
+      EXPECT_EQ(ads().state().card, Card::Interstitial);
+      EXPECT_EQ(prefs().getInt(c.key), 3) << "without a video the reward comes at once";
+    }
+    seconds(settings.rewardedVideoSeconds + 2.0f);
+    EXPECT_EQ(ads().state().card, c.videoAvailable ? Card::None : Card::Interstitial);
+    EXPECT_EQ(prefs().getInt(c.key), 3) << "one video, one reward";
+    EXPECT_EQ(designEvents(c.completedEvent) - completedBefore, 1);
+    program.reset();
+  }
+}
+
+// --- the level's video offers ---
+
+class ShippedLevel : public ShippedGame {
+ protected:
+  GameSetup& setup() { return *world().findObjectOfType<GameSetup>(); }
+  /// Level 1 in play.
+  void play() {
+    start("levels", 1);
+    click("Canvas/MissionStatement/Play");
+    frames(2);
+  }
+};
+
+TEST_F(ShippedLevel, OneContinueTapRestartsTheLevelAtMostOnce) {
+  for (const bool videoAvailable : {true, false}) {
+    SCOPED_TRACE(videoAvailable ? "video" : "no video");
+    resetAllStatics();
+    settings.rewardedVideoAvailable = videoAvailable;
+    play();
+    setup().GameOver(0.0f);
+    frames(3);
+    ASSERT_TRUE(visible("Canvas/GameOverDialog"));
+    ASSERT_EQ(ads().state().card, Card::Interstitial) << "the failure shows an interstitial";
+    seconds(settings.interstitialCloseAfterSeconds);
+    ASSERT_TRUE(ads().requestClose());
+    frames(2);
+
+    const int loads = world().scenes().loadCount();
+    const int continuesBefore = designEvents("RewardedVideo:LevelFailRewardedVido:VideoComplete");
+    click("Canvas/GameOverDialog/Video");
+    frames(1);
+    EXPECT_EQ(world().scenes().loadCount(), loads + (videoAvailable ? 0 : 1))
+        << "with a video the restart waits for it; without one it comes at once";
+    seconds(settings.rewardedVideoSeconds + 3.0f);
+    EXPECT_EQ(world().scenes().loadCount(), loads + 1) << "one tap, one restart";
+    EXPECT_EQ(designEvents("RewardedVideo:LevelFailRewardedVido:VideoComplete") - continuesBefore, 1);
+    EXPECT_EQ(world().scenes().activeSceneName(), "levels");
+    EXPECT_EQ(LevelSelection::LevelSelect, 1) << "the continue replays the same level";
+    program.reset();
+  }
+}
+
+TEST_F(ShippedLevel, OneNextLevelVideoMovesOnExactlyOneLevel) {
+  play();
+  HealthManager::failcount = 3;
+  setup().next_level_rewardedVideo();
+  frames(1);
+  ASSERT_TRUE(visible("Canvas/NextLevelPanel"));
+  const int loads = world().scenes().loadCount();
+  click("Canvas/NextLevelPanel/Video");
+  frames(1);
+  EXPECT_EQ(ads().state().card, Card::RewardedVideo);
+  EXPECT_EQ(world().scenes().loadCount(), loads);
+  seconds(settings.rewardedVideoSeconds + 3.0f);
+  EXPECT_EQ(LevelSelection::LevelSelect, 2);
+  EXPECT_EQ(world().scenes().loadCount(), loads + 1);
+  EXPECT_EQ(prefs().getInt(keys::LevelOpen), 2);
+  EXPECT_EQ(designEvents("RewardedVideo:NextLevelVideo:VideoComplete"), 1);
+  EXPECT_EQ(HealthManager::failcount, 0);
+}
+
+// --- the back key ---
+
+TEST_F(ShippedGame, EscapeNeverLeavesAShippedScreenOnTheDesktop) {
+  const struct {
+    const char* scene;
+    std::optional<int> level;
+    const char* opens;   // what the back key shows, if anything
+    int clicks;          // selection clicks it plays (-1: the screen has its own sound)
+  } cases[] = {
+      {"consent", {}, nullptr, 0},
+      {"main", {}, "Canvas/ExitDialogue", 0},
+      {"robotSelection", {}, nullptr, 0},
+      {"gunSelection", {}, nullptr, 0},
+      {"missionSelection", {}, nullptr, 1},
+      {"levelSelection", {}, nullptr, 1},
+      {"levels", 1, "Canvas/PauseDialog", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    resetAllStatics();
+    MissionSelection::MissionSelect = 1;
+    start(c.scene, c.level);
+    if (c.level) {
+      click("Canvas/MissionStatement/Play");
+      frames(2);
+    }
+    if (ads().state().card == Card::Interstitial) {
+      seconds(settings.interstitialCloseAfterSeconds);
+      ads().requestClose();
+      frames(2);
+    }
+    const int loads = world().scenes().loadCount();
+    const int before = clicks();
+    tapKey(Key::Escape);
+    frames(30);
+    EXPECT_EQ(world().scenes().activeSceneName(), c.scene);
+    EXPECT_EQ(world().scenes().loadCount(), loads);
+    if (c.opens) {
+      EXPECT_TRUE(visible(c.opens));
+    }
+    if (c.clicks >= 0) {
+      EXPECT_EQ(clicks() - before, c.clicks);
+    }
+    program.reset();
+  }
+}
+
+TEST_F(ShippedGame, TheBackButtonsStillLeaveByClickAndGamepad) {
+  const struct {
+    const char* scene;
+    const char* back;
+  } cases[] = {{"robotSelection", "main"}, {"missionSelection", "gunSelection"}, {"levelSelection", "missionSelection"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    for (const bool pad : {false, true}) {
+      resetAllStatics();
+      MissionSelection::MissionSelect = 1;
+      start(c.scene);
+      if (pad) {
+        auto* input = world().system<ss::InputSystem>();
+        input->queue([](ss::input::InputState& s) { s.setGamepadButton(ss::input::GamepadButton::East, true); });
+        frames(1);
+        input->queue([](ss::input::InputState& s) { s.setGamepadButton(ss::input::GamepadButton::East, false); });
+      } else {
+        click("Canvas/Back");
+      }
+      frames(3);
+      EXPECT_EQ(world().scenes().activeSceneName(), c.back) << (pad ? "gamepad B" : "click");
+      program.reset();
+    }
+  }
+}
+
+// --- sharing ---
+
+TEST_F(ShippedGame, TheStorePageShareOpensEverythingOnlyWhenTheBrowserTookThePage) {
+  const struct {
+    const char* name;
+    int openerStatus;  // -1: no opener program at all
+    bool rewarded;
+  } cases[] = {{"browser took it", 0, true}, {"opener failed", 3, false}, {"no opener", -1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetAllStatics();
+    std::filesystem::remove(opened());
+    freshProgress();
+    if (c.openerStatus >= 0) openerExits(c.openerStatus);
+    else settings.opener = (tools.path() / "no-such-opener").string();
+    start("missionSelection");
+    prefs().setInt(keys::LevelOpen, 7);
+    const int fails = designEvents("FacebookSharing:Reward:fail");
+    const int loads = world().scenes().loadCount();
+    tapKey(Key::S);  // SHARE: OPEN ALL
+    openersDone();
+    EXPECT_EQ(designEvents("FacebookSharing:SharingButtonClick"), 1 + (&c - cases));
+    if (c.openerStatus >= 0) {
+      EXPECT_EQ(openedLines(), std::vector<std::string>{ss::DesktopSocialNetwork::sharePageFor(settings.storePageUrl)});
+    }
+    EXPECT_EQ(prefs().getInt(keys::MissionOpen), c.rewarded ? 6 : 1);
+    EXPECT_EQ(prefs().getInt(keys::LevelOpen), c.rewarded ? 30 : 7);
+    EXPECT_EQ(designEvents("FacebookSharing:Reward:fail") - fails, c.rewarded ? 0 : 1);
+    EXPECT_EQ(world().scenes().loadCount(), loads + (c.rewarded ? 1 : 0)) << "a share reloads the screen";
+    EXPECT_EQ(world().scenes().activeSceneName(), "missionSelection");
+    frames(2);
+    auto* mission6 = world().findByPath("Canvas/Missions/Mission6")->getComponent<ss::Button>();
+    EXPECT_EQ(mission6->interactable, c.rewarded);
+    EXPECT_EQ(world().service<ss::DesktopShareBridge>()->notice().visible, !c.rewarded)
+        << "the player is told when no browser took the page";
+    if (!c.rewarded) {
+      EXPECT_TRUE(world().log().containsFragment("cannot open \"" +
+                                                 ss::DesktopSocialNetwork::sharePageFor(settings.storePageUrl)));
+    }
+    program.reset();
+  }
+}
+
+TEST_F(ShippedGame, TheMainMenuShareOpensTheSharePageToo) {
+  openerExits(0);
+  start("main");
+  click("Canvas/Share");
+  openersDone();
+  EXPECT_EQ(openedLines(), std::vector<std::string>{ss::DesktopSocialNetwork::sharePageFor(settings.storePageUrl)});
+  EXPECT_EQ(prefs().getInt(keys::MissionOpen), 6);
+  EXPECT_EQ(prefs().getInt(keys::LevelOpen), 30);
+  EXPECT_EQ(designEvents("FacebookSharing:Reward:UnlockAllLevels"), 1);
+  EXPECT_EQ(world().scenes().activeSceneName(), "main");
+}
+
+TEST_F(ShippedGame, AScreenshotShareWithoutADisplaySaysSoAndGoesOn) {
+  openerExits(0);
+  start("missionSelection");
+  tapKey(Key::C);  // SHARE SCREENSHOT
+  seconds(0.5f);
+  const auto& notice = world().service<ss::DesktopShareBridge>()->notice();
+  EXPECT_TRUE(notice.visible);
+  EXPECT_EQ(notice.title, "Screenshot not saved");
+  EXPECT_TRUE(openedLines().empty()) << "nothing is handed to the desktop";
+  seconds(ss::DesktopShareBridge::kNoticeSeconds);
+  EXPECT_FALSE(notice.visible) << "the notice goes by itself";
+
+  tapKey(Key::C);
+  seconds(0.5f);
+  ASSERT_TRUE(notice.visible);
+  const glm::vec4 card = ss::DesktopShareOverlay::noticeRect({settings.windowWidth, settings.windowHeight});
+  auto* input = world().system<ss::InputSystem>();
+  input->queue([&](ss::input::InputState& st) {
+    st.movePointer({card.x + card.z * 0.5f, card.y + card.w * 0.5f});
+    st.pointerDown();
+  });
+  frames(1);
+  input->queue([](ss::input::InputState& st) { st.pointerUp(); });
+  frames(1);
+  EXPECT_FALSE(notice.visible) << "a click on the notice closes it";
+  EXPECT_EQ(world().scenes().activeSceneName(), "missionSelection");
+}
+
+/// The PNG's width and height from its header, or (0, 0).
+std::pair<int, int> pngSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[24] = {};
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+  auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+  return {be(16), be(20)};
+}
+
+TEST_F(ShippedGame, AScreenshotShareHandsThePictureToTheDesktopOrNamesIt) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  for (const int status : {0, 3}) {
+    SCOPED_TRACE("opener exits " + std::to_string(status));
+    resetAllStatics();
+    std::filesystem::remove(opened());
+    openerExits(status);
+    app::Options o;
+    o.headless = false;  // a window on the (virtual) display, so frames are really drawn
+    o.dataDir = data.path().string();
+    o.scene = "missionSelection";
+    program = std::make_unique<app::Program>(o, settings);
+    ASSERT_TRUE(program->loadFirstScene());
+    frames(3);
+    tapKey(Key::C);
+    seconds(0.4f);
+    const auto picture = data.path() / "screenshot.png";
+    EXPECT_EQ(pngSize(picture), std::make_pair(2 * settings.windowWidth, 2 * settings.windowHeight))
+        << "captured at twice the screen's size";
+    openersDone();
+    EXPECT_EQ(openedLines(), std::vector<std::string>{picture.string()});
+    const auto& notice = world().service<ss::DesktopShareBridge>()->notice();
+    EXPECT_EQ(notice.visible, status != 0) << "a notice only when the desktop did not take the picture";
+    if (status != 0) {
+      EXPECT_NE(notice.body.find(picture.string()), std::string::npos) << notice.body;
+      char* clip = SDL_GetClipboardText();
+      EXPECT_EQ(std::string(clip ? clip : ""), picture.string()) << "the path is on the clipboard";
+      SDL_free(clip);
+    }
+    program.reset();
+  }
+}
+
+}  // namespace
