@@ -24,8 +24,15 @@
 #include "game/menus/DailyBonus.h"
 #include "game/menus/LoadingFirstScene.h"
 #include "game/menus/MainMenu.h"
+<<<<<<< HEAD
 #include "game/menus/MultiResGameObject.h"
+=======
+#include "game/menus/MissionStory.h"
+>>>>>>> main
 #include "game/menus/SplashScreen.h"
+#include "game/menus/StoryExit.h"
+#include "game/menus/StoryStart.h"
+#include "game/menus/TextTyping.h"
 #include "game/menus/UserConsentManager.h"
 #include "game/player/BulletScript.h"
 #include "game/player/JoystickEvent.h"
@@ -166,6 +173,29 @@ void registerMenuTypes(ss::TypeRegistry& r) {
       .field("gamesetup", &HanddlingRewardedVideos::gamesetup)
       .method("showRewarded_unlock_next_level_", &HanddlingRewardedVideos::showRewarded_unlock_next_level_)
       .method("OnRewardComplete", &HanddlingRewardedVideos::OnRewardComplete);
+
+  using S = MissionStory;
+  r.add<S>("MissionStory")
+      .field("Images", &S::Images)
+      .field("audioClip1", &S::audioClip1Names)
+      .field("audioClip2", &S::audioClip2Names)
+      .field("audioClip3", &S::audioClip3Names)
+      .field("audioClip4", &S::audioClip4Names)
+      .field("text1", &S::text1)
+      .field("text2", &S::text2)
+      .field("text3", &S::text3)
+      .field("text4", &S::text4)
+      .field("MainCamera", &S::MainCamera)
+      .method("SkipBtn", &S::SkipBtn);
+  using T = TextTyping;
+  r.add<T>("TextTyping")
+      .field("clip", &T::clipName)
+      .field("StoryText", &T::StoryText)
+      .field("StoryBoard", &T::StoryBoard)
+      .field("audioSource", &T::audioSource)
+      .method("Skip", &T::Skip);
+  r.add<StoryStart>("StoryStart").field("first", &StoryStart::first);
+  r.add<StoryExit>("StoryExit").field("typewriter", &StoryExit::typewriter).field("sceneName", &StoryExit::sceneName);
 }
 
 void registerStartupTypes(ss::TypeRegistry& r) {

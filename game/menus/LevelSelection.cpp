@@ -2,6 +2,7 @@
 
 #include "game/menus/ButtonArgument.h"
 #include "game/menus/MissionSelection.h"
+#include "game/menus/StoryScenes.h"
 #include "game/state/Keys.h"
 #include "game/state/Levels.h"
 #include "game/state/Scenes.h"
@@ -81,7 +82,8 @@ void LevelSelection::OnBtnLevel(const std::string& levelName) {
   if (ss::GameObject* screen = loading.get()) screen->setActive(true);
   LevelSelect = *position + levels::kLevelsPerMission * MissionSelection::MissionSelect - levels::kLevelsPerMission;
   log().info("Level Slected" + std::to_string(LevelSelect));
-  world().scenes().loadScene(scenes::Levels);
+  // Through the level's story scene when one is shipped; it leads on to "levels".
+  world().scenes().loadScene(menus::sceneBeforeLevel(world().scenes(), LevelSelect));
   designEvent(world(), "UINavigation:LevelSelectionPanelOpened:" + levelName.substr(kLevelPrefixLength) + "_btn_clicked");
   if (auto* ads = world().service<ss::AdMediation>()) ads->showInterstitial(kLevelChosenPlacement);
 }

@@ -2,7 +2,7 @@
 // Level selection: the five levels of the chosen mission (MissionSelection::MissionSelect),
 // opened up to the saved "LevelOpen" (held in 1..30 on the first frame). A rewarded video
 // opens one more level; a level button stores LevelSelect = n + 5 * MissionSelect - 5 and
-// loads the gameplay scene "levels".
+// loads the gameplay scene "levels" (through the level's story scene when it has one).
 
 #include <string>
 #include <vector>

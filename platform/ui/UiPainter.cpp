@@ -71,13 +71,27 @@ void paintText(const Text& text, const UiElement& e, const UiPaintContext& conte
   line.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
   line.color = text.color;
   line.align = toTextAlign(text.alignment);
-  const float height = context.lineHeight ? context.lineHeight(text.text, line.style, line.pixelSize)
-                                          : static_cast<float>(line.pixelSize);
   float x = rect.x + rect.z * 0.5f;
   if (line.align == render::TextAlign::Left) x = rect.x;
   if (line.align == render::TextAlign::Right) x = rect.x + rect.z;
-  line.position = {x, rect.y + (rect.w - height) * 0.5f};
-  out.emplace_back(line);
+  // A text with line breaks is a block of lines, centred as a whole in its rectangle.
+  std::vector<std::string> lines;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = text.text.find('\n', from);
+    lines.push_back(text.text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  const float height = context.lineHeight ? context.lineHeight(lines.front().empty() ? " " : lines.front(), line.style,
+                                                               line.pixelSize)
+                                          : static_cast<float>(line.pixelSize);
+  const float top = rect.y + (rect.w - height * static_cast<float>(lines.size())) * 0.5f;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    line.text = lines[i];
+    line.position = {x, top + height * static_cast<float>(i)};
+    out.emplace_back(line);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The whole road into a level, as a first-time player walks it, headless: consent,
-// splash video, main menu, robot, gun, mission and level selection, the gameplay scene.
+// splash video, main menu, robot, gun, mission and level selection, the mission's story,
+// the gameplay scene.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "platform/input/InputState.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/services/HouseAdMediation.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/video/VideoScreen.h"
 #include "tests/support/TempDir.h"
@@ -93,6 +95,17 @@ TEST_F(MenuFlow, AFirstTimePlayerGoesFromTheConsentScreenIntoLevelOne) {
   EXPECT_EQ(MissionSelection::MissionSelect, 1);
   frames(5);
   click("Canvas/Levels/Level1");
+  ASSERT_TRUE(reach("story1", 2)) << "level 1 opens with the mission's story";
+  // The level choice's interstitial comes first; the story begins once it is closed.
+  auto* house = world().service<ss::HouseAdMediation>();
+  ASSERT_NE(house, nullptr);
+  frames(130);
+  EXPECT_FALSE(world().findByPath("Story")->activeSelf());
+  ASSERT_TRUE(house->requestClose());
+  frames(5);
+  click("Story/Canvas/Skip");
+  frames(5);
+  click("MainCamera/Canvas/Typewriter/Skip");
   ASSERT_TRUE(reach("levels", 2));
   EXPECT_EQ(LevelSelection::LevelSelect, 1);
   frames(30);

@@ -289,7 +289,9 @@ TEST_F(SelectionTest, LevelLocksFollowTheClampedLevelOpenAndTheMission) {
 }
 
 TEST_F(SelectionTest, ALevelButtonNumbersTheLevelWithinItsMissionAndStartsIt) {
-  const struct { int mission, button, global; } cases[] = {{1, 1, 1}, {2, 2, 7}, {6, 5, 30}, {3, 4, 14}};
+  // Level 1 opens with its story scene, which leads on to "levels".
+  const struct { int mission, button, global; const char* scene; } cases[] = {
+      {1, 1, 1, "story1"}, {2, 2, 7, "levels"}, {6, 5, 30, "levels"}, {3, 4, 14, "levels"}};
   for (const auto& c : cases) {
     g.prefs().setInt(keys::LevelOpen, 30);
     g.ads().requests.clear();
@@ -304,7 +306,7 @@ TEST_F(SelectionTest, ALevelButtonNumbersTheLevelWithinItsMissionAndStartsIt) {
     EXPECT_EQ(g.ads().placements("showInterstitial"), std::vector<int>{5});
     EXPECT_TRUE(g.log().contains("Level Slected" + std::to_string(c.global)));
     g.step(kFrame);
-    EXPECT_EQ(g.world().scenes().activeSceneName(), "levels");
+    EXPECT_EQ(g.world().scenes().activeSceneName(), c.scene);
   }
 }
 

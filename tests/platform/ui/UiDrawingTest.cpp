@@ -84,6 +84,29 @@ TEST(UiDrawing, CanvasesDrawBySortingOrderAndSpritesAskTheTextureProvider) {
   EXPECT_EQ(asked, (std::vector<std::string>{"ui/card.png"}));
 }
 
+TEST(UiDrawing, ATextWithLineBreaksIsABlockOfLinesCentredInItsRectangle) {
+  testing::TestWorld t;
+  registerUiTypes(t.world().registry());
+  auto* ui = t.world().addSystem(std::make_unique<UiSystem>());
+  t.loadSceneJson(R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Story", "components": [{"type": "RectTransform", "sizeDelta": [400, 200]},
+                                       {"type": "Text", "text": "one\ntwo\n\nfour\n", "fontSize": 20,
+                                        "alignment": "left"}]}]}
+  ]})");
+  std::vector<render::OverlayCommand> out;
+  ui->appendOverlay(t.world(), {1280, 720}, out);
+  // Five lines of 20 px (the last two empty ones draw nothing), 100 px in all, centred in
+  // the 200 px high rectangle at y 260..460: they start at y 310.
+  ASSERT_EQ(describe(out), (std::vector<std::string>{"text 'one' 20", "text 'two' 20", "text 'four' 20"}));
+  const float ys[] = {310, 330, 370};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& line = std::get<render::OverlayText>(out[i]);
+    EXPECT_EQ(line.position.y, ys[i]) << i;
+    EXPECT_EQ(line.position.x, 440.0f) << "every line starts at the left edge";
+  }
+}
+
 TEST(UiDrawing, TheFocusRingSurroundsTheFocusedButtonAfterKeyboardNavigation) {
   MenuWorld m;
   std::vector<render::OverlayCommand> out;
