@@ -24,11 +24,8 @@
 #include "game/menus/DailyBonus.h"
 #include "game/menus/LoadingFirstScene.h"
 #include "game/menus/MainMenu.h"
-<<<<<<< HEAD
-#include "game/menus/MultiResGameObject.h"
-=======
 #include "game/menus/MissionStory.h"
->>>>>>> main
+#include "game/menus/MultiResGameObject.h"
 #include "game/menus/SplashScreen.h"
 #include "game/menus/StoryExit.h"
 #include "game/menus/StoryStart.h"

@@ -185,6 +185,8 @@ const std::vector<ScreenState>& screens() {
       {"gunSelection", "guns", {}},
       {"missionSelection", "missions", {}},
       {"levelSelection", "levels", {}},
+      {"story1", "voiced story", {}},
+      {"story2", "typewriter", {}},
       {"levels", "mission statement", {"MissionStatement"}},
       {"levels", "how to play", {"HowToPlay"}},
       {"levels", "robot play", {"HUD", "RobotControls"}},
