@@ -26,7 +26,7 @@ drawbox=x=$((x+6*u)):y=$((y+10*u)):w=$((2*u)):h=$((4*u)):color=$accent:t=fill"
   }
   ffmpeg -y -loglevel error -f lavfi -i "color=c=0x11161f:s=128x128" -frames:v 1 -vf "\
 drawbox=x=0:y=0:w=128:h=128:color=$accent:t=4,$(robot 34 12 6),\
-drawtext=fontfile=$font:text='$title':fontcolor=0xffd833:fontsize=15:x=(w-text_w)/2:y=104" \
+drawtext=fontfile=$font:text='$title':fontcolor=0xffd833:fontsize=13:x=(w-text_w)/2:y=106" \
     "$out/${name}_icon.png"
   ffmpeg -y -loglevel error -f lavfi -i "color=c=0x11161f:s=420x360" -frames:v 1 -q:v 5 -vf "\
 drawbox=x=0:y=250:w=420:h=110:color=0x1c2433:t=fill,drawbox=x=0:y=0:w=420:h=360:color=$accent:t=8,\

@@ -164,7 +164,7 @@ def icon_strip():
 def icon_panel():
     """Shown by the loading panel once its bar is full: the strip's heading and the
     button that opens the promotional interstitial panel."""
-    return obj("AdIconPanel", [rect([0.5, 0.0], [0, 310], [1040, 44])], [
+    return obj("AdIconPanel", [rect([0.5, 0.0], [0, 318], [1040, 44])], [
         text("Heading", "MORE GAMES FROM OUR STUDIO", [0.0, 0.5], [260, 0], [520, 40], font=22,
              colour=[1, 0.85, 0.2, 1], bold=True),
         button("SeeAll", "See all", [-80, 0], "CallAd", "Canvas/PromoPanels", "LocalInterstitialCall",

@@ -79,6 +79,30 @@ TEST(CacheNames, StayInTheCacheFolderAndRefuseControlCharacters) {
   for (const auto& c : cases) EXPECT_EQ(promo::cachePath(data, c.filename), c.path) << c.filename;
 }
 
+TEST(OwnAddresses, NameOnlyFilesInsideTheAssetFolder) {
+  const fs::path assets = "/game/assets";
+  struct Case {
+    std::string address;
+    std::optional<fs::path> file;
+  };
+  const std::vector<Case> cases = {
+      {"asset:promo/feed.json", assets / "promo" / "feed.json"},
+      {"asset:promo/../../etc/passwd", std::nullopt},
+      {"asset:../settings.toml", std::nullopt},
+      {"asset:/etc/passwd", std::nullopt},
+      {"asset:", std::nullopt},
+      {"asset:./promo/feed.json", std::nullopt},
+      {std::string("asset:promo/feed.json\0x", 23), std::nullopt},
+      {"asset:promo\\feed.json", std::nullopt},
+      {"https://games.example/feed.json", std::nullopt},
+      {"file:///game/assets/promo/feed.json", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(promo::assetFile(assets, c.address), c.file) << c.address;
+  for (const char* web : {"http://a", "HTTPS://a", "https://a/b"}) EXPECT_TRUE(promo::isWebAddress(web)) << web;
+  for (const char* other : {"asset:promo/x.png", "file:///etc/passwd", "javascript:alert(1)", "ftp://a", "httpx://a", ""})
+    EXPECT_FALSE(promo::isWebAddress(other)) << other;
+}
+
 TEST_F(FeedSafety, AFeedNamingTheGamesOwnFilesWritesOnlyIntoTheCacheFolder) {
   p.servePictures();
   const auto data = p.world().dataDir();
