@@ -43,6 +43,7 @@ ss::Routine JSON_D::load() {
   // The game's own feed first (the address itself when it names one), so the strip
   // is full within a frame or two whatever the network does.
   const std::string own = webFeed ? bundledFeed : url;
+  if (own.empty() && !webFeed) log().error("the icon strip has no feed address");
   const auto ownText = promo::readOwnFeed(world().assetDir(), own, log());
   if (ownText) {
     if (!webFeed) {

@@ -241,7 +241,12 @@ PictureList::PictureList(Context context, const nlohmann::json& list, FeedOrigin
     if (!slotFilled(slots, i) && job(i).stage == Job::Stage::Reading) startedReads_ = true;
 }
 
-PictureList::~PictureList() = default;
+PictureList::~PictureList() {
+  // Work under way uses the web client's codecs: it ends before the list (and the pass
+  // that owns it, which may be going with its scene or the program) is gone.
+  for (const auto& j : jobs_)
+    if (j && j->work.valid()) j->work.wait();
+}
 
 PictureList::Job& PictureList::job(std::size_t i) {
   if (i >= jobs_.size()) throw std::runtime_error("feed entry " + std::to_string(i) + " is past the entries used");

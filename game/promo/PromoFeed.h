@@ -135,6 +135,7 @@ class PictureList {
   /// Starts the local reads of the entries of `list` whose slot in `slots` is empty.
   PictureList(Context context, const nlohmann::json& list, FeedOrigin origin, const DisplayImageSlots& slots,
               std::string downloadedLine);
+  /// Waits for the reading and writing under way (each bounded by the picture size).
   ~PictureList();
   PictureList(const PictureList&) = delete;
   PictureList& operator=(const PictureList&) = delete;

@@ -134,12 +134,12 @@ class PromoMenuFlow : public ::testing::Test {
     server.reset();  // ends any answer the server holds back, so the web client stops at once
     if (program) promo::waitForBackgroundWork();
   }
-  void start(app::Settings settings = {}) {
+  void start(app::Settings settings = {}, bool headless = true) {
     if (program) promo::waitForBackgroundWork();
     program.reset();
     resetAllStatics();
     app::Options o;
-    o.headless = true;
+    o.headless = headless;
     o.dataDir = data.path().string();
     o.scene = "main";
     program = std::make_unique<app::Program>(o, std::move(settings));
@@ -356,6 +356,18 @@ TEST_P(PromoBadServer, LeavesTheGamesOwnContentAndTheMenuAsFastAsWithoutNetwork)
   EXPECT_TRUE(JSON_Interstitials::initializedInterstitials);
   EXPECT_TRUE(JSON_Interstitials::exitInterstitialinitialized);
   EXPECT_FALSE(fs::exists(data.path() / "promo_cache"));
+}
+
+TEST_F(PromoMenuFlow, InAWindowAServerThatHangsHoldsBackNoFrame) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  start({}, false);
+  const int offline = framesUntilInteractive(false);
+  ASSERT_GT(offline, 0);
+  server->serve("/feed.json", ss::testing::HttpRoute{200, "application/json", "{}", 60.0});
+  server->serve("/exit.json", ss::testing::HttpRoute{200, "application/json", "{}", 60.0});
+  start(serverSettings(), false);
+  EXPECT_EQ(framesUntilInteractive(false), offline);
+  expectTheGamesOwnContent();
 }
 
 std::string hugeFeed() {
