@@ -370,6 +370,12 @@ TEST_F(PromoMenuFlow, InAWindowAServerThatHangsHoldsBackNoFrame) {
   expectTheGamesOwnContent();
 }
 
+/// A feed whose every entry shows the picture at `image`.
+std::string feedOf(const std::string& image) {
+  const nlohmann::json entry = {{"image", image}, {"filename", "x.jpg"}, {"link", "https://games.example/x"}};
+  return nlohmann::json{{"buttons", nlohmann::json::array({entry})}, {"interstitial", nlohmann::json::array({entry})}}.dump();
+}
+
 std::string hugeFeed() {
   nlohmann::json list = nlohmann::json::array();
   for (int i = 0; i < 40000; ++i) list.push_back({{"image", "http://127.0.0.1:1/x.png"}, {"filename", "x.jpg"}, {"link", "https://x"}});
@@ -385,7 +391,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadServer{"empty lists", ss::testing::HttpRoute{200, "application/json",
                                                                       R"({"buttons": [], "interstitial": []})"}},
                       BadServer{"huge", ss::testing::HttpRoute{200, "application/json", hugeFeed()}},
-                      BadServer{"error", ss::testing::HttpRoute{500, "text/plain", "oops"}}),
+                      BadServer{"error", ss::testing::HttpRoute{500, "text/plain", "oops"}},
+                      BadServer{"unreachable pictures", ss::testing::HttpRoute{200, "application/json", feedOf("http://127.0.0.1:1/x.png")}},
+                      BadServer{"local file pictures", ss::testing::HttpRoute{200, "application/json", feedOf("file:///etc/passwd")}}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& c : n)
