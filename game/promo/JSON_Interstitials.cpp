@@ -107,7 +107,9 @@ void JSON_Interstitials::showEntry(bool forExit, std::size_t i, const promo::Dis
     if (i >= ExitPanelBtns.size() || !ExitPanelBtns[i])
       throw std::runtime_error("exit panel has no button " + std::to_string(i) + " for its feed entry");
     ss::GameObject& button = *ExitPanelBtns[i];
+    // A button refilled from a newer feed keeps no press of the earlier one.
     if (usable) promo::addLinkHandler(button, gameObject(), "JSON_Interstitials", "action", link);
+    else promo::clearLinkHandler(button, gameObject(), "JSON_Interstitials", "action");
     promo::showOnButton(button, shown, false);
     button.setActive(true);
   } else {

@@ -364,13 +364,19 @@ void showOnButton(ss::GameObject& button, const DisplayImageSlot& image, bool cl
     if (auto* label = button.getComponentInChildren<ss::Text>(true)) label->text.clear();
 }
 
+void clearLinkHandler(ss::GameObject& button, ss::GameObject& handler, const std::string& component,
+                      const std::string& method) {
+  if (auto* press = button.getComponent<ss::Button>())
+    std::erase_if(press->onClick, [&](const ss::UiBinding& b) {
+      return b.target.get() == &handler && b.component == component && b.method == method;
+    });
+}
+
 void addLinkHandler(ss::GameObject& button, ss::GameObject& handler, const std::string& component,
                     const std::string& method, const std::string& link) {
   auto* press = button.getComponent<ss::Button>();
   if (!press) return;
-  std::erase_if(press->onClick, [&](const ss::UiBinding& b) {
-    return b.target.get() == &handler && b.component == component && b.method == method;
-  });
+  clearLinkHandler(button, handler, component, method);
   ss::UiBinding binding;
   binding.target = &handler;
   binding.component = component;

@@ -175,6 +175,10 @@ void showOnButton(ss::GameObject& button, const DisplayImageSlot& image, bool cl
 void addLinkHandler(ss::GameObject& button, ss::GameObject& handler, const std::string& component,
                     const std::string& method, const std::string& link);
 
+/// Removes from `button`'s press the calls of `method` on the `component` of `handler`.
+void clearLinkHandler(ss::GameObject& button, ss::GameObject& handler, const std::string& component,
+                      const std::string& method);
+
 /// Whether a pass may hand `link` of a feed of `origin` to the system's URL handler;
 /// logs a warning naming the link when not.
 bool linkUsable(const std::string& link, FeedOrigin origin, ss::Log& log);

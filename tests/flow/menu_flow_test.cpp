@@ -314,6 +314,11 @@ TEST_F(PromoMenuFlow, AFeedServerReplacesTheGamesOwnOnceItsPicturesAreCachedAndT
   click("Canvas/Exit");
   EXPECT_TRUE(shown("Canvas/PromoPanels/ExitPanel/ExitGame0"));
   EXPECT_FALSE(shown("Canvas/PromoPanels/ExitPanel/ExitGame1")) << "the served exit feed has one game";
+  opener_->opened.clear();
+  click("Canvas/PromoPanels/ExitPanel/ExitGame0");
+  EXPECT_EQ(opener_->opened, std::vector<std::string>{"https://games.example/green"}) << "the served link only";
+  EXPECT_EQ(world().findByPath("Canvas/PromoPanels/ExitPanel/ExitGame0")->getComponent<ss::Image>()->sprite,
+            (cache / "green.jpg").string());
 
   // The next run reads the feed again but every picture from the cache.
   start(serverSettings());
