@@ -219,6 +219,12 @@ std::unique_ptr<TempDir> writeFixtureAssets(const LevelFixture& fixture) {
             object("Wreck", json::array({{{"type", "Rigidbody"}, {"mass", 60}}}),
                    json::array({object("Arm", json::array({{{"type", "Rigidbody"}, {"mass", 5}}})), object("Plate")})));
   writeFile(dir->path() / "templates" / "debris.json", object("Debris"));
+  // The game's promotion templates, feeds and pictures, which the shipped menu scenes name.
+  const std::filesystem::path game = STEELSHIFT_TEST_ASSET_DIR;
+  for (const auto& entry : std::filesystem::directory_iterator(game / "templates"))
+    if (entry.path().filename().string().rfind("promo_", 0) == 0)
+      std::filesystem::copy_file(entry.path(), dir->path() / "templates" / entry.path().filename());
+  std::filesystem::copy(game / "promo", dir->path() / "promo", std::filesystem::copy_options::recursive);
   return dir;
 }
 }  // namespace
