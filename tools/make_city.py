@@ -361,6 +361,7 @@ def canvas():
                         extra=[obj("Controls", [rect([0.5, 0.5], [0, 10], [560, 180])], [
                             text("Line%d" % n, line, [0.5, 0.5], [0, 60 - 30 * n], [560, 30], font=22)
                             for n, line in enumerate(HELP_LINES)])])
+    help_panel["components"][1]["color"] = [0.05, 0.07, 0.1, 1.0]  # opaque over the mission statement
     pause = dialog("PauseDialog", "Paused", [
         button("Resume", "Resume", [0, 40], "Resume"),
         button("Restart", "Restart", [0, -40], "btn_restart"),
@@ -492,7 +493,7 @@ def bike_robot():
         obj("Muzzle", [], position=[0.35, 0.9, -1.2]),
         # What the follow camera looks at on the bike: above the road ahead, so that the
         # screen centre (where the bike's gun aims) lies down the road, not at the bike.
-        obj("CameraTarget", [], position=[0, 2.2, -4.0]),
+        obj("CameraTarget", [], position=[0, 1.8, -2.0]),
         obj("TransformRobotRef", [], position=[0, 0, 0]),
         obj("BasicRobotRef", [], position=[0, 0, 0]),
     ], tag="Player", active=False, position=[x, 0.05, z])
