@@ -217,9 +217,10 @@ def enemy_robot(i):
 
 
 # The enemy turns its whole body toward the player and fires along the muzzle's axis, so
-# the muzzle sits at chest height just in front of the body (clear of its capsule), 0.3 m
-# to the gun side, turned in so the rounds cross the facing line 3.5 m ahead: they pass
-# within 0.4 m of the centre line from 1 to 7 m, inside a standing player's 0.5 m body.
+# the muzzle sits at the gun's height just in front of the body (clear of its capsule),
+# 0.3 m to the gun side, turned in so the rounds cross the facing line 3.5 m ahead: from
+# 1 to 7 m they pass within 0.4 m of the centre line, at 1.1 m high, through a standing
+# robot (0.5 m radius, 2.5 m tall) and through the bike's body (0.55 to 1.25 m high).
 ENEMY_MUZZLE_SIDE = 0.3
 ENEMY_MUZZLE_AHEAD = 0.75
 ENEMY_AIM_CROSSING = 3.5
@@ -227,7 +228,7 @@ ENEMY_AIM_CROSSING = 3.5
 
 def enemy_muzzle():
     toe_in = math.degrees(math.atan2(ENEMY_MUZZLE_SIDE, ENEMY_AIM_CROSSING - ENEMY_MUZZLE_AHEAD))
-    return obj("Muzzle", [], position=[ENEMY_MUZZLE_SIDE, 1.3, -ENEMY_MUZZLE_AHEAD], rotation=[0, toe_in, 0])
+    return obj("Muzzle", [], position=[ENEMY_MUZZLE_SIDE, 1.1, -ENEMY_MUZZLE_AHEAD], rotation=[0, toe_in, 0])
 
 
 def muzzle():

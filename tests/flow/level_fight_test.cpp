@@ -103,6 +103,28 @@ TEST(LevelFight, EnemiesHoldFireWhileThePlayerChangesFormAndResumeOnTheBike) {
   EXPECT_GT(ai.nextAttack, lastShot) << "the bike is shot at again";
 }
 
+TEST(LevelFight, AnEnemyRobotAheadOfTheBikeShootsItToo) {
+  LevelProgram level(1);
+  level.parkTheCars();
+  level.play();
+  level.tap("Canvas/RobotControls/Transform");
+  level.frames(60 * 5 + 30);
+  ss::GameObject* bike = level.find("Bike");
+  ASSERT_TRUE(bike->activeSelf());
+  // The robot walks up to the standing bike and faces it, 4 m ahead of it.
+  ss::GameObject* enemy = level.find("Enemies/EnemyRobot0");
+  glm::vec3 ahead = bike->transform().forward();
+  ahead.y = 0.0f;
+  ahead = glm::normalize(ahead);
+  const glm::vec3 at = bike->transform().position() + ahead * 4.0f;
+  enemy->transform().setPosition({at.x, enemy->transform().position().y, at.z});
+  enemy->transform().setRotation(glm::quatLookAtRH(-ahead, glm::vec3(0, 1, 0)));
+  auto& health = *bike->getComponent<HealthManager>();
+  const float before = health.currentHealth;
+  level.frames(60 * 6);
+  EXPECT_LE(health.currentHealth, before - 3 * 4.0f) << "most of the robot's shots hit the bike";
+}
+
 TEST(LevelFight, TheFirstChangeToTheBikeKeepsTheRobotsHealth) {
   LevelProgram level(1);
   level.parkTheCars();

@@ -138,8 +138,9 @@ TEST_F(CityScene, ThePlayerRobotAndTheEnemyClipsAreThere) {
 
 TEST_F(CityScene, EveryEnemyRobotsRoundsPassThroughAPlayerStandingOneToSevenMetresAhead) {
   // The robot turns its body to the player and fires along its muzzle's axis: the line
-  // of fire must cross a standing player's body (0.5 m radius, 2.5 m tall) wherever the
-  // player stands within the firing range, and start clear of the robot's own capsule.
+  // of fire must cross a standing player's robot (0.5 m radius, 2.5 m tall) or bike (its
+  // body 0.55 to 1.25 m high) wherever it stands within the firing range, and start clear
+  // of the robot's own capsule.
   for (const auto& robot : setup().enemyRobots) {
     SCOPED_TRACE(robot->name());
     auto* ai = robot->getComponent<EnemyAI>();
@@ -158,8 +159,8 @@ TEST_F(CityScene, EveryEnemyRobotsRoundsPassThroughAPlayerStandingOneToSevenMetr
       const glm::vec3 at = start + along * t;
       EXPECT_LT(std::abs(glm::dot(at, body.right())), 0.4f) << "beside the player at " << metres << " m";
       const float height = glm::dot(at, body.up());
-      EXPECT_GT(height, 0.6f) << metres << " m";
-      EXPECT_LT(height, 2.0f) << metres << " m";
+      EXPECT_GT(height, 0.7f) << metres << " m";
+      EXPECT_LT(height, 1.15f) << metres << " m";
     }
   }
 }
