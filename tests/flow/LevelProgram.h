@@ -8,6 +8,7 @@
 //   level.frames(60);
 //   level.tap("Canvas/BikeControls/Fire");
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>

@@ -1,32 +1,24 @@
 // The fight on the shipped gameplay scene, run as the program runs it (headless, real
 // physics, navigation, projectiles and UI, the desktop services): enemy robots hurt a
-// player standing in front of them, hold fire while the player changes form, the first
-// change to the bike keeps the robot's health, and the bike fires from its own button.
+// player standing in front of them (robot or bike), hold fire while the player changes
+// form, the first change to the bike keeps the robot's health, the bike fires from its
+// own button, and the fire keys act only in play.
 
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "app/Program.h"
 #include "game/enemies/EnemyAI.h"
-#include "game/level/GameSetup.h"
 #include "game/level/HealthManager.h"
-#include "game/player/BulletScript.h"
 #include "game/player/RobotPlay.h"
-#include "game/player/RobotTransformation.h"
-#include "game/state/Statics.h"
 #include "platform/input/InputState.h"
-#include "platform/input/InputSystem.h"
-#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/UiSystem.h"
 #include "tests/flow/LevelProgram.h"
 
 namespace {
 
 using flowtest::LevelProgram;
 
-/// Live projectiles in the world.
 /// Puts the player `metres` straight ahead of `enemy` on the ground and runs a frame.
 void standBefore(LevelProgram& level, ss::GameObject& enemy, float metres) {
   ss::GameObject* player = level.find("Player");
