@@ -204,6 +204,12 @@ void GameSetup::HowToPlay() {
   world().setTimeScale(0.0f);
 }
 
+void GameSetup::CloseHowToPlay() {
+  PlayOnce(buttonSound);
+  SetShown(howToPlay, false);
+  world().setTimeScale(1.0f);
+}
+
 void GameSetup::HideUI() {
   for (const auto& object : GamePlayObjects) SetShown(object, false);
   SetShown(robotControls, false);

@@ -177,7 +177,7 @@ json GameWorld::levelScene(const LevelFixture& fixture) {
       json::array({hud,
                    panel("MissionStatement", json::array({text("LevelNo"), text("Statement"), setupButton("Play", "btn_Play"),
                                                           setupButton("Help", "HowToPlay")})),
-                   panel("HowToPlay", json::array({setupButton("Close", "Resume")})),
+                   panel("HowToPlay", json::array({setupButton("Close", "CloseHowToPlay")})),
                    panel("PauseDialog", json::array({setupButton("Resume", "Resume"), setupButton("Restart", "btn_restart"),
                                                      setupButton("Main", "btn_main")})),
                    panel("SuccessDialog", json::array({setupButton("Next", "btn_next"), setupButton("Restart", "btn_restart"),
