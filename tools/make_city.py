@@ -233,7 +233,8 @@ def enemy_car(i):
     return obj("EnemyCar%d" % i, [
         {"type": "CarDestruction", "Fire": {"template": "templates/fire.json"},
          "Explosion": {"template": "templates/explosion.json"}},
-        {"type": "Rigidbody", "mass": 900.0, "freezeRotationXZ": True},
+        # Kinematic while its agent drives it; the hit hands the wreck to the physics.
+        {"type": "Rigidbody", "mass": 900.0, "freezeRotationXZ": True, "isKinematic": True, "useGravity": False},
         {"type": "BoxCollider", "size": [2.0, 1.5, 4.2], "center": [0, 0.85, 0]},
         {"type": "NavMeshAgent", "speed": 8.0, "acceleration": 6.0, "radius": 1.2, "height": 1.6},
         {"type": "NavMeshMovement", "MovingPoints": ref("CarPaths/CarPath%d" % i), "targetSwitchDistance": 5.0},
@@ -515,6 +516,25 @@ def add_transformation(objects):
     ])
 
 
+def add_car_info(objects):
+    """Level 1's car button in the HUD and the panel it opens: the game stops while the
+    panel tells the player what enemy cars are; its Back button lets the game run again."""
+    by_name = {o["name"]: o for o in objects}
+    canvas_children = {c["name"]: c for c in by_name["Canvas"]["children"]}
+    canvas_children["HUD"]["children"].append(
+        button("Carbtn", "CARS", [-550, 40], "Carbtn_func", target="CarInfo", component="CarFunctionality",
+               size=(140, 60), colour=(0.85, 0.45, 0.1)))
+    lines = ["Enemy cars patrol the streets.", "Ram one or shoot it: it catches fire,",
+             "explodes 3 seconds later and burns out.", "A ram costs you 5 health.",
+             "Cars are no targets: only robots count."]
+    by_name["Canvas"]["children"].append(dialog("CarPanel", "Enemy cars", [
+        button("Back", "Back", [0, -150], "Carbtn_panel_back", target="CarInfo", component="CarFunctionality"),
+    ], extra=[text("Line%d" % i, line, [0.5, 0.5], [0, 70 - 36 * i], [580, 36], font=24)
+              for i, line in enumerate(lines)]))
+    objects.append(obj("CarInfo", [{"type": "CarFunctionality", "Carbtn": ref("Canvas/HUD/Carbtn"),
+                                    "CarPanel": ref("Canvas/CarPanel")}]))
+
+
 def scene():
     rng = random.Random(4242)
     settings = {
@@ -540,6 +560,7 @@ def scene():
         player_controls(),
     ]
     add_transformation(objects)
+    add_car_info(objects)
     return {"settings": settings, "objects": objects}
 
 

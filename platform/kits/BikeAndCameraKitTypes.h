@@ -31,7 +31,9 @@ inline void registerBikeAndCameraKitTypes(TypeRegistry& r) {
       .field("suspensionRestLength", &BikeController::suspensionRestLength)
       .field("suspensionStiffness", &BikeController::suspensionStiffness)
       .field("trackHalfWidth", &BikeController::trackHalfWidth)
-      .field("tyreGrip", &BikeController::tyreGrip);
+      .field("tyreGrip", &BikeController::tyreGrip)
+      .field("uprightRate", &BikeController::uprightRate)
+      .field("uprightToleranceDegrees", &BikeController::uprightToleranceDegrees);
   r.add<BikeKeyInput>("BikeKeyInput");
   r.add<FreeLookOrbit>("FreeLookOrbit")
       .field("target", &FreeLookOrbit::target)

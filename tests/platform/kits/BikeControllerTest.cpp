@@ -173,3 +173,39 @@ TEST(BikeControllerWithoutPhysics, RunsAsAPlainComponent) {
 
 }  // namespace
 }  // namespace ss::testing
+
+namespace ss::testing {
+namespace {
+
+struct LeanCase {
+  const char* name;
+  glm::vec3 euler;  // degrees: pitch, yaw, roll
+  float height;
+};
+
+class BikeLeanTest : public BikeControllerTest, public ::testing::WithParamInterface<LeanCase> {};
+
+TEST_P(BikeLeanTest, ALeaningBikeIsRightedWithinTwoSecondsKeepingItsHeading) {
+  bikeObject->transform().setPosition({0, GetParam().height, 0});
+  bikeObject->transform().setEulerAngles(GetParam().euler);
+  t.step(kStep);
+  EXPECT_GT(bike->leanDegrees(), 5.0f) << "the knock leaves it leaning";
+  seconds(2.0f);
+  EXPECT_LT(bike->leanDegrees(), 0.01f);
+  EXPECT_EQ(bike->wheelsOnGround(), 4) << "back on its wheels";
+  const glm::vec3 heading = bikeObject->transform().forward();
+  EXPECT_NEAR(glm::degrees(std::atan2(-heading.x, -heading.z)), 30.0f, 3.0f) << "it points where it pointed";
+  bike->setForwardThrottle(1.0f);
+  seconds(1.0f);
+  EXPECT_GT(bike->forwardSpeed(), 3.0f) << "and drives again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Leans, BikeLeanTest,
+                         ::testing::Values(LeanCase{"OnItsSide", {0, 30, 75}, 0.6f},
+                                           LeanCase{"NoseUp", {35, 30, 0}, 0.8f},
+                                           LeanCase{"NoseDownAndRolled", {-20, 30, -25}, 0.6f},
+                                           LeanCase{"UpsideDown", {0, 30, 175}, 2.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ss::testing
