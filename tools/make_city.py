@@ -12,6 +12,7 @@ the output is the same on every run:
 """
 
 import json
+import math
 import os
 import random
 import sys
@@ -117,14 +118,18 @@ def city(rng):
 # Spawn point i stands on an intersection; enemy robot i patrols a block one street
 # away from it, so it starts out of sight (over 20 m off) and passes within a short
 # walk of where the player of level i + 1 starts. No corner of a patrol is a spawn point.
-SPAWNS = [(1, 1, 45), (4, 1, -45), (2, 3, 180), (0, 4, 135), (5, 5, -135)]  # street indices and yaw
-PATROL_BLOCKS = [(2, 0), (3, 2), (2, 4), (0, 2), (4, 3)]                   # block indices
+SPAWNS = [(1, 1), (4, 1), (2, 3), (0, 4), (5, 5)]         # street indices
+PATROL_BLOCKS = [(2, 0), (3, 2), (2, 4), (0, 2), (4, 3)]  # block indices
 
 
 def spawn_points():
+    """Every spawn point faces the middle of the city, so a level starts looking (and
+    walking) into the streets, never out over the empty plain from an edge."""
     points = []
-    for i, (sx, sz, yaw) in enumerate(SPAWNS):
-        points.append(obj("Spawn%d" % i, [], position=[STREETS[sx], 0.0, STREETS[sz]], rotation=[0, yaw, 0]))
+    for i, (sx, sz) in enumerate(SPAWNS):
+        x, z = STREETS[sx], STREETS[sz]
+        yaw = round(math.degrees(math.atan2(x, z)), 1)  # forward (-Z) turned by yaw: (-sin, 0, -cos)
+        points.append(obj("Spawn%d" % i, [], position=[x, 0.0, z], rotation=[0, yaw, 0]))
     return obj("SpawnPoints", [], points)
 
 
@@ -454,7 +459,7 @@ def camera_rig():
         {"type": "CameraFollow", "target": ref("Player"), "targetArray": [ref("Player"), ref("Bike")],
          "enabled": False},
         {"type": "FreeLookOrbit", "target": ref("Player"), "distance": 7.0, "pivotOffset": [0, 2.0, 0],
-         "pitch": 15.0},
+         "pitch": 15.0, "startBehindTarget": True},
         {"type": "WallClipProtection", "target": ref("Player"), "pivotOffset": [0, 2.0, 0]},
         {"type": "CameraMount", "cameraObject": ref("MainCamera")},
     ], position=[STREETS[1], 4.0, STREETS[1] + 7.0])

@@ -45,7 +45,8 @@ inline void registerBikeAndCameraKitTypes(TypeRegistry& r) {
       .field("minPitch", &FreeLookOrbit::minPitch)
       .field("maxPitch", &FreeLookOrbit::maxPitch)
       .field("pitch", &FreeLookOrbit::pitch)
-      .field("yaw", &FreeLookOrbit::yaw);
+      .field("yaw", &FreeLookOrbit::yaw)
+      .field("startBehindTarget", &FreeLookOrbit::startBehindTarget);
   r.add<WallClipProtection>("WallClipProtection")
       .field("target", &WallClipProtection::target)
       .field("pivotOffset", &WallClipProtection::pivotOffset)

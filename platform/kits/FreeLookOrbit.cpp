@@ -34,6 +34,15 @@ void FreeLookOrbit::OnEnable() {
   if (target) adoptRigDirection();
 }
 
+void FreeLookOrbit::Start() {
+  const GameObject* t = target.get();
+  if (!startBehindTarget || !t) return;
+  const glm::vec3 forward = t->transform().forward();
+  if (forward.x * forward.x + forward.z * forward.z < 1e-8f) return;
+  yaw = glm::degrees(std::atan2(-forward.x, -forward.z));
+  placed_ = false;
+}
+
 glm::vec2 FreeLookOrbit::lookInput() const {
   const auto* input = world().service<input::InputState>();
   if (!input) return glm::vec2(0.0f);
