@@ -123,13 +123,17 @@ PATROL_BLOCKS = [(2, 0), (3, 2), (2, 4), (0, 2), (4, 3)]  # block indices
 
 
 def spawn_points():
-    """Every spawn point faces the middle of the city, so a level starts looking (and
-    walking) into the streets, never out over the empty plain from an edge."""
+    """Every spawn point looks down the street that leads most toward the middle of the
+    city (on a tie, the one toward its enemy's patrol), so a level starts looking and
+    walking into the streets, never out over the empty plain from an edge."""
     points = []
     for i, (sx, sz) in enumerate(SPAWNS):
         x, z = STREETS[sx], STREETS[sz]
-        yaw = round(math.degrees(math.atan2(x, z)), 1)  # forward (-Z) turned by yaw: (-sin, 0, -cos)
-        points.append(obj("Spawn%d" % i, [], position=[x, 0.0, z], rotation=[0, yaw, 0]))
+        px, pz = BLOCK_CENTRES[PATROL_BLOCKS[i][0]], BLOCK_CENTRES[PATROL_BLOCKS[i][1]]
+        streets = [(1, 0), (-1, 0), (0, 1), (0, -1)]
+        dx, dz = max(streets, key=lambda d: (round(-d[0] * x - d[1] * z, 3), d[0] * (px - x) + d[1] * (pz - z)))
+        yaw = math.degrees(math.atan2(-dx, -dz))  # forward (-Z) turned by yaw: (-sin, 0, -cos)
+        points.append(obj("Spawn%d" % i, [], position=[x, 0.0, z], rotation=[0, round(yaw, 1), 0]))
     return obj("SpawnPoints", [], points)
 
 
@@ -540,6 +544,19 @@ def add_car_info(objects):
                                     "CarPanel": ref("Canvas/CarPanel")}]))
 
 
+def add_look_hint(objects):
+    """Takes the swipe hint away again: it steps aside under every dialog and while the
+    robot's controls are hidden, and goes once the player has looked around or after 8 s."""
+    dialogs = ["MissionStatement", "HowToPlay", "PauseDialog", "SuccessDialog", "TimeUpDialog",
+               "GameOverDialog", "CrashDialog", "NextLevelPanel", "CarPanel"]
+    names = {c["name"] for o in objects if o["name"] == "Canvas" for c in o["children"]}
+    objects.append(obj("LookAroundHint", [{
+        "type": "LookAroundHint", "hint": ref("Canvas/SwipeHint"), "orbit": ref("FreeLookCameraRig"),
+        "lookedAroundDegrees": 45.0, "showSeconds": 8.0,
+        "hideWhileShown": [ref("Canvas/" + d) for d in dialogs if d in names],
+        "showOnlyWith": [ref("Canvas/RobotControls")]}]))
+
+
 def scene():
     rng = random.Random(4242)
     settings = {
@@ -566,6 +583,7 @@ def scene():
     ]
     add_transformation(objects)
     add_car_info(objects)
+    add_look_hint(objects)
     return {"settings": settings, "objects": objects}
 
 

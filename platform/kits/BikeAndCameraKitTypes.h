@@ -7,6 +7,7 @@
 #include "platform/kits/BikeKeyInput.h"
 #include "platform/kits/CameraMount.h"
 #include "platform/kits/FreeLookOrbit.h"
+#include "platform/kits/LookAroundHint.h"
 #include "platform/kits/MiniMapCamera.h"
 #include "platform/kits/WallClipProtection.h"
 
@@ -47,6 +48,13 @@ inline void registerBikeAndCameraKitTypes(TypeRegistry& r) {
       .field("pitch", &FreeLookOrbit::pitch)
       .field("yaw", &FreeLookOrbit::yaw)
       .field("startBehindTarget", &FreeLookOrbit::startBehindTarget);
+  r.add<LookAroundHint>("LookAroundHint")
+      .field("hint", &LookAroundHint::hint)
+      .field("orbit", &LookAroundHint::orbit)
+      .field("lookedAroundDegrees", &LookAroundHint::lookedAroundDegrees)
+      .field("showSeconds", &LookAroundHint::showSeconds)
+      .field("hideWhileShown", &LookAroundHint::hideWhileShown)
+      .field("showOnlyWith", &LookAroundHint::showOnlyWith);
   r.add<WallClipProtection>("WallClipProtection")
       .field("target", &WallClipProtection::target)
       .field("pivotOffset", &WallClipProtection::pivotOffset)

@@ -77,6 +77,7 @@ void FreeLookOrbit::LateUpdate() {
                                          glm::abs(glm::dot(transform().rotation(), lastRotation_)) < 0.99999f);
   if (movedByOthers) adoptRigDirection();
   const glm::vec2 input = lookInput();
+  lookedAroundDegrees += std::abs(input.x) + std::abs(input.y);
   // Dragging right turns the view right (yaw decreases toward +X); dragging up looks up.
   look(-input.x, input.y);
   place();

@@ -42,6 +42,11 @@ class FreeLookOrbit : public Component {
   /// with the view the spawn point gives.
   bool startBehindTarget = false;
 
+  // --- run time ---
+  /// Degrees the player's look input has turned the view so far (yaw and pitch added up;
+  /// moves of the rig by other components do not count).
+  float lookedAroundDegrees = 0.0f;
+
   /// Takes its yaw and pitch from where the rig stands now.
   void OnEnable() override;
   /// With startBehindTarget, takes its yaw from the target's heading.
