@@ -544,6 +544,19 @@ def add_car_info(objects):
                                     "CarPanel": ref("Canvas/CarPanel")}]))
 
 
+def city_edge():
+    """Invisible walls a few metres past the outermost streets: the robot, the bike and a
+    knocked wreck stay in the city instead of leaving over the plain and off the ground."""
+    at, length, height = EXTENT + 4.0, 2 * EXTENT + 10.0, 6.0
+    walls = []
+    for name, position, size in (("North", [0, height / 2, -at], [length, height, 2.0]),
+                                 ("South", [0, height / 2, at], [length, height, 2.0]),
+                                 ("West", [-at, height / 2, 0], [2.0, height, length]),
+                                 ("East", [at, height / 2, 0], [2.0, height, length])):
+        walls.append(obj("Edge" + name, [{"type": "BoxCollider", "size": [1, 1, 1]}], position=position, scale=size))
+    return obj("CityEdge", [], walls)
+
+
 def add_look_hint(objects):
     """Takes the swipe hint away again: it steps aside under every dialog and while the
     robot's controls are hidden, and goes once the player has looked around or after 8 s."""
@@ -584,6 +597,7 @@ def scene():
     add_transformation(objects)
     add_car_info(objects)
     add_look_hint(objects)
+    objects.append(city_edge())
     return {"settings": settings, "objects": objects}
 
 

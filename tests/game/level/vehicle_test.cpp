@@ -207,13 +207,15 @@ struct CrashCase {
   float angle;
   /// Where along the building's face the bike aims, from its middle (0) to its corner (1).
   float alongFace;
+  /// Into the invisible wall at the city's east edge instead of a building.
+  bool cityEdge = false;
 };
 
 class BikeCrash : public CityVehicles, public ::testing::WithParamInterface<CrashCase> {};
 
 }  // namespace
 
-TEST_P(BikeCrash, AtFullSpeedOverTheKerbIntoAWallTheBikeIsUprightAndDrivableWithinTwoSeconds) {
+TEST_P(BikeCrash, AtFullSpeedIntoAWallTheBikeIsUprightAndDrivableWithinTwoSeconds) {
   g.click("Canvas/RobotControls/Transform");
   seconds(5.25f);
   ASSERT_TRUE(RobotTransformation::isTransfromed);
@@ -223,15 +225,22 @@ TEST_P(BikeCrash, AtFullSpeedOverTheKerbIntoAWallTheBikeIsUprightAndDrivableWith
   auto* body = bike->getComponent<ss::Rigidbody>();
 
   // A building on the street's side: its west face stands behind the pavement's kerb.
-  ss::GameObject* building = g.find("City/Blocks/Block1_1/Building00");
-  ASSERT_NE(building, nullptr);
-  const glm::vec3 centre = building->transform().position();
-  const glm::vec3 size = building->transform().lossyScale();
-  const glm::vec3 onWall(centre.x - size.x / 2.0f, 0.0f, centre.z - GetParam().alongFace * size.z / 2.0f);
+  // Or the city's east edge at the end of a street, past which the plain would begin.
+  glm::vec3 onWall(0.0f);
+  if (GetParam().cityEdge) {
+    ss::GameObject* edge = g.find("CityEdge/EdgeEast");
+    ASSERT_NE(edge, nullptr);
+    onWall = glm::vec3(edge->transform().position().x - edge->transform().lossyScale().x / 2.0f, 0.0f, -78.0f);
+  } else {
+    ss::GameObject* building = g.find("City/Blocks/Block1_1/Building00");
+    ASSERT_NE(building, nullptr);
+    const glm::vec3 centre = building->transform().position();
+    const glm::vec3 size = building->transform().lossyScale();
+    onWall = glm::vec3(centre.x - size.x / 2.0f, 0.0f, centre.z - GetParam().alongFace * size.z / 2.0f);
+  }
   const float yaw = -90.0f + GetParam().angle;  // -90 faces +X, into the face
   const glm::vec3 heading(-std::sin(glm::radians(yaw)), 0.0f, -std::cos(glm::radians(yaw)));
   const glm::vec3 start = onWall - heading * 14.0f;
-  ASSERT_LT(start.x, -72.0f) << "the run starts on the street, before the kerb";
   bike->transform().setPosition(start + glm::vec3(0, 0.05f, 0));
   bike->transform().setEulerAngles({0.0f, yaw, 0.0f});
   g.step(kFrame);
@@ -258,14 +267,15 @@ TEST_P(BikeCrash, AtFullSpeedOverTheKerbIntoAWallTheBikeIsUprightAndDrivableWith
   seconds(1.7f);
   EXPECT_LT(controller->leanDegrees(), 1.0f) << "upright 2 s after the crash";
   EXPECT_EQ(controller->wheelsOnGround(), 4);
-  EXPECT_NEAR(bike->transform().position().y, 0.0f, 0.3f) << "on the street";
+  EXPECT_NEAR(bike->transform().position().y, 0.0f, 0.3f) << "on the street, not off the ground";
   EXPECT_GT(glm::distance(bike->transform().position(), crashedAt), 1.5f) << "it backs away from the wall";
   controls->BikeAccelBack(0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Approaches, BikeCrash,
                          ::testing::Values(CrashCase{"HeadOn", 0.0f, 0.0f}, CrashCase{"Glancing", 40.0f, 0.3f},
-                                           CrashCase{"IntoTheCorner", -25.0f, 1.0f}),
+                                           CrashCase{"IntoTheCorner", -25.0f, 1.0f},
+                                           CrashCase{"AtTheCityEdge", 20.0f, 0.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class CarButtonInTheCity : public ::testing::TestWithParam<int> {};
@@ -290,6 +300,10 @@ TEST_P(CarButtonInTheCity, ShownInPlayOnLevelOneOnlyItsPanelStopsTheGameAndBackR
   const float remaining = GameSetup::timePassed;
   g.step(0.5f, 4);
   EXPECT_EQ(GameSetup::timePassed, remaining) << "the countdown holds while the panel is open";
+  g.pressBack();
+  g.step(kFrame);
+  EXPECT_FALSE(shown(g, "Canvas/PauseDialog")) << "the back key does not pause over the panel";
+  EXPECT_EQ(g.world().time().timeScale, 0.0f);
 
   g.click("Canvas/CarPanel/Back");
   EXPECT_EQ(g.world().time().timeScale, 1.0f);
@@ -298,6 +312,9 @@ TEST_P(CarButtonInTheCity, ShownInPlayOnLevelOneOnlyItsPanelStopsTheGameAndBackR
   EXPECT_TRUE(shown(g, "Canvas/RobotControls"));
   g.step(0.5f);
   EXPECT_LT(GameSetup::timePassed, remaining) << "and runs again";
+  g.pressBack();
+  g.step(kFrame);
+  EXPECT_TRUE(shown(g, "Canvas/PauseDialog")) << "the back key pauses again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CarButtonInTheCity, ::testing::Values(1, 2, 30));
