@@ -530,9 +530,10 @@ def add_car_info(objects):
     panel tells the player what enemy cars are; its Back button lets the game run again."""
     by_name = {o["name"]: o for o in objects}
     canvas_children = {c["name"]: c for c in by_name["Canvas"]["children"]}
-    canvas_children["HUD"]["children"].append(
-        button("Carbtn", "CARS", [-550, 40], "Carbtn_func", target="CarInfo", component="CarFunctionality",
-               size=(140, 60), colour=(0.85, 0.45, 0.1)))
+    car_button = button("Carbtn", "CARS", [90, -320], "Carbtn_func", target="CarInfo",
+                        component="CarFunctionality", size=(140, 60), colour=(0.85, 0.45, 0.1))
+    car_button["components"][0] = rect([0.0, 1.0], [90, -320], [140, 60])  # under the health bar, left edge
+    canvas_children["HUD"]["children"].append(car_button)
     lines = ["Enemy cars patrol the streets.", "Ram one or shoot it: it catches fire,",
              "explodes 3 seconds later and burns out.", "A ram costs you 5 health.",
              "Cars are no targets: only robots count."]

@@ -209,3 +209,44 @@ INSTANTIATE_TEST_SUITE_P(Leans, BikeLeanTest,
 
 }  // namespace
 }  // namespace ss::testing
+
+namespace ss::testing {
+namespace {
+
+struct ObstacleCase {
+  const char* name;
+  float height;  // of the step across the bike's way, metres
+};
+
+class BikeObstacleTest : public BikeControllerTest, public ::testing::WithParamInterface<ObstacleCase> {};
+
+TEST_P(BikeObstacleTest, HitAtTopSpeedItIsUprightOnItsWheelsAndDrivesAwayWithinTwoSeconds) {
+  GameObject* step = world().createObject("Obstacle");
+  step->transform().setPosition({0, GetParam().height / 2.0f, -20.0f});
+  step->addComponent<BoxCollider>()->size = {40.0f, GetParam().height, 10.0f};
+  bike->setShift(true);
+  bike->setForwardThrottle(1.0f);
+  bikeObject->getComponent<Rigidbody>()->setVelocity({0, 0, -bike->boostTopSpeed});
+  t.step(kStep);
+  int frames = 0;
+  while (bike->forwardSpeed() > 0.5f * bike->boostTopSpeed && position().z > -30.0f && frames++ < 100) t.step(kStep);
+  bike->setShift(false);
+  bike->setForwardThrottle(0.0f);
+  bike->setBackwardThrottle(1.0f);  // on the kerb it brakes, at the wall it backs away
+  seconds(2.0f);
+  EXPECT_LT(bike->leanDegrees(), 1.0f);
+  EXPECT_EQ(bike->wheelsOnGround(), 4);
+  bike->setBackwardThrottle(0.0f);
+  bike->setSteering(GetParam().height > 1.0f ? 1.0f : 0.0f);  // away from the wall, or on over the kerb
+  bike->setForwardThrottle(1.0f);
+  seconds(1.0f);
+  EXPECT_GT(bike->forwardSpeed(), 3.0f) << "it drives on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, BikeObstacleTest,
+                         ::testing::Values(ObstacleCase{"Kerb", 0.15f}, ObstacleCase{"Wall", 3.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ss::testing
+
