@@ -9,11 +9,13 @@
 #include "game/enemies/NavMeshMovement.h"
 #include "game/level/CarDestruction.h"
 #include "game/level/GamePlay.h"
+#include "game/level/HealthManager.h"
 #include "game/player/BikeUIControls.h"
 #include "game/player/RobotPlay.h"
 #include "game/player/RobotTransformation.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/kits/BikeController.h"
+#include "platform/input/InputState.h"
 #include "platform/kits/FreeLookOrbit.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -277,6 +279,45 @@ INSTANTIATE_TEST_SUITE_P(Approaches, BikeCrash,
                                            CrashCase{"IntoTheCorner", -25.0f, 1.0f},
                                            CrashCase{"AtTheCityEdge", 20.0f, 0.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class RammedCar : public CityVehicles, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RammedCar, ThePlayerRammingAPatrollingCarWrecksItForFiveHealth) {
+  const bool onTheBike = GetParam();
+  if (onTheBike) {
+    g.click("Canvas/RobotControls/Transform");
+    seconds(5.25f);
+    ASSERT_TRUE(RobotTransformation::isTransfromed);
+  } else {
+    seconds(2.0f);  // the car is under way
+  }
+  ss::GameObject* car = g.find("EnemyCars/EnemyCar0");
+  auto* wreck = car->getComponent<CarDestruction>();
+  ss::GameObject* player = g.find(onTheBike ? "Bike" : "Player");
+  auto* health = player->getComponent<HealthManager>();
+  const float before = health->currentHealth;
+
+  // Stand 10 m ahead on the car's street, facing it, and go at it.
+  glm::vec3 heading = car->transform().forward();
+  heading.y = 0.0f;
+  heading = glm::normalize(heading);
+  const glm::vec3 at = car->transform().position();
+  player->transform().setPosition(glm::vec3(at.x, player->transform().position().y, at.z) + heading * 10.0f);
+  player->transform().setEulerAngles({0.0f, yawToward(-heading), 0.0f});
+  g.find("FreeLookCameraRig")->getComponent<ss::FreeLookOrbit>()->yaw = yawToward(-heading);
+  g.step(kFrame);
+  if (onTheBike) player->getComponent<BikeUIControls>()->BikeAccelForward(1.0f);
+  for (int i = 0; i < 100 && !wreck->isDestroyed; ++i) {
+    if (!onTheBike) g.input().pressKey(ss::input::Key::W);
+    g.step(kFrame);
+  }
+  EXPECT_TRUE(wreck->isDestroyed) << "the ram wrecks the car";
+  EXPECT_NE(car->transform().find("Fire"), nullptr);
+  EXPECT_FLOAT_EQ(health->currentHealth, before - 5.0f) << "once, for 5 health";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, RammedCar, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Bike" : "Robot"); });
 
 class CarButtonInTheCity : public ::testing::TestWithParam<int> {};
 
