@@ -36,6 +36,8 @@ struct ScreenState {
   std::vector<std::string> showOnly;
   /// Frames to run before looking (the main menu's first visit fills its loading bar first).
   int frames = 10;
+  /// Buttons clicked, in order, before looking (each followed by a few frames).
+  std::vector<std::string> clicks = {};
 };
 
 std::string describe(const glm::vec4& r) {
@@ -90,6 +92,12 @@ class ScreenLayout : public ::testing::TestWithParam<glm::ivec2> {
         child->gameObject().setActive(std::find(s.showOnly.begin(), s.showOnly.end(), name) != s.showOnly.end());
       }
       step(2);
+    }
+    for (const std::string& path : s.clicks) {
+      ss::GameObject* o = program->world().findByPath(path);
+      ASSERT_TRUE(o && o->getComponent<ss::Button>()) << path;
+      o->getComponent<ss::Button>()->Click();
+      step(5);
     }
   }
   void step(int frames) {
@@ -179,8 +187,9 @@ class ScreenLayout : public ::testing::TestWithParam<glm::ivec2> {
 const std::vector<ScreenState>& screens() {
   static const std::vector<ScreenState> all = {
       {"consent", "terms", {}, 5},
-      {"main", "menu", {}, 2100},
-      {"main", "exit dialog", {"ExitDialogue"}, 2100},
+      {"main", "menu", {}, 120},
+      {"main", "exit dialog", {}, 120, {"Canvas/Exit"}},
+      {"main", "promotional panel", {}, 120, {"Canvas/AdIconPanel/SeeAll"}},
       {"robotSelection", "robots", {}},
       {"gunSelection", "guns", {}},
       {"missionSelection", "missions", {}},
@@ -197,6 +206,7 @@ const std::vector<ScreenState>& screens() {
       {"levels", "game over", {"GameOverDialog"}},
       {"levels", "crash", {"CrashDialog"}},
       {"levels", "next level offer", {"NextLevelPanel"}},
+      {"levels", "car panel", {"CarPanel"}},
   };
   return all;
 }
