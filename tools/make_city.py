@@ -407,7 +407,7 @@ def canvas():
     ], active=False)
     swipe = obj("SwipeHint", [rect([0.5, 0.0], [0, 200], [400, 60])],
                 [text("Label", "Swipe to look around", [0.5, 0.5], [0, 0], [400, 60], font=26)], active=False)
-    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "screenMatchMode": "expand"},
                           rect([0.5, 0.5], [0, 0], [1280, 720])],
                [hud, robot_controls, bike_controls, swipe, statement, help_panel, pause, success,
                 failure("TimeUpDialog", "Time up"), failure("GameOverDialog", "Game over"), crash, next_panel])
