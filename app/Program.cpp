@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "app/Autopilot.h"
+#include "app/InputScript.h"
 #include "app/Registration.h"
 #include "app/RenderSetup.h"
 #include "game/menus/LevelSelection.h"
@@ -21,6 +23,8 @@
 #include "platform/services/PushService.h"
 #include "platform/services/SocialNetwork.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/video/VideoScreen.h"
 
 namespace app {
 
@@ -37,10 +41,38 @@ Program::Program(Options options, Settings settings) : options_(std::move(option
   if (!options_.verbose) world_->log().setEchoLevel(ss::LogLevel::Warning);
   registerAllTypes(world_->registry());
   setUpServices();
+  setUpPlayers();
   setUpSystems();
 }
 
-Program::~Program() { world_.reset(); }
+Program::~Program() {
+  autopilot_.reset();
+  script_.reset();
+  world_.reset();
+}
+
+void Program::setUpPlayers() {
+  if (!options_.inputScript.empty()) {
+    try {
+      InputScript script = InputScript::load(options_.inputScript);
+      options_.scriptTakesShots = script.takesShots();
+      script_ = std::make_unique<InputScriptPlayer>(*world_, std::move(script));
+    } catch (const InputScriptError& e) {
+      startError_ = std::string("bad input script: ") + e.what();
+    }
+  }
+  if (options_.autopilot) {
+    AutopilotOptions a;
+    a.seed = options_.seed;
+    if (!options_.autopilotLevels.empty()) parseLevelRange(options_.autopilotLevels, a.firstLevel, a.lastLevel);
+    autopilot_ = std::make_unique<Autopilot>(*world_, a);
+  }
+}
+
+void Program::settleWorkers() {
+  world_->scenes().waitForBackgroundReads();
+  if (auto* video = world_->findObjectOfType<ss::VideoScreen>()) video->waitForDecoder();
+}
 
 void Program::setUpServices() {
   ss::World& w = *world_;
@@ -104,6 +136,10 @@ bool Program::loadFirstScene() {
 }
 
 int Program::run() {
+  if (!startError_.empty()) {
+    std::fprintf(stderr, "steelshift: %s\n", startError_.c_str());
+    return 2;
+  }
   if (!loadFirstScene()) return 1;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -117,11 +153,24 @@ int Program::run() {
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
     }
+    if (options_.fixedDt) settleWorkers();
+    if (script_) {
+      if (auto code = script_->beforeFrame(frame)) {
+        if (*code != 0) std::fprintf(stderr, "steelshift: input script: %s\n", script_->error().c_str());
+        return *code;
+      }
+    }
+    if (autopilot_) {
+      if (auto code = autopilot_->beforeFrame(frame)) return *code;
+    }
     if (frames > 0) screenshotBeforeFrame(*world_, options_.screenshot, options_.screenshotScale, frame, frames);
     world_->step(dt);
     if (world_->quitRequested()) break;
   }
-  return screenshotSucceeded(*world_, options_.screenshot) ? 0 : 1;
+  if (script_ && !script_->error().empty()) return 3;
+  int code = screenshotSucceeded(*world_, options_.screenshot) ? 0 : 1;
+  if (autopilot_ && code == 0) code = autopilot_->atEnd();
+  return code;
 }
 
 }  // namespace app

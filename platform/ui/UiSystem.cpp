@@ -121,6 +121,11 @@ void UiSystem::onSceneLoaded(World&) {
 
 bool UiSystem::pointerOverUi(glm::vec2 screenPixels) const { return inputHeld_ || hitTest(screenPixels).has_value(); }
 
+GameObject* UiSystem::controlAt(glm::vec2 screenPixels) const {
+  const auto hit = hitTest(screenPixels);
+  return hit ? hit->control : nullptr;
+}
+
 bool UiSystem::touchConsumed(std::int64_t touchId) const { return inputHeld_ || touchPresses_.count(touchId) > 0; }
 
 Button* UiSystem::focusedButton() const { return focused_.get(); }

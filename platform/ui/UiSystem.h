@@ -95,6 +95,9 @@ class UiSystem : public EngineSystem, public OverlayProvider {
   bool touchConsumed(std::int64_t touchId) const;
   /// True while input is held for an ad card.
   bool inputHeld() const { return inputHeld_; }
+  /// The object whose control (button, scroll bar, pointer handler) a press at `screenPixels`
+  /// would go to, as laid out this frame; null when nothing or a plain backdrop is there.
+  GameObject* controlAt(glm::vec2 screenPixels) const;
 
   // --- keyboard and gamepad focus ---
   /// The button with focus, or null.

@@ -1,0 +1,494 @@
+#include "app/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/InputScriptQueries.h"
+#include "game/level/HealthManager.h"
+#include "game/menus/LevelSelection.h"
+#include "game/player/RobotPlay.h"
+#include "game/state/Levels.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/kits/FreeLookOrbit.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/SceneComponents.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/UiSystem.h"
+
+namespace app {
+
+namespace {
+
+using ss::input::Key;
+
+// Distances in metres. The enemy robots shoot within 7 m and stop to watch within 20 m;
+// the autopilot fights from between kNearest and kEngage, out of their firing range.
+constexpr float kEngage = 15.0f;
+constexpr float kNearest = 10.0f;
+constexpr float kCornerReached = 1.2f;
+// Look control: the share of the aim error corrected per frame, and the largest drag of one frame.
+constexpr float kLookGain = 0.6f;
+constexpr float kMaxDragPixels = 90.0f;
+// Degrees off a path corner within which the robot walks on (otherwise it turns first).
+constexpr float kWalkCone = 40.0f;
+// Pitch, degrees down, of the view while walking.
+constexpr float kWalkPitch = 6.0f;
+
+float wrapDegrees(float a) {
+  a = std::fmod(a + 180.0f, 360.0f);
+  if (a < 0.0f) a += 360.0f;
+  return a - 180.0f;
+}
+
+// Yaw (0 along -Z, growing toward -X) and pitch (positive looking down) of a direction, degrees.
+float yawOf(const glm::vec3& d) { return glm::degrees(std::atan2(-d.x, -d.z)); }
+float pitchOf(const glm::vec3& d) {
+  const float len = glm::length(d);
+  return len < 1e-6f ? 0.0f : glm::degrees(std::asin(std::clamp(-d.y / len, -1.0f, 1.0f)));
+}
+
+bool isSelfOrChild(const ss::GameObject* candidate, const ss::GameObject* root) {
+  if (!candidate || !root) return false;
+  for (const ss::Transform* t = &candidate->transform(); t; t = t->parent())
+    if (&t->gameObject() == root) return true;
+  return false;
+}
+
+float horizontalDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// Where a perspective camera shows a world point, in window pixels; nothing when behind it.
+std::optional<glm::vec2> project(const ss::Camera& camera, const glm::vec3& point, glm::vec2 screen) {
+  const ss::Transform& view = camera.transform();
+  const glm::vec3 local = glm::inverse(view.rotation()) * (point - view.position());
+  if (local.z >= -1e-3f) return std::nullopt;
+  const glm::vec2 origin{camera.viewport.x * screen.x, (1.0f - camera.viewport.y - camera.viewport.w) * screen.y};
+  const glm::vec2 size{camera.viewport.z * screen.x, camera.viewport.w * screen.y};
+  const float halfHeight = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+  const float aspect = size.x / size.y;
+  const float ndcX = local.x / -local.z / (halfHeight * aspect);
+  const float ndcY = local.y / -local.z / halfHeight;
+  return glm::vec2(origin.x + (ndcX + 1.0f) * 0.5f * size.x, origin.y + (1.0f - ndcY) * 0.5f * size.y);
+}
+
+}  // namespace
+
+bool parseLevelRange(const std::string& text, int& first, int& last) {
+  int a = 0, b = 0;
+  char dash = 0, extra = 0;
+  const int n = std::sscanf(text.c_str(), "%d%c%d%c", &a, &dash, &b, &extra);
+  if (n == 1) b = a;
+  else if (n != 3 || dash != '-') return false;
+  if (a < 1 || b < a || b > levels::kLevels) return false;
+  first = a;
+  last = b;
+  return true;
+}
+
+Autopilot::Autopilot(ss::World& world, AutopilotOptions options)
+    : world_(world), options_(options), device_(world), random_(options.seed) {
+  nextLevel_ = options_.firstLevel > 0 ? options_.firstLevel : 1;
+}
+
+std::optional<int> Autopilot::beforeFrame(std::int64_t frame) {
+  frame_ = frame;
+  device_.beginFrame();
+  const std::string& scene = world_.scenes().activeSceneName();
+  if (!started_) {
+    if (scene.empty()) return std::nullopt;
+    started_ = true;
+    alone_ = scene == "levels";
+  }
+  if (closeAdCard()) return std::nullopt;
+  if (scene == "levels") return inLevel();
+  releaseAll();
+  inAttempt_ = false;
+  inMenus(scene);
+  return std::nullopt;
+}
+
+int Autopilot::atEnd() {
+  if (alone_) {
+    if (!results_.empty() && results_.back().won) return 0;
+    std::fprintf(stderr, "autopilot: level %d not won before the run ended\n", LevelSelection::LevelSelect);
+    return 1;
+  }
+  if (options_.lastLevel > 0) {
+    const bool done = std::any_of(results_.begin(), results_.end(),
+                                  [&](const LevelResult& r) { return r.won && r.level == options_.lastLevel; });
+    if (!done) {
+      std::fprintf(stderr, "autopilot: level %d not reached and won before the run ended\n", options_.lastLevel);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// ---- clicking what the screen shows ----
+
+void Autopilot::clickAt(glm::vec2 pixels) {
+  device_.click(pixels);
+  lastClickFrame_ = frame_;
+}
+
+bool Autopilot::press(const std::string& path) {
+  if (!isInteractive(world_, path)) return false;
+  // A person does not hammer a button: one click, then a look at what it did.
+  const double sinceLast = static_cast<double>(frame_ - lastClickFrame_) * std::max(1e-3f, world_.time().unscaledDeltaTime);
+  if (sinceLast < 0.5) return false;
+  clickAt(*screenCentreOf(world_, path));
+  return true;
+}
+
+bool Autopilot::closeAdCard() {
+  if (!adCardUp(world_)) return false;
+  releaseAll();
+  if (auto close = adCloseButton(world_); close && frame_ - lastClickFrame_ > 2) clickAt(*close);
+  return true;
+}
+
+void Autopilot::releaseAll() {
+  device_.releaseKeys();
+  liftFinger();
+}
+
+// ---- the menus ----
+
+void Autopilot::inMenus(const std::string& scene) {
+  const int level = nextLevel_;
+  if (scene == "consent") {
+    press("Canvas/TermsPanel/Yes");
+  } else if (scene == "main") {
+    if (isShown(world_, "Canvas/ExitDialogue")) press("Canvas/ExitDialogue/No");
+    else press("Canvas/Play");
+  } else if (scene == "robotSelection") {
+    press("Canvas/Select");
+  } else if (scene == "gunSelection") {
+    // The guns stand on a rack in the 3D scene: tap the first where the camera shows it.
+    if (isShown(world_, "Canvas/Loading") || frame_ - lastClickFrame_ < 60) return;
+    const ss::GameObject* gun = world_.findByPath("Rack/Gun1");
+    const ss::GameObject* cameraObject = world_.findByPath("UICamera");
+    const ss::Camera* camera = cameraObject ? cameraObject->getComponent<ss::Camera>() : nullptr;
+    if (!gun || !gun->activeInHierarchy() || !camera) return;
+    const glm::vec3 centre = gun->transform().position() +
+                             (gun->getComponent<ss::BoxCollider>() ? gun->getComponent<ss::BoxCollider>()->center : glm::vec3(0.0f));
+    if (auto at = project(*camera, centre, device_.windowSize())) clickAt(*at);
+  } else if (scene == "missionSelection") {
+    if (!isShown(world_, "Canvas/Loading")) press("Canvas/Missions/Mission" + std::to_string(levels::missionOf(level)));
+  } else if (scene == "levelSelection") {
+    if (!isShown(world_, "Canvas/Loading")) press("Canvas/Levels/Level" + std::to_string(levels::positionOf(level)));
+  }
+}
+
+// ---- a level ----
+
+void Autopilot::startAttempt() {
+  inAttempt_ = true;
+  playing_ = false;
+  recorded_ = false;
+  current_ = LevelResult{};
+  current_.level = LevelSelection::LevelSelect;
+  enemyHealth_.clear();
+  target_.reset();
+  path_.clear();
+  pathFrame_ = -1000;
+  sidestepUntil_ = 0;
+  gunWasBusy_ = false;
+  missStreak_ = 0;
+  hitsAtLastShot_ = 0;
+  repositionUntil_ = 0;
+  blockedSince_ = -1;
+}
+
+std::optional<int> Autopilot::finishAttempt(bool won, const std::string& outcome) {
+  if (!recorded_) {
+    recorded_ = true;
+    countHits();
+    current_.won = won;
+    current_.outcome = outcome;
+    current_.seconds = playing_ ? world_.time().time - playStart_ : 0.0;
+    if (const ss::GameObject* player = world_.findWithTag("Player"))
+      if (const auto* health = player->getComponent<HealthManager>()) current_.health = health->currentHealth;
+    results_.push_back(current_);
+    std::printf("autopilot: level %d %s in %.2f s, health %.0f, shots %d, hits %d\n", current_.level,
+                outcome.c_str(), current_.seconds, static_cast<double>(current_.health), current_.shots,
+                current_.hits);
+    std::fflush(stdout);
+    if (won) nextLevel_ = current_.level + 1;
+  }
+  if (alone_) return won ? 0 : 1;
+  if (won && options_.lastLevel > 0 && current_.level >= options_.lastLevel) return 0;
+  return std::nullopt;
+}
+
+std::optional<int> Autopilot::inLevel() {
+  ss::GameObject* camera = world_.findByPath("MainCamera");
+  if (camera != levelCamera_.get()) {
+    levelCamera_ = camera;
+    startAttempt();
+  }
+  if (!inAttempt_) startAttempt();
+
+  if (isShown(world_, "Canvas/SuccessDialog")) {
+    releaseAll();
+    if (auto code = finishAttempt(true, "won")) return code;
+    press("Canvas/SuccessDialog/Next");
+    return std::nullopt;
+  }
+  for (const char* dialog : {"Canvas/TimeUpDialog", "Canvas/GameOverDialog", "Canvas/CrashDialog"}) {
+    if (!isShown(world_, dialog)) continue;
+    releaseAll();
+    const std::string path(dialog);
+    if (auto code = finishAttempt(false, path == "Canvas/TimeUpDialog" ? "time up" : "game over")) return code;
+    press(path + "/Restart");
+    return std::nullopt;
+  }
+  if (isShown(world_, "Canvas/NextLevelPanel")) {
+    releaseAll();
+    press("Canvas/NextLevelPanel/Back");
+    return std::nullopt;
+  }
+  if (isShown(world_, "Canvas/PauseDialog")) {
+    releaseAll();
+    press("Canvas/PauseDialog/Resume");
+    return std::nullopt;
+  }
+  if (isShown(world_, "Canvas/HowToPlay")) {
+    releaseAll();
+    press("Canvas/HowToPlay/Close");
+    return std::nullopt;
+  }
+  if (isShown(world_, "Canvas/MissionStatement")) {
+    releaseAll();
+    if (press("Canvas/MissionStatement/Play")) {
+      playing_ = true;
+      playStart_ = world_.time().time;
+    }
+    return std::nullopt;
+  }
+  if (!isShown(world_, "Canvas/HUD")) {
+    releaseAll();
+    return std::nullopt;
+  }
+  fight();
+  return std::nullopt;
+}
+
+std::vector<Autopilot::Enemy> Autopilot::liveEnemies() const {
+  std::vector<Enemy> out;
+  for (ss::GameObject* o : world_.findAllWithTag("EnemyRobot")) {
+    const auto* health = o->getComponent<HealthManager>();
+    if (!health || health->characterDead || health->currentHealth <= 0.0f) continue;
+    glm::vec3 centre = o->transform().position() + glm::vec3(0.0f, 1.2f, 0.0f);
+    if (const auto* capsule = o->getComponent<ss::CapsuleCollider>())
+      centre = o->transform().position() + capsule->center;
+    out.push_back({o, centre});
+  }
+  return out;
+}
+
+void Autopilot::countHits() {
+  // Health going down on an enemy robot is a hit; one that vanished or died since the last
+  // look took a last, fatal hit.
+  std::unordered_map<const ss::GameObject*, float> now;
+  for (ss::GameObject* o : world_.findAllWithTag("EnemyRobot"))
+    if (const auto* health = o->getComponent<HealthManager>()) now[o] = health->currentHealth;
+  for (const auto& [object, before] : enemyHealth_) {
+    auto it = now.find(object);
+    if (it == now.end()) {
+      if (before > 0.0f) ++current_.hits;
+    } else if (it->second < before - 1e-4f) {
+      ++current_.hits;
+    }
+  }
+  enemyHealth_ = std::move(now);
+}
+
+bool Autopilot::clearShot(const glm::vec3& from, const glm::vec3& to, const ss::GameObject* target,
+                          const ss::GameObject* self) const {
+  const glm::vec3 dir = to - from;
+  const float length = glm::length(dir);
+  if (length < 1e-3f) return true;
+  const glm::vec3 unit = dir / length;
+  glm::vec3 origin = from;
+  for (int i = 0; i < 5; ++i) {
+    auto hit = ss::Raycast(world_, origin, unit, length + 2.0f);
+    if (!hit) return false;
+    if (isSelfOrChild(hit->gameObject, self)) {
+      origin = hit->point + unit * 0.05f;
+      continue;
+    }
+    return isSelfOrChild(hit->gameObject, target);
+  }
+  return false;
+}
+
+void Autopilot::liftFinger() {
+  if (!fingerDown_) return;
+  device_.touchUp(fingerId_, finger_);
+  fingerDown_ = false;
+  ++fingerId_;
+}
+
+void Autopilot::turnView(const glm::vec3& direction) {
+  const ss::GameObject* camera = world_.findWithTag("MainCamera");
+  const auto* orbit = world_.findObjectOfType<ss::FreeLookOrbit>();
+  if (!camera || !orbit || orbit->touchSpeed <= 0.0f) return;
+  const glm::vec3 forward = camera->transform().forward();
+  const float yawError = wrapDegrees(yawOf(direction) - yawOf(forward));
+  const float pitchError = pitchOf(direction) - pitchOf(forward);
+  // Dragging right turns the view right (yaw down); dragging down looks down (pitch up).
+  glm::vec2 drag{-yawError, pitchError};
+  drag *= kLookGain / orbit->touchSpeed;
+  drag = glm::clamp(drag, glm::vec2(-kMaxDragPixels), glm::vec2(kMaxDragPixels));
+
+  const glm::vec2 screen = device_.windowSize();
+  const glm::vec2 home = screen * glm::vec2(0.5f, 0.42f);
+  if (!fingerDown_) {
+    device_.touchDown(fingerId_, home);
+    finger_ = home;
+    fingerDown_ = true;
+    return;
+  }
+  if (glm::length(drag) < 0.25f) return;
+  const glm::vec2 next = finger_ + drag;
+  const glm::vec2 low = screen * glm::vec2(0.3f, 0.22f);
+  const glm::vec2 high = screen * glm::vec2(0.7f, 0.62f);
+  if (next.x < low.x || next.y < low.y || next.x > high.x || next.y > high.y) {
+    liftFinger();  // out of room: lift and put the finger down again next frame
+    return;
+  }
+  device_.touchMove(fingerId_, next);
+  finger_ = next;
+}
+
+void Autopilot::walkTo(const glm::vec3& position, const glm::vec3& goal, glm::vec3& lookDirection) {
+  const auto* nav = ss::NavigationSystem::of(world_);
+  const double dt = std::max(1e-3f, world_.time().unscaledDeltaTime);
+  if (nav && nav->mesh() && static_cast<double>(frame_ - pathFrame_) * dt >= 0.5) {
+    path_ = nav->mesh()->findPath(position, goal).corners;
+    pathFrame_ = frame_;
+  }
+  while (!path_.empty() && horizontalDistance(path_.front(), position) < kCornerReached) path_.erase(path_.begin());
+  const glm::vec3 corner = path_.empty() ? goal : path_.front();
+  glm::vec3 flat(corner.x - position.x, 0.0f, corner.z - position.z);
+  if (glm::length(flat) < 1e-3f) flat = glm::vec3(0, 0, -1);
+  // Look along the way, slightly down.
+  const float down = std::tan(glm::radians(kWalkPitch));
+  lookDirection = glm::normalize(glm::normalize(flat) - glm::vec3(0.0f, down, 0.0f));
+
+  const ss::GameObject* camera = world_.findWithTag("MainCamera");
+  const float yawError = camera ? std::abs(wrapDegrees(yawOf(flat) - yawOf(camera->transform().forward()))) : 0.0f;
+  bool forward = yawError < kWalkCone;
+
+  // Stuck against something for two seconds: step aside for a moment, left or right.
+  if (static_cast<double>(frame_ - progressFrame_) * dt >= 2.0) {
+    if (glm::length(position - progressFrom_) < 1.5f && forward && sidestepUntil_ < frame_)
+      {
+      sidestepKey_ = std::uniform_int_distribution<int>(0, 1)(random_);
+      sidestepUntil_ = frame_ + static_cast<std::int64_t>(0.8 / dt);
+      path_.clear();
+      pathFrame_ = -1000;
+    }
+    progressFrom_ = position;
+    progressFrame_ = frame_;
+  }
+  const bool sidestep = frame_ < sidestepUntil_;
+  device_.holdKey(Key::W, forward || sidestep);
+  device_.holdKey(Key::S, false);
+  device_.holdKey(Key::A, sidestep && sidestepKey_ == 0);
+  device_.holdKey(Key::D, sidestep && sidestepKey_ == 1);
+}
+
+void Autopilot::fight() {
+  countHits();
+  ss::GameObject* player = world_.findWithTag("Player");
+  if (!player) {
+    releaseAll();
+    return;
+  }
+  auto* gun = player->getComponent<RobotPlay>();
+  const bool gunBusy = gun && gun->isShooting;
+  if (gunBusy && !gunWasBusy_) {
+    ++current_.shots;
+    // Two shots in a row that took no health off anything: try from a little nearer or farther.
+    missStreak_ = current_.hits == hitsAtLastShot_ ? missStreak_ + 1 : 0;
+    hitsAtLastShot_ = current_.hits;
+  }
+  gunWasBusy_ = gunBusy;
+
+  const std::vector<Enemy> enemies = liveEnemies();
+  if (enemies.empty()) {
+    device_.releaseKeys();
+    liftFinger();
+    return;
+  }
+  const glm::vec3 position = player->transform().position();
+  // The nearest live robot, looked for afresh every frame (a nearer one is the danger).
+  const Enemy* target = &enemies.front();
+  for (const Enemy& e : enemies)
+    if (horizontalDistance(e.centre, position) < horizontalDistance(target->centre, position)) target = &e;
+  target_ = target->object;
+
+  const auto* orbit = world_.findObjectOfType<ss::FreeLookOrbit>();
+  const glm::vec3 pivot = orbit ? orbit->pivot() : position + glm::vec3(0.0f, 1.6f, 0.0f);
+  const float distance = horizontalDistance(target->centre, position);
+  const bool inSight = distance < kEngage && clearShot(pivot, target->centre, target->object, player);
+
+  glm::vec3 look;
+  if (inSight) {
+    // The view's centre line runs through the orbit's pivot: aim it at the robot's body.
+    look = glm::normalize(target->centre - pivot);
+    // The shot leaves from the gun on the robot's arm toward what the screen centre shows:
+    // a corner beside the robot or in front of the camera can stand in the way although the
+    // robot itself sees the target. Step sideways until both lines are clear.
+    const ss::GameObject* camera = world_.findWithTag("MainCamera");
+    const ss::GameObject* muzzle = world_.findByPath(player->name() + "/Muzzle");
+    bool clear = !muzzle || clearShot(muzzle->transform().position(), target->centre, target->object, player);
+    bool onTarget = false;
+    if (camera) {
+      const glm::vec3 from = camera->transform().position();
+      const glm::vec3 along = camera->transform().forward();
+      const float reach = glm::length(target->centre - from) + 1.0f;
+      clear = clear && clearShot(from, from + glm::normalize(target->centre - from) * reach, target->object, player);
+      onTarget = clearShot(from, from + along * reach, target->object, player);
+    }
+    if (clear) {
+      blockedSince_ = -1;
+    } else if (blockedSince_ < 0) {
+      blockedSince_ = frame_;
+    }
+    const double dt = std::max(1e-3f, world_.time().unscaledDeltaTime);
+    const bool stepLeft = !clear && static_cast<int>(static_cast<double>(frame_ - blockedSince_) * dt / 1.5) % 2 == 0;
+    if (missStreak_ >= 2 && !gunBusy && repositionUntil_ < frame_) {
+      missStreak_ = 0;
+      repositionUntil_ = frame_ + static_cast<std::int64_t>(0.3 / dt);
+      repositionForward_ = distance > 0.5f * (kNearest + kEngage);
+    }
+    const bool repositioning = frame_ < repositionUntil_;
+    device_.holdKey(Key::W, (distance > kEngage - 2.0f && !clear) || (repositioning && repositionForward_));
+    device_.holdKey(Key::A, !clear && stepLeft);
+    device_.holdKey(Key::D, !clear && !stepLeft);
+    device_.holdKey(Key::S, distance < kNearest || (repositioning && !repositionForward_));
+    if (clear && onTarget && !repositioning && gun && !gunBusy && frame_ - lastFireFrame_ > 2) {
+      device_.keyTap(Key::Space);
+      lastFireFrame_ = frame_;
+    }
+  } else {
+    walkTo(position, target->object->transform().position(), look);
+  }
+  turnView(look);
+  if (frame_ % 50 == 0) {
+    // Once a second at the usual step: what the autopilot is doing, for --verbose runs.
+    char line[200];
+    std::snprintf(line, sizeof line, "autopilot: at (%.1f, %.1f), %s at %.1f m%s, shots %d, hits %d",
+                  static_cast<double>(position.x), static_cast<double>(position.z), target->object->name().c_str(),
+                  static_cast<double>(distance), inSight ? " in sight" : "", current_.shots, current_.hits);
+    world_.log().info(line);
+  }
+}
+
+}  // namespace app
