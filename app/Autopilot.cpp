@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/InputScriptQueries.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/level/HealthManager.h"
 #include "game/menus/LevelSelection.h"
 #include "game/player/RobotPlay.h"
@@ -25,8 +26,9 @@ namespace {
 
 using ss::input::Key;
 
-// Distances in metres. The enemy robots shoot within 7 m and stop to watch within 20 m;
-// the autopilot fights from between kNearest and kEngage, out of their firing range.
+// Distances in metres. The enemy robots shoot within their attack range (7 m) and stop to
+// watch within 20 m; the autopilot fights from between kNearest and kEngage, or farther
+// when a robot's attack range asks for it, out of its firing range.
 constexpr float kEngage = 15.0f;
 constexpr float kNearest = 10.0f;
 constexpr float kCornerReached = 1.2f;
@@ -436,7 +438,11 @@ void Autopilot::fight() {
   const auto* orbit = world_.findObjectOfType<ss::FreeLookOrbit>();
   const glm::vec3 pivot = orbit ? orbit->pivot() : position + glm::vec3(0.0f, 1.6f, 0.0f);
   const float distance = horizontalDistance(target->centre, position);
-  const bool inSight = distance < kEngage && clearShot(pivot, target->centre, target->object, player);
+  // Fight from outside the robot's firing range, whatever it is.
+  float nearest = kNearest;
+  if (const auto* ai = target->object->getComponent<EnemyAI>()) nearest = std::max(nearest, ai->attackRange + 3.0f);
+  const float engage = std::max(kEngage, nearest + 5.0f);
+  const bool inSight = distance < engage && clearShot(pivot, target->centre, target->object, player);
 
   glm::vec3 look;
   if (inSight) {
@@ -466,13 +472,13 @@ void Autopilot::fight() {
     if (missStreak_ >= 2 && !gunBusy && repositionUntil_ < frame_) {
       missStreak_ = 0;
       repositionUntil_ = frame_ + static_cast<std::int64_t>(0.3 / dt);
-      repositionForward_ = distance > 0.5f * (kNearest + kEngage);
+      repositionForward_ = distance > 0.5f * (nearest + engage);
     }
     const bool repositioning = frame_ < repositionUntil_;
-    device_.holdKey(Key::W, (distance > kEngage - 2.0f && !clear) || (repositioning && repositionForward_));
+    device_.holdKey(Key::W, (distance > engage - 2.0f && !clear) || (repositioning && repositionForward_));
     device_.holdKey(Key::A, !clear && stepLeft);
     device_.holdKey(Key::D, !clear && !stepLeft);
-    device_.holdKey(Key::S, distance < kNearest || (repositioning && !repositionForward_));
+    device_.holdKey(Key::S, distance < nearest || (repositioning && !repositionForward_));
     if (clear && onTarget && !repositioning && gun && !gunBusy && frame_ - lastFireFrame_ > 2) {
       device_.keyTap(Key::Space);
       lastFireFrame_ = frame_;

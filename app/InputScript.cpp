@@ -250,6 +250,13 @@ std::optional<int> InputScriptPlayer::beforeFrame(std::int64_t frame) {
   }
 }
 
+std::string InputScriptPlayer::unfinished() const {
+  if (next_ >= script_.steps().size() && !shotPending_) return "";
+  const InputScriptStep& step = script_.steps()[shotPending_ ? next_ - 1 : next_];
+  return script_.fileName() + ":" + std::to_string(step.line) + ": \"" + step.text +
+         "\": the run ended (frame limit or quit) before this step was done";
+}
+
 bool InputScriptPlayer::waitDone(const InputScriptStep& step, std::int64_t frame) {
   switch (step.kind) {
     case Kind::WaitFrame: return frame >= static_cast<std::int64_t>(step.number);

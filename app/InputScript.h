@@ -101,6 +101,8 @@ class InputScriptPlayer {
   /// non-zero after a failed step (the message is in error()).
   std::optional<int> beforeFrame(std::int64_t frame);
   const std::string& error() const { return error_; }
+  /// When the run stopped before the script's end: "file:line: ... not reached"; else empty.
+  std::string unfinished() const;
 
  private:
   /// True when the step is done (input sent or wait over); false to hold until next frame.

@@ -167,7 +167,12 @@ int Program::run() {
     world_->step(dt);
     if (world_->quitRequested()) break;
   }
-  if (script_ && !script_->error().empty()) return 3;
+  if (script_) {
+    if (const std::string left = script_->unfinished(); !left.empty()) {
+      std::fprintf(stderr, "steelshift: input script: %s\n", left.c_str());
+      return 3;
+    }
+  }
   int code = screenshotSucceeded(*world_, options_.screenshot) ? 0 : 1;
   if (autopilot_ && code == 0) code = autopilot_->atEnd();
   return code;
