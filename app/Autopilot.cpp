@@ -12,6 +12,7 @@
 #include "game/state/Levels.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/kits/BikeController.h"
 #include "platform/kits/FreeLookOrbit.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/Colliders.h"
@@ -32,11 +33,21 @@ using ss::input::Key;
 constexpr float kEngage = 15.0f;
 constexpr float kNearest = 10.0f;
 constexpr float kCornerReached = 1.2f;
+// Metres the line of fire keeps clear of walls around it (the projectile's radius and more).
+constexpr float kShotClearance = 0.25f;
 // Look control: the share of the aim error corrected per frame, and the largest drag of one frame.
 constexpr float kLookGain = 0.6f;
 constexpr float kMaxDragPixels = 90.0f;
 // Degrees off a path corner within which the robot walks on (otherwise it turns first).
 constexpr float kWalkCone = 40.0f;
+// The bike: left kRideStop short of the goal, and taken only when riding the rest beats
+// walking it even with the two transformations (kTransformSeconds each) and an average
+// riding speed of kRideSpeed through the corners; never with a robot within kRideClearance.
+constexpr float kRideClearance = 45.0f;
+constexpr float kRideStop = 45.0f;
+constexpr float kTransformSeconds = 5.0f;
+constexpr float kRideSpeed = 15.0f;
+constexpr float kWalkSpeed = 6.0f;
 // Pitch, degrees down, of the view while walking.
 constexpr float kWalkPitch = 6.0f;
 
@@ -203,6 +214,8 @@ void Autopilot::startAttempt() {
   hitsAtLastShot_ = 0;
   repositionUntil_ = 0;
   blockedSince_ = -1;
+  rideAllowedFrom_ = 0;
+  dismounting_ = false;
 }
 
 std::optional<int> Autopilot::finishAttempt(bool won, const std::string& outcome) {
@@ -367,14 +380,26 @@ void Autopilot::turnView(const glm::vec3& direction) {
   finger_ = next;
 }
 
-void Autopilot::walkTo(const glm::vec3& position, const glm::vec3& goal, glm::vec3& lookDirection) {
+float Autopilot::followPath(const glm::vec3& position, const glm::vec3& goal, float cornerReached) {
   const auto* nav = ss::NavigationSystem::of(world_);
   const double dt = std::max(1e-3f, world_.time().unscaledDeltaTime);
   if (nav && nav->mesh() && static_cast<double>(frame_ - pathFrame_) * dt >= 0.5) {
     path_ = nav->mesh()->findPath(position, goal).corners;
     pathFrame_ = frame_;
   }
-  while (!path_.empty() && horizontalDistance(path_.front(), position) < kCornerReached) path_.erase(path_.begin());
+  while (!path_.empty() && horizontalDistance(path_.front(), position) < cornerReached) path_.erase(path_.begin());
+  float length = 0.0f;
+  glm::vec3 from = position;
+  for (const glm::vec3& corner : path_) {
+    length += horizontalDistance(from, corner);
+    from = corner;
+  }
+  return path_.empty() ? horizontalDistance(position, goal) : length;
+}
+
+void Autopilot::walkTo(const glm::vec3& position, const glm::vec3& goal, glm::vec3& lookDirection) {
+  const double dt = std::max(1e-3f, world_.time().unscaledDeltaTime);
+  const float remaining = followPath(position, goal, kCornerReached);
   const glm::vec3 corner = path_.empty() ? goal : path_.front();
   glm::vec3 flat(corner.x - position.x, 0.0f, corner.z - position.z);
   if (glm::length(flat) < 1e-3f) flat = glm::vec3(0, 0, -1);
@@ -388,8 +413,7 @@ void Autopilot::walkTo(const glm::vec3& position, const glm::vec3& goal, glm::ve
 
   // Stuck against something for two seconds: step aside for a moment, left or right.
   if (static_cast<double>(frame_ - progressFrame_) * dt >= 2.0) {
-    if (glm::length(position - progressFrom_) < 1.5f && forward && sidestepUntil_ < frame_)
-      {
+    if (glm::length(position - progressFrom_) < 1.5f && forward && sidestepUntil_ < frame_) {
       sidestepKey_ = std::uniform_int_distribution<int>(0, 1)(random_);
       sidestepUntil_ = frame_ + static_cast<std::int64_t>(0.8 / dt);
       path_.clear();
@@ -399,10 +423,64 @@ void Autopilot::walkTo(const glm::vec3& position, const glm::vec3& goal, glm::ve
     progressFrame_ = frame_;
   }
   const bool sidestep = frame_ < sidestepUntil_;
+  // A long way to go and nobody near: the bike is faster, even with the two five-second
+  // transformations.
+  const float rideDistance = remaining - kRideStop;
+  const bool rideFaster = rideDistance / kWalkSpeed > 2.0f * kTransformSeconds + rideDistance / kRideSpeed + 2.0f;
+  if (rideFaster && nearestEnemy_ > kRideClearance && frame_ >= rideAllowedFrom_) {
+    device_.releaseKeys();
+    device_.keyTap(Key::T);
+    rideAllowedFrom_ = frame_ + static_cast<std::int64_t>(3.0 / dt);
+    return;
+  }
   device_.holdKey(Key::W, forward || sidestep);
   device_.holdKey(Key::S, false);
   device_.holdKey(Key::A, sidestep && sidestepKey_ == 0);
   device_.holdKey(Key::D, sidestep && sidestepKey_ == 1);
+}
+
+void Autopilot::ride(const ss::GameObject& bike, const glm::vec3& goal) {
+  const glm::vec3 position = bike.transform().position();
+  const double dt = std::max(1e-3f, world_.time().unscaledDeltaTime);
+  const auto* controller = bike.getComponent<ss::BikeController>();
+  const float speed = controller ? controller->forwardSpeed() : 0.0f;
+  const float remaining = followPath(position, goal, 4.0f);
+  const bool stuck = static_cast<double>(frame_ - progressFrame_) * dt >= 3.0 && glm::length(position - progressFrom_) < 3.0f;
+  if (static_cast<double>(frame_ - progressFrame_) * dt >= 3.0) {
+    progressFrom_ = position;
+    progressFrame_ = frame_;
+  }
+  // Near the goal (or stuck against something): brake to a stop, then back to the robot.
+  if (remaining < kRideStop || nearestEnemy_ < kRideClearance - 10.0f || stuck || dismounting_) {
+    dismounting_ = true;
+    device_.holdKey(Key::W, false);
+    device_.holdKey(Key::A, false);
+    device_.holdKey(Key::D, false);
+    device_.holdKey(Key::S, speed > 1.0f);
+    if (std::abs(speed) <= 1.0f && frame_ - lastTransformFrame_ > 10) {
+      device_.holdKey(Key::S, false);
+      device_.keyTap(Key::T);
+      lastTransformFrame_ = frame_;
+    }
+    return;
+  }
+  if (frame_ % 50 == 0) {
+    char line[160];
+    std::snprintf(line, sizeof line, "autopilot: riding at (%.1f, %.1f), %.0f m to go at %.1f m/s",
+                  static_cast<double>(position.x), static_cast<double>(position.z), static_cast<double>(remaining),
+                  static_cast<double>(speed));
+    world_.log().info(line);
+  }
+  const glm::vec3 corner = path_.empty() ? goal : path_.front();
+  const glm::vec3 to(corner.x - position.x, 0.0f, corner.z - position.z);
+  const float error = wrapDegrees(yawOf(to) - yawOf(bike.transform().forward()));
+  const float cornerDistance = glm::length(to);
+  // Steer toward the next corner (positive error: it lies to the left), slow for sharp turns.
+  device_.holdKey(Key::A, error > 4.0f);
+  device_.holdKey(Key::D, error < -4.0f);
+  const float wanted = std::abs(error) > 45.0f ? 5.0f : cornerDistance < 15.0f ? 10.0f : 25.0f;
+  device_.holdKey(Key::W, speed < wanted);
+  device_.holdKey(Key::S, speed > wanted + 4.0f);
 }
 
 void Autopilot::fight() {
@@ -434,6 +512,13 @@ void Autopilot::fight() {
   for (const Enemy& e : enemies)
     if (horizontalDistance(e.centre, position) < horizontalDistance(target->centre, position)) target = &e;
   target_ = target->object;
+  nearestEnemy_ = horizontalDistance(target->centre, position);
+  if (player->getComponent<ss::BikeController>()) {
+    liftFinger();
+    ride(*player, target->object->transform().position());
+    return;
+  }
+  dismounting_ = false;
 
   const auto* orbit = world_.findObjectOfType<ss::FreeLookOrbit>();
   const glm::vec3 pivot = orbit ? orbit->pivot() : position + glm::vec3(0.0f, 1.6f, 0.0f);
@@ -453,7 +538,16 @@ void Autopilot::fight() {
     // robot itself sees the target. Step sideways until both lines are clear.
     const ss::GameObject* camera = world_.findWithTag("MainCamera");
     const ss::GameObject* muzzle = world_.findByPath(player->name() + "/Muzzle");
-    bool clear = !muzzle || clearShot(muzzle->transform().position(), target->centre, target->object, player);
+    // The projectile is a ball, not a line: the gun's line must keep clear by its width too.
+    bool clear = true;
+    if (muzzle) {
+      const glm::vec3 from = muzzle->transform().position();
+      const glm::vec3 along = glm::normalize(target->centre - from);
+      const glm::vec3 side = glm::normalize(glm::cross(along, glm::vec3(0.0f, 1.0f, 0.0f))) * kShotClearance;
+      const glm::vec3 up(0.0f, kShotClearance, 0.0f);
+      for (const glm::vec3& offset : {glm::vec3(0.0f), side, -side, up, -up})
+        clear = clear && clearShot(from + offset, target->centre + offset, target->object, player);
+    }
     bool onTarget = false;
     if (camera) {
       const glm::vec3 from = camera->transform().position();

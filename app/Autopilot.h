@@ -9,7 +9,9 @@
 // walks a navigation-mesh path toward it with the movement keys while a finger dragged on
 // the free screen turns the view, stops at a safe distance (outside the robots' firing
 // range) with a clear line of sight, turns the view until the screen centre is on the robot
-// and taps the fire key when the gun is ready, and repeats until the level is won. A lost
+// and taps the fire key when the gun is ready, and repeats until the level is won. For a
+// long way with nobody near it transforms, rides the bike and transforms back, when that is
+// faster than walking even with the two transformations. A lost
 // level (time up, death) ends the run like a person giving up; through the menus it tries
 // the level again.
 //
@@ -86,7 +88,11 @@ class Autopilot {
   std::vector<Enemy> liveEnemies() const;
   bool clearShot(const glm::vec3& from, const glm::vec3& to, const ss::GameObject* target,
                  const ss::GameObject* self) const;
+  /// Refreshes the path to `goal` twice a second and drops corners within `cornerReached`;
+  /// returns the length of the way left, metres.
+  float followPath(const glm::vec3& position, const glm::vec3& goal, float cornerReached);
   void walkTo(const glm::vec3& playerPosition, const glm::vec3& goal, glm::vec3& lookDirection);
+  void ride(const ss::GameObject& bike, const glm::vec3& goal);
   void turnView(const glm::vec3& direction);
   void liftFinger();
   /// Clicks the UI object at `path` when it can be pressed, at most once every half second.
@@ -127,6 +133,10 @@ class Autopilot {
   int hitsAtLastShot_ = 0;
   std::int64_t repositionUntil_ = 0;
   bool repositionForward_ = true;
+  float nearestEnemy_ = 0.0f;
+  std::int64_t rideAllowedFrom_ = 0;
+  std::int64_t lastTransformFrame_ = -1000;
+  bool dismounting_ = false;
 
   // --- the finger that turns the view ---
   bool fingerDown_ = false;

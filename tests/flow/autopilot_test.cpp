@@ -111,6 +111,25 @@ TEST(Autopilot, GivesUpAtTimeUpWhenTheLevelCannotBeWonInItsTime) {
   EXPECT_NE(r.output.find("autopilot: level 5 time up in "), std::string::npos) << r.output;
 }
 
+TEST(Autopilot, RidesTheBikeForALongWayAndWinsSoonerThanOnFoot) {
+  // Level 1 with the robot starting at the far corner of the city from its enemy robot.
+  ss::testing::TempDir dir;
+  nlohmann::json scene = nlohmann::json::parse(readFile(STEELSHIFT_ASSET_DIR "/scenes/levels.json"));
+  for (auto& object : scene["objects"])
+    if (object["name"] == "SpawnPoints") object["children"][0]["position"] = {130.0, 0.0, 130.0};
+  std::ofstream(dir.path() / "levels.json") << scene.dump();
+  const auto r = ss::testing::runProgram("--headless --autopilot --verbose --scene " + (dir.path() / "levels.json").string() +
+                                             " --level 1 --fixed-dt 0.02 --frames 9000",
+                                         dir.path() / "data");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("autopilot: riding at"), std::string::npos) << "the bike carried the robot";
+  const std::string won = "autopilot: level 1 won in ";
+  const auto at = r.output.find(won);
+  ASSERT_NE(at, std::string::npos) << r.output;
+  // About 260 m: some 45 s on foot; riding most of it takes less, transformations included.
+  EXPECT_LT(std::stod(r.output.substr(at + won.size())), 45.0) << r.output.substr(at, 80);
+}
+
 TEST(Autopilot, ABadLevelRangeIsRefused) {
   ss::testing::TempDir data;
   for (const char* range : {"0-3", "5-2", "1-31", "two"}) {
