@@ -10,6 +10,7 @@
 #include "game/menus/LevelSelection.h"
 #include "game/player/RobotPlay.h"
 #include "game/state/Levels.h"
+#include "game/state/Scenes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/kits/BikeController.h"
@@ -113,10 +114,10 @@ std::optional<int> Autopilot::beforeFrame(std::int64_t frame) {
   if (!started_) {
     if (scene.empty()) return std::nullopt;
     started_ = true;
-    alone_ = scene == "levels";
+    alone_ = scene == scenes::Levels;
   }
   if (closeAdCard()) return std::nullopt;
-  if (scene == "levels") return inLevel();
+  if (scene == scenes::Levels) return inLevel();
   releaseAll();
   inAttempt_ = false;
   inMenus(scene);
@@ -172,14 +173,14 @@ void Autopilot::releaseAll() {
 
 void Autopilot::inMenus(const std::string& scene) {
   const int level = nextLevel_;
-  if (scene == "consent") {
+  if (scene == scenes::Consent) {
     press("Canvas/TermsPanel/Yes");
-  } else if (scene == "main") {
+  } else if (scene == scenes::Main) {
     if (isShown(world_, "Canvas/ExitDialogue")) press("Canvas/ExitDialogue/No");
     else press("Canvas/Play");
-  } else if (scene == "robotSelection") {
+  } else if (scene == scenes::RobotSelection) {
     press("Canvas/Select");
-  } else if (scene == "gunSelection") {
+  } else if (scene == scenes::GunSelection) {
     // The guns stand on a rack in the 3D scene: tap the first where the camera shows it.
     if (isShown(world_, "Canvas/Loading") || frame_ - lastClickFrame_ < 60) return;
     const ss::GameObject* gun = world_.findByPath("Rack/Gun1");
@@ -189,9 +190,9 @@ void Autopilot::inMenus(const std::string& scene) {
     const glm::vec3 centre = gun->transform().position() +
                              (gun->getComponent<ss::BoxCollider>() ? gun->getComponent<ss::BoxCollider>()->center : glm::vec3(0.0f));
     if (auto at = project(*camera, centre, device_.windowSize())) clickAt(*at);
-  } else if (scene == "missionSelection") {
+  } else if (scene == scenes::MissionSelection) {
     if (!isShown(world_, "Canvas/Loading")) press("Canvas/Missions/Mission" + std::to_string(levels::missionOf(level)));
-  } else if (scene == "levelSelection") {
+  } else if (scene == scenes::LevelSelection) {
     if (!isShown(world_, "Canvas/Loading")) press("Canvas/Levels/Level" + std::to_string(levels::positionOf(level)));
   }
 }
@@ -205,7 +206,6 @@ void Autopilot::startAttempt() {
   current_ = LevelResult{};
   current_.level = LevelSelection::LevelSelect;
   enemyHealth_.clear();
-  target_.reset();
   path_.clear();
   pathFrame_ = -1000;
   sidestepUntil_ = 0;
@@ -511,7 +511,6 @@ void Autopilot::fight() {
   const Enemy* target = &enemies.front();
   for (const Enemy& e : enemies)
     if (horizontalDistance(e.centre, position) < horizontalDistance(target->centre, position)) target = &e;
-  target_ = target->object;
   nearestEnemy_ = horizontalDistance(target->centre, position);
   if (player->getComponent<ss::BikeController>()) {
     liftFinger();

@@ -119,7 +119,6 @@ class Autopilot {
   double playStart_ = 0.0;
   LevelResult current_;
   std::unordered_map<const ss::GameObject*, float> enemyHealth_;
-  ss::Ref<ss::GameObject> target_;
   std::vector<glm::vec3> path_;
   std::int64_t pathFrame_ = -1000;
   glm::vec3 progressFrom_{0.0f};

@@ -26,8 +26,6 @@ class Program {
   /// when it cannot. run() calls it; whole-game tests call it and then step the world themselves.
   bool loadFirstScene();
   ss::World& world() { return *world_; }
-  /// The scripted player of --autopilot, or null.
-  Autopilot* autopilot() { return autopilot_.get(); }
 
  private:
   void setUpServices();
