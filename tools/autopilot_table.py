@@ -11,6 +11,7 @@ took and the hits on enemy robots.
 """
 import argparse
 import concurrent.futures
+import datetime
 import os
 import re
 import subprocess
@@ -32,6 +33,17 @@ def play(program, level):
     if not m:
         return level, None, completed, run.returncode
     return level, m.groups(), completed, run.returncode
+
+
+def measured_on():
+    # The date and the commit the figures belong to (marked when the tree had changes).
+    commit = subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"], capture_output=True, text=True)
+    dirty = subprocess.run(["git", "-C", ROOT, "status", "--porcelain", "--untracked-files=no"],
+                           capture_output=True, text=True)
+    rev = commit.stdout.strip() or "unknown"
+    if dirty.stdout.strip():
+        rev += " with uncommitted changes"
+    return f"{datetime.date.today().isoformat()} at commit {rev}"
 
 
 def main():
@@ -68,6 +80,7 @@ def main():
                 "Time is game time from Play to the success dialog (the 3-second finish delay included;\n"
                 "the limit is 180 s); health is what the player's robot has left; shots are presses the\n"
                 "gun took; hits are projectiles that took health off an enemy robot.\n\n")
+        f.write(f"Measured on {measured_on()}.\n\n")
         f.write("| level | outcome | time (s) | health | shots | hits |\n|---|---|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")
     print(f"wrote {a.out}; {failures} level(s) not won")
