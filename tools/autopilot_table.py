@@ -71,6 +71,7 @@ def main():
         rows.append(f"| {level} | {outcome} | {float(seconds):.1f} | {health} | {shots} | {hits} |")
         print(f"level {level}: {outcome} in {seconds} s, health {health}, shots {shots}, hits {hits}", flush=True)
 
+    stamp = measured_on()  # before the table file is opened, which changes the tree
     with open(a.out, "w") as f:
         f.write("# The autopilot through every level\n\n")
         f.write("The scripted player (`--autopilot`) plays each level headless with a fixed step of\n"
@@ -80,7 +81,7 @@ def main():
                 "Time is game time from Play to the success dialog (the 3-second finish delay included;\n"
                 "the limit is 180 s); health is what the player's robot has left; shots are presses the\n"
                 "gun took; hits are projectiles that took health off an enemy robot.\n\n")
-        f.write(f"Measured on {measured_on()}.\n\n")
+        f.write(f"Measured on {stamp}.\n\n")
         f.write("| level | outcome | time (s) | health | shots | hits |\n|---|---|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")
     print(f"wrote {a.out}; {failures} level(s) not won")
