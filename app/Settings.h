@@ -22,8 +22,11 @@ struct Settings {
   float rewardedVideoSeconds = 3.0f;
   float interstitialCloseAfterSeconds = 2.0f;
   // [links]
-  std::string promoFeedUrl = "http://127.0.0.1:8765/promo.json";
-  std::string exitFeedUrl = "http://127.0.0.1:8765/exit.json";
+  // The promotion feeds: the game's own by default ("asset:<path>" under assets/);
+  // a production build points them at the studio's web space (HTTP or HTTPS), and
+  // the game's own feeds still show until a download has brought all its pictures.
+  std::string promoFeedUrl = "asset:promo/feed.json";
+  std::string exitFeedUrl = "asset:promo/exit_feed.json";
   std::string storePageUrl = "https://play.google.com/store/apps/details?id=com.steelshift.game";
   std::string developerPageUrl = "https://play.google.com/store/apps/developer?id=Steelshift+Studio";
   std::string privacyPageUrl = "https://steelshift.example/privacy";

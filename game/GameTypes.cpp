@@ -4,6 +4,7 @@
 #include "game/cameras/Camera_touchPad_rotate.h"
 #include "game/cameras/MiniMapCameraFollow.h"
 #include "game/player/BikeUIControls.h"
+#include "game/player/ChosenRobotLook.h"
 #include "game/player/CarFunctionality.h"
 #include "game/player/RobotTransformation.h"
 #include "platform/kits/BikeAndCameraKitTypes.h"
@@ -25,6 +26,7 @@
 #include "game/menus/LoadingFirstScene.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MissionStory.h"
+#include "game/menus/MultiResGameObject.h"
 #include "game/menus/SplashScreen.h"
 #include "game/menus/StoryExit.h"
 #include "game/menus/StoryStart.h"
@@ -69,6 +71,7 @@ void registerLevelTypes(ss::TypeRegistry& r) {
       .field("rewardedCash", &G::rewardedCash)
       .method("btn_Play", &G::btn_Play)
       .method("HowToPlay", &G::HowToPlay)
+      .method("CloseHowToPlay", &G::CloseHowToPlay)
       .method("HideUI", &G::HideUI)
       .method("ShowUI", &G::ShowUI)
       .method("GameOver", &G::GameOver)
@@ -160,6 +163,7 @@ void registerPlayerTypes(ss::TypeRegistry& r) {
       .field("walkSpeed", &RobotLocomotion::walkSpeed)
       .field("gravity", &RobotLocomotion::gravity);
   r.add<PlayerFireInput>("PlayerFireInput")
+      .field("controlSets", &PlayerFireInput::controlSets)
       .method("FirePressed", &PlayerFireInput::FirePressed)
       .method("FireReleased", &PlayerFireInput::FireReleased);
 }
@@ -195,6 +199,7 @@ void registerMenuTypes(ss::TypeRegistry& r) {
 }
 
 void registerStartupTypes(ss::TypeRegistry& r) {
+  MultiResGameObject::bind(r);
   using U = UserConsentManager;
   r.add<U>("UserConsentManager")
       .field("TermsPanel", &U::TermsPanel)
@@ -245,6 +250,7 @@ void registerTransformationAndCameraTypes(ss::TypeRegistry& r) {
       .field("FreeLookCameraRig", &T::FreeLookCameraRig)
       .method("Transformation", &T::Transformation)
       .method("completeTransformation", &T::completeTransformation);
+  r.add<ChosenRobotLook>("ChosenRobotLook");
   r.add<BikeUIControls>("BikeUIControls")
       .method("BikeAccelForward", &BikeUIControls::BikeAccelForward)
       .method("BikeAccelBack", &BikeUIControls::BikeAccelBack)

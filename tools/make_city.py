@@ -12,6 +12,7 @@ the output is the same on every run:
 """
 
 import json
+import math
 import os
 import random
 import sys
@@ -32,7 +33,6 @@ BUILDING_COLOURS = [
 ROBOT_GREY = [0.45, 0.47, 0.50]
 ROBOT_RED = [0.75, 0.12, 0.10]
 ROBOT_DARK = [0.18, 0.18, 0.20]
-PLAYER_BLUE = [0.15, 0.35, 0.80]
 
 
 def r3(v):
@@ -117,14 +117,22 @@ def city(rng):
 # Spawn point i stands on an intersection; enemy robot i patrols a block one street
 # away from it, so it starts out of sight (over 20 m off) and passes within a short
 # walk of where the player of level i + 1 starts. No corner of a patrol is a spawn point.
-SPAWNS = [(1, 1, 45), (4, 1, -45), (2, 3, 180), (0, 4, 135), (5, 5, -135)]  # street indices and yaw
-PATROL_BLOCKS = [(2, 0), (3, 2), (2, 4), (0, 2), (4, 3)]                   # block indices
+SPAWNS = [(1, 1), (4, 1), (2, 3), (0, 4), (5, 5)]         # street indices
+PATROL_BLOCKS = [(2, 0), (3, 2), (2, 4), (0, 2), (4, 3)]  # block indices
 
 
 def spawn_points():
+    """Every spawn point looks down the street that leads most toward the middle of the
+    city (on a tie, the one toward its enemy's patrol), so a level starts looking and
+    walking into the streets, never out over the empty plain from an edge."""
     points = []
-    for i, (sx, sz, yaw) in enumerate(SPAWNS):
-        points.append(obj("Spawn%d" % i, [], position=[STREETS[sx], 0.0, STREETS[sz]], rotation=[0, yaw, 0]))
+    for i, (sx, sz) in enumerate(SPAWNS):
+        x, z = STREETS[sx], STREETS[sz]
+        px, pz = BLOCK_CENTRES[PATROL_BLOCKS[i][0]], BLOCK_CENTRES[PATROL_BLOCKS[i][1]]
+        streets = [(1, 0), (-1, 0), (0, 1), (0, -1)]
+        dx, dz = max(streets, key=lambda d: (round(-d[0] * x - d[1] * z, 3), d[0] * (px - x) + d[1] * (pz - z)))
+        yaw = math.degrees(math.atan2(-dx, -dz))  # forward (-Z) turned by yaw: (-sin, 0, -cos)
+        points.append(obj("Spawn%d" % i, [], position=[x, 0.0, z], rotation=[0, round(yaw, 1), 0]))
     return obj("SpawnPoints", [], points)
 
 
@@ -141,29 +149,61 @@ def waypoints(name, points):
 
 # ---------------------------------------------------------------- robots
 
-def robot_parts(body, accent):
+def robot_parts(body, accent, head="box", limbs=None):
     """Torso, Head, ArmLeft, ArmRight, LegLeft, LegRight: joints with boxes and cylinders under them."""
+    limbs = limbs or body
     return [
         obj("Torso", [], [box_part("Chest", [0, 0.35, 0], [0.9, 0.8, 0.5], body),
                           box_part("Plate", [0, 0.4, -0.27], [0.5, 0.4, 0.05], accent)],
             position=[0, 1.35, 0]),
-        obj("Head", [], [box_part("Skull", [0, 0.2, 0], [0.42, 0.38, 0.42], body),
+        obj("Head", [], [box_part("Skull", [0, 0.2, 0], [0.42, 0.38, 0.42], body, head),
                          box_part("Visor", [0, 0.22, -0.22], [0.34, 0.1, 0.03], accent),
                          box_part("Antenna", [0.12, 0.5, 0], [0.04, 0.25, 0.04], ROBOT_DARK, "cylinder")],
             position=[0, 2.15, 0]),
-        obj("ArmLeft", [], [box_part("UpperArm", [0, -0.35, 0], [0.22, 0.7, 0.22], body, "cylinder"),
+        obj("ArmLeft", [], [box_part("UpperArm", [0, -0.35, 0], [0.22, 0.7, 0.22], limbs, "cylinder"),
                             box_part("Fist", [0, -0.78, 0], [0.26, 0.22, 0.26], accent)],
             position=[-0.6, 2.0, 0]),
-        obj("ArmRight", [], [box_part("UpperArm", [0, -0.35, 0], [0.22, 0.7, 0.22], body, "cylinder"),
+        obj("ArmRight", [], [box_part("UpperArm", [0, -0.35, 0], [0.22, 0.7, 0.22], limbs, "cylinder"),
                              box_part("Gun", [0, -0.78, -0.15], [0.16, 0.16, 0.5], ROBOT_DARK, "cylinder")],
             position=[0.6, 2.0, 0]),
-        obj("LegLeft", [], [box_part("Thigh", [0, -0.35, 0], [0.26, 0.7, 0.26], body, "cylinder"),
+        obj("LegLeft", [], [box_part("Thigh", [0, -0.35, 0], [0.26, 0.7, 0.26], limbs, "cylinder"),
                             box_part("Foot", [0, -0.62, -0.08], [0.3, 0.14, 0.45], ROBOT_DARK)],
             position=[-0.25, 0.7, 0]),
-        obj("LegRight", [], [box_part("Thigh", [0, -0.35, 0], [0.26, 0.7, 0.26], body, "cylinder"),
+        obj("LegRight", [], [box_part("Thigh", [0, -0.35, 0], [0.26, 0.7, 0.26], limbs, "cylinder"),
                              box_part("Foot", [0, -0.62, -0.08], [0.3, 0.14, 0.45], ROBOT_DARK)],
             position=[0.25, 0.7, 0]),
     ]
+
+
+# The three robots of the robot-selection screen, in its order: body colour and head
+# shape as the shop shows them (limbs darker, a cyan visor). The player's forms carry
+# all three looks, "Look0" to "Look2" under every part, and show the chosen one.
+CHOSEN_ROBOTS = [([0.75, 0.75, 0.8], "box"), ([0.85, 0.3, 0.2], "cylinder"), ([0.25, 0.5, 0.9], "sphere")]
+VISOR_CYAN = [0.2, 0.9, 1.0]
+
+
+def dim(colour):
+    return [round(c * 0.6, 3) for c in colour]
+
+
+def chosen_robot_parts():
+    """The robot's joints with one "Look<k>" child per selectable robot holding its parts."""
+    looks = [robot_parts(body, VISOR_CYAN, head, dim(body)) for body, head in CHOSEN_ROBOTS]
+    joints = []
+    for j, joint in enumerate(looks[0]):
+        joint = dict(joint)
+        joint["children"] = [obj("Look%d" % k, [], look[j]["children"], active=(k == 0))
+                             for k, look in enumerate(looks)]
+        joints.append(joint)
+    return joints
+
+
+def chosen_looks(build):
+    """One "Look<k>" object per selectable robot, `build(body colour)` giving its children."""
+    return [obj("Look%d" % k, [], build(body), active=(k == 0)) for k, (body, _) in enumerate(CHOSEN_ROBOTS)]
+
+
+CHOSEN_LOOK = {"type": "ChosenRobotLook"}
 
 
 def enemy_robot(i):
@@ -180,8 +220,23 @@ def enemy_robot(i):
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "CapsuleCollider", "radius": 0.6, "height": 2.5, "center": [0, 1.25, 0]},
         {"type": "MiniMapMarker", "color": [1.0, 0.2, 0.2, 1.0]},
-    ], [obj("ReferenceMovingPoint", []), muzzle()] + robot_parts(ROBOT_GREY, ROBOT_RED),
+    ], [obj("ReferenceMovingPoint", []), enemy_muzzle()] + robot_parts(ROBOT_GREY, ROBOT_RED),
         tag="EnemyRobot", active=False, position=loop[0])
+
+
+# The enemy turns its whole body toward the player and fires along the muzzle's axis, so
+# the muzzle sits at the gun's height just in front of the body (clear of its capsule),
+# 0.3 m to the gun side, turned in so the rounds cross the facing line 3.5 m ahead: from
+# 1 to 7 m they pass within 0.4 m of the centre line, at 1.1 m high, through a standing
+# robot (0.5 m radius, 2.5 m tall) and through the bike's body (0.55 to 1.25 m high).
+ENEMY_MUZZLE_SIDE = 0.3
+ENEMY_MUZZLE_AHEAD = 0.75
+ENEMY_AIM_CROSSING = 3.5
+
+
+def enemy_muzzle():
+    toe_in = math.degrees(math.atan2(ENEMY_MUZZLE_SIDE, ENEMY_AIM_CROSSING - ENEMY_MUZZLE_AHEAD))
+    return obj("Muzzle", [], position=[ENEMY_MUZZLE_SIDE, 1.1, -ENEMY_MUZZLE_AHEAD], rotation=[0, toe_in, 0])
 
 
 def muzzle():
@@ -202,7 +257,8 @@ def player():
          "bulletSpawn": ref("Player/Muzzle"), "FireSpeed": 5000, "playerForm": 0},
         {"type": "RobotLocomotion", "joyStick": stick, "walkSpeed": 6.0},
         {"type": "MiniMapMarker", "color": [0.2, 0.6, 1.0, 1.0]},
-    ], [muzzle()] + robot_parts(PLAYER_BLUE, [0.9, 0.9, 0.95]) + [
+        CHOSEN_LOOK,
+    ], [muzzle()] + chosen_robot_parts() + [
         obj("Smoke", [{"type": "ParticleSystem", "emissionRate": 12, "lifetime": 1.6, "startSpeed": 1.5,
                        "startSize": 0.5, "endSize": 1.6, "startColor": [0.25, 0.25, 0.25, 0.8],
                        "endColor": [0.4, 0.4, 0.4, 0.0], "gravity": [0, 0.6, 0]}],
@@ -233,7 +289,8 @@ def enemy_car(i):
     return obj("EnemyCar%d" % i, [
         {"type": "CarDestruction", "Fire": {"template": "templates/fire.json"},
          "Explosion": {"template": "templates/explosion.json"}},
-        {"type": "Rigidbody", "mass": 900.0, "freezeRotationXZ": True},
+        # Kinematic while its agent drives it; the hit hands the wreck to the physics.
+        {"type": "Rigidbody", "mass": 900.0, "freezeRotationXZ": True, "isKinematic": True, "useGravity": False},
         {"type": "BoxCollider", "size": [2.0, 1.5, 4.2], "center": [0, 0.85, 0]},
         {"type": "NavMeshAgent", "speed": 8.0, "acceleration": 6.0, "radius": 1.2, "height": 1.6},
         {"type": "NavMeshMovement", "MovingPoints": ref("CarPaths/CarPath%d" % i), "targetSwitchDistance": 5.0},
@@ -281,6 +338,16 @@ def dialog(name, title, buttons, extra=None, components=None):
     return obj(name, comps, children, active=False)
 
 
+# The help panel's text, one line per row (the panel is 560 px wide at 22 px type).
+HELP_LINES = [
+    "Walk with the left stick or WASD; drag to look.",
+    "Fire with the FIRE button, Space or a click.",
+    "T or the T button turns you into the bike",
+    "and back (five seconds; health is kept).",
+    "Destroy every enemy robot before time runs out.",
+]
+
+
 def canvas():
     hud = obj("HUD", [rect([0.5, 0.5], [0, 0], [1280, 720])], [
         obj("TimeBar", [rect([0.5, 1.0], [0, -40], [240, 56]), {"type": "Image", "color": [0, 0, 0, 0.45]}],
@@ -299,10 +366,11 @@ def canvas():
         button("Help", "How to play", [130, -140], "HowToPlay"),
     ], extra=[text("LevelNo", "Level 1", [0.5, 0.5], [0, 70], [560, 50], font=34),
               text("Statement", "", [0.5, 0.5], [0, 0], [560, 80], font=26)])
-    help_panel = dialog("HowToPlay", "How to play", [button("Close", "Back", [0, -140], "Resume")],
-                        extra=[text("Controls", "Move with the stick or WASD, fire with the button or Space, "
-                                    "T to turn into the bike. Destroy every enemy robot before the time runs out.",
-                                    [0.5, 0.5], [0, 10], [560, 180], font=22)])
+    help_panel = dialog("HowToPlay", "How to play", [button("Close", "Back", [0, -140], "CloseHowToPlay")],
+                        extra=[obj("Controls", [rect([0.5, 0.5], [0, 10], [560, 180])], [
+                            text("Line%d" % n, line, [0.5, 0.5], [0, 60 - 30 * n], [560, 30], font=22)
+                            for n, line in enumerate(HELP_LINES)])])
+    help_panel["components"][1]["color"] = [0.05, 0.07, 0.1, 1.0]  # opaque over the mission statement
     pause = dialog("PauseDialog", "Paused", [
         button("Resume", "Resume", [0, 40], "Resume"),
         button("Restart", "Restart", [0, -40], "btn_restart"),
@@ -339,7 +407,7 @@ def canvas():
     ], active=False)
     swipe = obj("SwipeHint", [rect([0.5, 0.0], [0, 200], [400, 60])],
                 [text("Label", "Swipe to look around", [0.5, 0.5], [0, 0], [400, 60], font=26)], active=False)
-    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "screenMatchMode": "expand"},
                           rect([0.5, 0.5], [0, 0], [1280, 720])],
                [hud, robot_controls, bike_controls, swipe, statement, help_panel, pause, success,
                 failure("TimeUpDialog", "Time up"), failure("GameOverDialog", "Game over"), crash, next_panel])
@@ -388,10 +456,10 @@ def robot_joystick():
                                 {"type": "TouchJoystick", "joystickName": "LeftJoyStick", "knobFraction": 0.4}])
 
 
-def robot_fire_button():
+def robot_fire_button(position=(-150, 150)):
     """Held to fire: its press and release reach the fire input of the active player form."""
     binding = {"target": ref("PlayerControls"), "component": "PlayerFireInput"}
-    return obj("Fire", [rect([1.0, 0.0], [-150, 150], [150, 150]),
+    return obj("Fire", [rect([1.0, 0.0], list(position), [150, 150]),
                         {"type": "Image", "color": [0.9, 0.2, 0.2, 0.55]},
                         {"type": "Button", "onPress": [dict(binding, method="FirePressed")],
                          "onRelease": [dict(binding, method="FireReleased")]}],
@@ -400,7 +468,9 @@ def robot_fire_button():
 
 def player_controls():
     """Fire keys and button for the active form, and the walking animation fed by the left stick."""
-    return obj("PlayerControls", [{"type": "PlayerFireInput"}, {"type": "JoystickEvent", "animTransDamp": 0.1}])
+    return obj("PlayerControls", [
+        {"type": "PlayerFireInput", "controlSets": [ref("Canvas/RobotControls"), ref("Canvas/BikeControls")]},
+        {"type": "JoystickEvent", "animTransDamp": 0.1}])
 
 
 BIKE_RED = [0.80, 0.15, 0.12]
@@ -423,12 +493,16 @@ def bike_robot():
         {"type": "RobotPlay", "bulletPrefab": {"template": "templates/projectile.json"},
          "bulletSpawn": ref("Bike/Muzzle"), "FireSpeed": 5000, "playerForm": 1},
         {"type": "MiniMapMarker", "color": [0.2, 0.6, 1.0, 1.0]},
+        CHOSEN_LOOK,
     ], wheels + [
         box_part("Frame", [0, 0.75, 0], [0.35, 0.35, 1.5], BIKE_RED),
         box_part("Seat", [0, 1.0, 0.3], [0.4, 0.12, 0.6], ROBOT_DARK),
-        box_part("Rider", [0, 1.45, 0.15], [0.5, 0.7, 0.4], PLAYER_BLUE),
+        obj("Rider", [], chosen_looks(lambda body: [box_part("Body", [0, 1.45, 0.15], [0.5, 0.7, 0.4], body)])),
         box_part("Handlebar", [0, 1.15, -0.6], [0.8, 0.06, 0.06], ROBOT_DARK, "cylinder"),
         obj("Muzzle", [], position=[0.35, 0.9, -1.2]),
+        # What the follow camera looks at on the bike: above the road ahead, so that the
+        # screen centre (where the bike's gun aims) lies down the road, not at the bike.
+        obj("CameraTarget", [], position=[0, 1.8, -2.0]),
         obj("TransformRobotRef", [], position=[0, 0, 0]),
         obj("BasicRobotRef", [], position=[0, 0, 0]),
     ], tag="Player", active=False, position=[x, 0.05, z])
@@ -437,8 +511,8 @@ def bike_robot():
 def transformation_robot():
     """The model that plays the change between forms; its body and camera show only meanwhile."""
     return obj("TransformationRobot", [{"type": "Animator", "controller": "player_robot.controller.json",
-                                        "enabled": False}], [
-        obj("BodyMesh", [], robot_parts(PLAYER_BLUE, BIKE_RED) + [
+                                        "enabled": False}, CHOSEN_LOOK], [
+        obj("BodyMesh", [], chosen_robot_parts() + [
             obj("TransformationCamera", [{"type": "Camera", "fieldOfView": 55.0, "nearClip": 0.3,
                                           "farClip": 300.0, "depth": -1}],
                 position=[4.0, 3.0, 5.0], rotation=[-18, 38, 0]),
@@ -450,10 +524,10 @@ def camera_rig():
     """The player's camera rig: the follow camera (off until the first ride), the free-look
     orbit and the wall-clip protection for the robot, and the mount that moves MainCamera."""
     return obj("FreeLookCameraRig", [
-        {"type": "CameraFollow", "target": ref("Player"), "targetArray": [ref("Player"), ref("Bike")],
+        {"type": "CameraFollow", "target": ref("Player"), "targetArray": [ref("Player"), ref("Bike/CameraTarget")],
          "enabled": False},
         {"type": "FreeLookOrbit", "target": ref("Player"), "distance": 7.0, "pivotOffset": [0, 2.0, 0],
-         "pitch": 15.0},
+         "pitch": 15.0, "startBehindTarget": True},
         {"type": "WallClipProtection", "target": ref("Player"), "pivotOffset": [0, 2.0, 0]},
         {"type": "CameraMount", "cameraObject": ref("MainCamera")},
     ], position=[STREETS[1], 4.0, STREETS[1] + 7.0])
@@ -466,7 +540,8 @@ def minimap_camera():
          "depth": 5, "viewport": [0.79, 0.56, 0.2, 0.3], "clearFlags": "color",
          "backgroundColor": [0.2, 0.22, 0.25, 1.0]},
         {"type": "MiniMapCamera"},
-        {"type": "MiniMapCameraFollow", "target": ref("Player"), "height": 120.0, "player": [ref("Player")]},
+        {"type": "MiniMapCameraFollow", "target": ref("Player"), "height": 120.0,
+         "player": [ref("Player") for _ in CHOSEN_ROBOTS]},
     ], position=[STREETS[1], 120.0, STREETS[1]], rotation=[-90, 0, 0])
 
 
@@ -503,6 +578,7 @@ def add_transformation(objects):
         hold_button("Brake", "BRK", [-300, 120], [140, 140], "BikeAccelBack", 1.0, 0.0, [0.9, 0.6, 0.2, 0.5]),
         hold_button("HandBrake", "HB", [-130, 60], [120, 80], "BikeHandBrake", True, False, [0.9, 0.2, 0.2, 0.5]),
         transform_button([-470, 150]),
+        robot_fire_button([-300, 290]),  # the bike's own: above the brake, left of the throttle
     ]
     objects.extend([
         bike_robot(),
@@ -513,6 +589,52 @@ def add_transformation(objects):
         camera_rig(),
         minimap_camera(),
     ])
+
+
+def add_car_info(objects):
+    """Level 1's car button in the HUD and the panel it opens: the game stops while the
+    panel tells the player what enemy cars are; its Back button lets the game run again."""
+    by_name = {o["name"]: o for o in objects}
+    canvas_children = {c["name"]: c for c in by_name["Canvas"]["children"]}
+    car_button = button("Carbtn", "CARS", [90, -320], "Carbtn_func", target="CarInfo",
+                        component="CarFunctionality", size=(140, 60), colour=(0.85, 0.45, 0.1))
+    car_button["components"][0] = rect([0.0, 1.0], [90, -320], [140, 60])  # under the health bar, left edge
+    canvas_children["HUD"]["children"].append(car_button)
+    lines = ["Enemy cars patrol the streets.", "Ram one or shoot it: it catches fire,",
+             "explodes 3 seconds later and burns out.", "A ram costs you 5 health.",
+             "Cars are no targets: only robots count."]
+    by_name["Canvas"]["children"].append(dialog("CarPanel", "Enemy cars", [
+        button("Back", "Back", [0, -150], "Carbtn_panel_back", target="CarInfo", component="CarFunctionality"),
+    ], extra=[text("Line%d" % i, line, [0.5, 0.5], [0, 70 - 36 * i], [580, 36], font=24)
+              for i, line in enumerate(lines)]))
+    objects.append(obj("CarInfo", [{"type": "CarFunctionality", "Carbtn": ref("Canvas/HUD/Carbtn"),
+                                    "CarPanel": ref("Canvas/CarPanel")}]))
+
+
+def city_edge():
+    """Invisible walls a few metres past the outermost streets: the robot, the bike and a
+    knocked wreck stay in the city instead of leaving over the plain and off the ground."""
+    at, length, height = EXTENT + 4.0, 2 * EXTENT + 10.0, 6.0
+    walls = []
+    for name, position, size in (("North", [0, height / 2, -at], [length, height, 2.0]),
+                                 ("South", [0, height / 2, at], [length, height, 2.0]),
+                                 ("West", [-at, height / 2, 0], [2.0, height, length]),
+                                 ("East", [at, height / 2, 0], [2.0, height, length])):
+        walls.append(obj("Edge" + name, [{"type": "BoxCollider", "size": [1, 1, 1]}], position=position, scale=size))
+    return obj("CityEdge", [], walls)
+
+
+def add_look_hint(objects):
+    """Takes the swipe hint away again: it steps aside under every dialog and while the
+    robot's controls are hidden, and goes once the player has looked around or after 8 s."""
+    dialogs = ["MissionStatement", "HowToPlay", "PauseDialog", "SuccessDialog", "TimeUpDialog",
+               "GameOverDialog", "CrashDialog", "NextLevelPanel", "CarPanel"]
+    names = {c["name"] for o in objects if o["name"] == "Canvas" for c in o["children"]}
+    objects.append(obj("LookAroundHint", [{
+        "type": "LookAroundHint", "hint": ref("Canvas/SwipeHint"), "orbit": ref("FreeLookCameraRig"),
+        "lookedAroundDegrees": 45.0, "showSeconds": 8.0,
+        "hideWhileShown": [ref("Canvas/" + d) for d in dialogs if d in names],
+        "showOnlyWith": [ref("Canvas/RobotControls")]}]))
 
 
 def scene():
@@ -540,6 +662,9 @@ def scene():
         player_controls(),
     ]
     add_transformation(objects)
+    add_car_info(objects)
+    add_look_hint(objects)
+    objects.append(city_edge())
     return {"settings": settings, "objects": objects}
 
 

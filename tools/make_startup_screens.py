@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes the start-up scenes: assets/scenes/consent.json (the consent screen),
-SplashScreen.json (the intro video) and main.json (the main menu with its
-first-visit loading panel and exit dialog). Run from the repository root."""
+SplashScreen.json (the intro video and the push start-up) and main.json (the
+main menu with its first-visit loading panel, exit dialog, the strip of the
+studio's other games and the two promotional panels). Run from the repository
+root."""
 
+import copy
 import json
 
 BACKGROUND = [0.07, 0.09, 0.13, 1.0]
@@ -53,7 +56,7 @@ def button(name, label, position, method, target, component, size=(240, 64), col
 
 
 def canvas(children, order=0):
-    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "screenMatchMode": "expand",
                            "sortingOrder": order}, {"type": "RectTransform"}], children)
 
 
@@ -104,7 +107,9 @@ def splash_scene():
     black = obj("Camera", [{"type": "Camera", "clearFlags": "color", "backgroundColor": [0, 0, 0, 1]}])
     splash = obj("Splash", [{"type": "SplashScreen", "sceneToLoad": "main"},
                             {"type": "VideoScreen", "file": "BRM.mp4"}])
-    return scene([black, splash])
+    # The push service starts here, once per run and after the consent screen.
+    push = obj("PushStart", [{"type": "TidecallStart"}])
+    return scene([black, splash, push])
 
 
 # ---------------------------------------------------------------- main menu
@@ -113,13 +118,13 @@ def main_buttons():
     menu, c = "MainMenu", "MainMenu"
     side = (0.25, 0.3, 0.42)
     return [
-        button("Play", "PLAY", [0, 40], "btn_play", menu, c, size=(320, 90), colour=(0.2, 0.6, 0.3),
+        button("Play", "PLAY", [0, 90], "btn_play", menu, c, size=(320, 90), colour=(0.2, 0.6, 0.3),
                shortcut="Return", pad="South"),
-        button("Feedback", "Rate us", [-450, -230], "feedback", menu, c, size=(200, 60), colour=side),
-        button("MoreApps", "More games", [-225, -230], "more_apps", menu, c, size=(200, 60), colour=side),
-        button("Facebook", "Facebook", [225, -230], "facebook_clicked", menu, c, size=(200, 60), colour=side),
-        button("YouTube", "YouTube", [450, -230], "youtube_clicked", menu, c, size=(200, 60), colour=side),
-        button("Share", "Share", [0, -230], "facebookshare", menu, c, size=(200, 60), colour=side),
+        button("Feedback", "Rate us", [-450, -250], "feedback", menu, c, size=(200, 60), colour=side),
+        button("MoreApps", "More games", [-225, -250], "more_apps", menu, c, size=(200, 60), colour=side),
+        button("Facebook", "Facebook", [225, -250], "facebook_clicked", menu, c, size=(200, 60), colour=side),
+        button("YouTube", "YouTube", [450, -250], "youtube_clicked", menu, c, size=(200, 60), colour=side),
+        button("Share", "Share", [0, -250], "facebookshare", menu, c, size=(200, 60), colour=side),
         button("Privacy", "Privacy", [-110, 50], "privacy_policy", menu, c, size=(180, 50), colour=side,
                anchor=(1.0, 0.0)),
         # The back key opens the exit dialog through the menu itself, so this button has no shortcut.
@@ -149,14 +154,77 @@ def loading_panel():
     ])
 
 
+def icon_strip():
+    """The strip of the studio's other games, above the row of link buttons. It is
+    live from the start (the loading panel covers it and watches it fill)."""
+    return {"name": "PromoIconStrip", "template": "templates/promo_icon_strip.json",
+            "components": [{"type": "RectTransform", "anchoredPosition": [0, 150], "sizeDelta": [-240, 140]}]}
+
+
+def icon_panel():
+    """Shown by the loading panel once its bar is full: the strip's heading and the
+    button that opens the promotional interstitial panel."""
+    return obj("AdIconPanel", [rect([0.5, 0.0], [0, 318], [1040, 44])], [
+        text("Heading", "MORE GAMES FROM OUR STUDIO", [0.0, 0.5], [260, 0], [520, 40], font=22,
+             colour=[1, 0.85, 0.2, 1], bold=True),
+        button("SeeAll", "See all", [-80, 0], "CallAd", "Canvas/PromoPanels", "LocalInterstitialCall",
+               size=(150, 40), colour=(0.25, 0.3, 0.42), anchor=(1.0, 0.5)),
+    ], active=False)
+
+
+def promo_panels():
+    """The promotional interstitial and exit panels, written out from their template
+    so that the exit panel's yes and no also answer the main menu's exit question."""
+    with open("assets/templates/promo_panels.json") as f:
+        panels = json.load(f)
+    panels = copy.deepcopy(panels)
+    panels["name"] = "PromoPanels"
+    here = "Canvas/PromoPanels"
+
+    def rebase(node):
+        # Paths inside the template are relative to its root; in the scene they are full paths.
+        if isinstance(node, dict):
+            if set(node) == {"ref"} and isinstance(node["ref"], str):
+                r = node["ref"]
+                if r == ".":
+                    node["ref"] = here
+                elif r.startswith("./"):
+                    node["ref"] = here + "/" + r[2:]
+            for v in node.values():
+                rebase(v)
+        elif isinstance(node, list):
+            for v in node:
+                rebase(v)
+
+    rebase(panels)
+    menu = {"target": ref("MainMenu"), "component": "MainMenu"}
+    for child in panels["children"]:
+        if child["name"] != "ExitPanel":
+            continue
+        for b in child["children"]:
+            extra = {"Yes": "btn_yes", "No": "btn_no"}.get(b["name"])
+            if not extra:
+                continue
+            for comp in b["components"]:
+                if comp["type"] == "Button":
+                    comp["onClick"].append(dict(menu, method=extra))
+    return panels
+
+
+def promo_persistent():
+    """The run-long holders of the promotion pictures, kept across scene loads."""
+    return {"name": "PromoPersistent", "template": "templates/promo_persistent.json"}
+
+
 def main_scene():
     ui = canvas([
         backdrop(),
-        text("Title", "STEELSHIFT", [0.5, 1.0], [0, -110], [900, 110], font=96, colour=[1, 0.85, 0.2, 1], bold=True),
+        text("Title", "STEELSHIFT", [0.5, 1.0], [0, -90], [900, 110], font=96, colour=[1, 0.85, 0.2, 1], bold=True),
         *main_buttons(),
+        icon_strip(),
+        icon_panel(),
         exit_dialogue(),
-        # Filled by the promotion code: the icon strip of the maker's other games.
-        obj("AdIconPanel", [rect([0.5, 0.0], [0, 150], [1100, 120])], active=False),
+        promo_panels(),
         loading_panel(),
     ])
     menu = obj("MainMenu", [
@@ -166,7 +234,7 @@ def main_scene():
         {"type": "DailyBonus"}])
     loading = obj("LoadingManager", [{"type": "LoadingFirstScene", "loadingbar": ref("Canvas/LoadingPanel/LoadingBarFrame/LoadingBar"),
                                       "loadingPanel": ref("Canvas/LoadingPanel"), "AdIconPanel": ref("Canvas/AdIconPanel")}])
-    return scene([camera(), menu, loading, ui])
+    return scene([camera(), promo_persistent(), menu, loading, ui])
 
 
 if __name__ == "__main__":

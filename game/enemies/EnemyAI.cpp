@@ -34,8 +34,12 @@ void EnemyAI::takeAttackRateFromClip() {
 
 void EnemyAI::Update() {
   if (attackRatePending_) takeAttackRateFromClip();
-  if (ss::GameObject* player = world().findWithTag("Player")) target.reset(player);
-  if (!isAlive || !target) return;
+  // With no active player (both forms are hidden during the transformation) the robot
+  // skips its frame: it keeps the last target but neither turns toward it nor fires.
+  ss::GameObject* player = world().findWithTag("Player");
+  if (!player) return;
+  target.reset(player);
+  if (!isAlive) return;
   const float distance = glm::distance(target->transform().position(), transform().position());
   if (distance <= lookAtRange) {
     setPatrolling(false);

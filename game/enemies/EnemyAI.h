@@ -5,7 +5,8 @@
 //   d <= lookAtRange           stop, turn toward the player, clip "idle";
 //   d <= attackRange (alive)   also turn, clip "shoot", and a projectile every attackRate s.
 // The robot never walks toward the player. Nothing happens once isAlive is cleared
-// (the health component does that at the robot's death).
+// (the health component does that at the robot's death), nor in a frame in which no
+// object tagged "Player" is active (the robot then keeps its last target).
 
 #include "platform/core/Component.h"
 #include "platform/core/LoadContext.h"

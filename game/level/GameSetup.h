@@ -101,6 +101,10 @@ class GameSetup : public ss::Component {
   void btn_Play();
   /// Opens the help panel: countdown off, time scale 0.
   void HowToPlay();
+  /// The help panel's back button: closes the panel and leaves the player on the mission
+  /// statement it was opened from (time scale 1 again; the countdown stays as HowToPlay
+  /// left it, off until Resume).
+  void CloseHowToPlay();
   /// Hides every in-play object, then both control sets.
   void HideUI();
   /// Shows every in-play object and the control set of the current form.

@@ -41,7 +41,7 @@ void collectBodies(ss::GameObject& object, std::vector<ss::Rigidbody*>& out) {
 void HealthManager::Start() {
   playerDead = false;
   characterDead = false;
-  currentHealth = maxHealth;
+  if (!healthCarried_) currentHealth = maxHealth;
   MainCamera = world().find("MainCamera");
 }
 
@@ -103,6 +103,11 @@ void HealthManager::ApplyDamage(float hitDamage) {
   if (currentHealth > 0.0f || behaviour != BehaviourAction::player || characterDead) return;
   if (ss::Animator* animator = bodyAnimator(gameObject())) animator->SetBool("isDead", true);
   Invoke("FinishGame", kFinishGameDelaySeconds);
+}
+
+void HealthManager::carryHealth(float health) {
+  currentHealth = health;
+  healthCarried_ = true;
 }
 
 void HealthManager::FinishGame() {

@@ -40,7 +40,8 @@ class HealthManager : public ss::Component {
   /// The object named "MainCamera" carrying the level controller, found on the first frame.
   ss::Ref<ss::GameObject> MainCamera;
 
-  /// Full health; finds "MainCamera".
+  /// Full health (unless carried over from the other player form before this first
+  /// frame); finds "MainCamera".
   void Start() override;
   /// Health bar, smoke and the death check.
   void Update() override;
@@ -51,7 +52,13 @@ class HealthManager : public ss::Component {
   /// Ends the "isDead" animation (animator bool back to false).
   void FinishGame();
 
+  /// Gives this body `health` carried over from the other player form. A form shown for
+  /// the first time (the bike at the first change) keeps it through its first frame
+  /// instead of starting at maxHealth.
+  void carryHealth(float health);
+
  private:
   void PlayerDeath();
   void EnemyDeath();
+  bool healthCarried_ = false;
 };

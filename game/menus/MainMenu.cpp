@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "game/promo/FacebookScript.h"
+#include "game/promo/LocalInterstitialCall.h"
 #include "game/state/Keys.h"
 #include "game/state/Scenes.h"
 #include "platform/core/GameObject.h"
@@ -46,7 +47,15 @@ void MainMenu::Start() {
 
 void MainMenu::Update() {
   auto* input = world().service<ss::input::InputState>();
+  // While the promotional panel is up, the back key is its close key (the panel has
+  // already closed on it when this runs, hence last frame's view).
+  if (promoPanelWasUp_) return;
   if (input && input->backPressed() && !exitActive) Exit();
+}
+
+void MainMenu::LateUpdate() {
+  const ss::GameObject* promoPanel = LocalInterstitialCall::InterstAdCanvas.get();
+  promoPanelWasUp_ = promoPanel && promoPanel->activeInHierarchy();
 }
 
 void MainMenu::btn_play() {
@@ -69,11 +78,14 @@ void MainMenu::Exit() {
   setActive(exitDialogue, true);
   showMenuButtons(false);
   if (auto* ads = world().service<ss::AdMediation>()) ads->showInterstitial(kExitInterstitialPlacement);
+  // The promotional exit panel, once filled, shows the studio's other games over the question.
+  LocalInterstitialCall::CallExitAd();
 }
 
 void MainMenu::btn_no() {
   exitActive = false;
   setActive(exitDialogue, false);
+  setActive(LocalInterstitialCall::ExitAdCanvas, false);
   showMenuButtons(true);
 }
 

@@ -32,18 +32,22 @@ class MainMenu : public ss::Component {
   void Awake() override;
   /// Banner (0), return interstitial (1) after play, first-run cash, dialog closed.
   void Start() override;
-  /// The back key opens the exit dialog while it is closed.
+  /// The back key opens the exit dialog while it is closed (and the promotional panel,
+  /// whose close key it is, was not up at the end of the last frame).
   void Update() override;
+  /// Notes whether the promotional panel is up.
+  void LateUpdate() override;
 
   /// Loads the next scene in build order (robot selection).
   void btn_play();
   /// Loads "levelSelection".
   void begin();
-  /// Opens the exit dialog, hides the five menu buttons, interstitial at placement 0.
+  /// Opens the exit dialog, hides the five menu buttons, interstitial at placement 0;
+  /// then the promotional exit panel over it once that is filled.
   void Exit();
   /// Exit dialog yes: quits the application.
   void btn_yes();
-  /// Exit dialog no: closes the dialog and shows the five buttons again.
+  /// Exit dialog no: closes the dialog (and the promotional exit panel) and shows the five buttons again.
   void btn_no();
   /// Opens the game's store page.
   void feedback();
@@ -62,4 +66,6 @@ class MainMenu : public ss::Component {
   void openUrl(const std::string& url, const char* what);
   void designEvent(const std::string& event);
   void showMenuButtons(bool shown);
+
+  bool promoPanelWasUp_ = false;
 };

@@ -5,10 +5,22 @@
 #include "platform/input/InputState.h"
 #include "platform/ui/UiSystem.h"
 
-void PlayerFireInput::FirePressed() {
-  buttonHeld_ = true;
+bool PlayerFireInput::inPlay() const {
+  if (controlSets.empty()) return true;
+  for (const auto& set : controlSets)
+    if (set && set->activeInHierarchy()) return true;
+  return false;
+}
+
+void PlayerFireInput::fire() {
+  if (!inPlay()) return;
   if (ss::GameObject* player = world().findWithTag("Player"))
     if (auto* gun = player->getComponent<RobotPlay>()) gun->FireAction();
+}
+
+void PlayerFireInput::FirePressed() {
+  buttonHeld_ = true;
+  fire();
 }
 
 void PlayerFireInput::FireReleased() { buttonHeld_ = false; }
@@ -29,8 +41,6 @@ void PlayerFireInput::Update() {
   } else {
     mouseHeld_ = false;
   }
-  firing_ = buttonHeld_ || keysOrPad || mouseHeld_;
-  if (!firing_) return;
-  if (ss::GameObject* player = world().findWithTag("Player"))
-    if (auto* gun = player->getComponent<RobotPlay>()) gun->FireAction();
+  firing_ = (buttonHeld_ || keysOrPad || mouseHeld_) && inPlay();
+  if (firing_) fire();
 }

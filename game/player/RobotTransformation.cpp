@@ -38,7 +38,7 @@ void RobotTransformation::SetShown(const ss::Ref<ss::GameObject>& object, bool s
 void RobotTransformation::CopyHealth(const ss::Ref<ss::GameObject>& from, const ss::Ref<ss::GameObject>& to) {
   HealthManager* source = componentOf<HealthManager>(from);
   HealthManager* destination = componentOf<HealthManager>(to);
-  if (source && destination) destination->currentHealth = source->currentHealth;
+  if (source && destination) destination->carryHealth(source->currentHealth);
 }
 
 void RobotTransformation::SetMainCameraOn(bool on) {

@@ -28,11 +28,33 @@ void JSON_D::OnCross() {
   if (ourInterstitialAd) ourInterstitialAd->setActive(false);
 }
 
+promo::PictureList::Context JSON_D::pictureContext() {
+  auto* web = world().service<ss::web::WebClient>();
+  if (!web) throw std::runtime_error("no web client for the icon strip");
+  return {*web, log(), world().dataDir(), world().assetDir()};
+}
+
 ss::Routine JSON_D::load() {
   if (imageContainer::jsonDownloaded) {
-    StartCoroutine(Processjson(JsonContent));
+    StartCoroutine(Processjson(JsonContent, JsonOrigin));
     co_return;
   }
+  const bool webFeed = promo::isWebAddress(url);
+  // The game's own feed first (the address itself when it names one), so the strip
+  // is full within a frame or two whatever the network does.
+  const std::string own = webFeed ? bundledFeed : url;
+  if (own.empty() && !webFeed) log().error("the icon strip has no feed address");
+  const auto ownText = promo::readOwnFeed(world().assetDir(), own, log());
+  if (ownText) {
+    if (!webFeed) {
+      JsonContent = *ownText;
+      JsonOrigin = promo::FeedOrigin::Bundled;
+      imageContainer::jsonDownloaded = true;
+    }
+    StartCoroutine(Processjson(*ownText, promo::FeedOrigin::Bundled));
+  }
+  if (!webFeed) co_return;
+
   auto* web = world().service<ss::web::WebClient>();
   if (!web) {
     log().error("Downloading Failed with error: no web client is installed");
@@ -46,54 +68,129 @@ ss::Routine JSON_D::load() {
   co_await ss::WaitUntil{[pending = feed.get()] { return pending->done(); }};
   if (feed->error().empty()) {
     log().info("Downloading Success");
-    log().info(feed->text());
-    JsonContent = feed->text();
-    StartCoroutine(Processjson(JsonContent));
-    imageContainer::jsonDownloaded = true;
+    const std::string text = feed->text();
+    log().info(promo::feedForLog(text));
+    if (ownText) {
+      StartCoroutine(replaceWithDownload(text));
+    } else {
+      JsonContent = text;
+      JsonDocument.reset();
+      JsonOrigin = promo::FeedOrigin::Downloaded;
+      StartCoroutine(Processjson(JsonContent));
+      imageContainer::jsonDownloaded = true;
+    }
   } else {
     log().info("Downloading Failed with error" + feed->error());
   }
 }
 
-ss::Routine JSON_D::Processjson(std::string feedText) {
-  const nlohmann::json feed = nlohmann::json::parse(feedText);
-  const nlohmann::json& buttons = promo::feedList(feed, "buttons");
-  count = static_cast<float>(buttons.size());
+void JSON_D::addButton(const promo::DisplayImageSlot& shown, const std::string& link, promo::FeedOrigin origin,
+                       promo::DisplayImageSlot loaded) {
+  parseJSON record;
+  record.image = std::move(loaded);
+  record.link = link;
+  ss::Transform* under = parent ? &parent->transform() : nullptr;
+  ss::GameObject* button = prefabButton ? world().instantiate(prefabButton, under) : nullptr;
+  if (!button) throw std::runtime_error("JSON_D has no prefabButton to copy");
+  record.assingedButton = button;
+  promo::showOnButton(*button, shown, true);
+  button->transform().setLocalScale({1.0f, 1.0f, 1.0f});
+  if (promo::linkUsable(record.link, origin, log()))
+    promo::addLinkHandler(*button, gameObject(), "JSON_D", "action", record.link);
+  someClass.push_back(std::move(record));
+}
+
+ss::Routine JSON_D::Processjson(std::string feedText, promo::FeedOrigin origin) {
+  // Marks a pass over the game's own feed as under way while this routine lives.
+  struct OwnPass {
+    bool* running;
+    ~OwnPass() {
+      if (running) *running = false;
+    }
+  } ownPass{origin == promo::FeedOrigin::Bundled ? &ownPassRunning_ : nullptr};
+  if (ownPass.running) ownPassRunning_ = true;
+
+  std::shared_ptr<const nlohmann::json> feed;
+  if (JsonDocument && feedText == JsonContent) {
+    feed = JsonDocument;
+  } else if (origin == promo::FeedOrigin::Bundled) {
+    feed = std::make_shared<const nlohmann::json>(promo::parseFeed(feedText));
+  } else {
+    // A downloaded feed may be large: it is read off the main thread.
+    std::shared_future<promo::ParsedFeed> parsing = promo::parseInBackground(feedText);
+    co_await ss::WaitUntil{[pending = &parsing] { return promo::isReady(*pending); }};
+    if (!parsing.get().error.empty()) throw std::runtime_error(parsing.get().error);
+    feed = std::make_shared<const nlohmann::json>(parsing.get().document);
+  }
+  if (feedText == JsonContent) JsonDocument = feed;
+  const nlohmann::json& buttons = promo::feedList(*feed, "buttons");
+  const std::size_t used = promo::usedEntries(buttons);
+  count = static_cast<float>(used);
   if (initialized) co_return;
-  auto* web = world().service<ss::web::WebClient>();
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const nlohmann::json& entry = buttons[i];
-    parseJSON record;
-    imageContainer* container = imageContainer::instance;
+  imageContainer* container = imageContainer::instance;
+  if (!container) throw std::runtime_error("no imageContainer for the icon strip");
+  promo::PictureList pictures(pictureContext(), buttons, origin, container->images, "Downloading from the web");
+  if (pictures.startedReads()) {
+    co_await ss::NextFrame{};
+    container = imageContainer::instance;
     if (!container) throw std::runtime_error("no imageContainer for the icon strip");
+  }
+  for (std::size_t i = 0; i < used; ++i) {
+    const nlohmann::json& entry = buttons[i];
+    promo::DisplayImageSlot loaded;
     if (!promo::slotFilled(container->images, i)) {
-      if (!web) throw std::runtime_error("no web client for the icon strip");
-      promo::PictureFetch fetch(*web, log(), world().dataDir());
-      ss::web::DownloadHandle download;
-      promo::DisplayImageSlot image = fetch.begin(entry, download);
-      if (download) {
-        co_await ss::WaitUntil{[pending = download.get()] { return pending->done(); }};
-        image = fetch.finishDownload(entry, *download, "Downloading from the web");
-      }
-      // The container may have gone with its scene while the picture was downloaded.
+      if (!pictures.ready(i)) co_await ss::WaitUntil{[p = &pictures, i] { return p->ready(i); }};
+      loaded = pictures.take(i);
+      // The container may have gone with its scene while the picture was obtained.
       container = imageContainer::instance;
       if (!container) throw std::runtime_error("no imageContainer for the icon strip");
-      promo::fillSlot(container->images, i, image);
-      record.image = image;
+      promo::fillSlot(container->images, i, loaded);
     }
-    const promo::DisplayImageSlot shown = container->images[i];
-    record.link = promo::entryText(entry, "link");
-    ss::Transform* under = parent ? &parent->transform() : nullptr;
-    ss::GameObject* button = prefabButton ? world().instantiate(prefabButton, under) : nullptr;
-    if (!button) throw std::runtime_error("JSON_D has no prefabButton to copy");
-    record.assingedButton = button;
-    promo::showOnButton(*button, shown, true);
-    button->transform().setLocalScale({1.0f, 1.0f, 1.0f});
-    promo::addLinkHandler(*button, gameObject(), "JSON_D", "action", record.link);
-    someClass.push_back(std::move(record));
-    if (i + 1 == buttons.size()) {
+    addButton(container->images[i], promo::entryText(entry, "link"), origin, loaded);
+    if (i + 1 == used) {
       initialized = true;
       log().info("Initialized.");
     }
+  }
+}
+
+ss::Routine JSON_D::replaceWithDownload(std::string feedText) {
+  std::shared_future<promo::ParsedFeed> parsing = promo::parseInBackground(feedText);
+  co_await ss::WaitUntil{[pending = &parsing] { return promo::isReady(*pending); }};
+  const promo::ParsedFeed& parsed = parsing.get();
+  if (!parsed.error.empty()) {
+    log().warning("downloaded promotion feed not used (" + parsed.error + "); the game's own stays");
+    co_return;
+  }
+  auto feed = std::make_shared<const nlohmann::json>(parsed.document);
+  try {
+    const nlohmann::json& buttons = promo::feedList(*feed, "buttons");
+    const std::size_t used = promo::usedEntries(buttons);
+    if (used == 0) throw std::runtime_error("its \"buttons\" list is empty");
+    std::vector<std::string> links;
+    for (std::size_t i = 0; i < used; ++i) links.push_back(promo::entryText(buttons[i], "link"));
+    promo::DisplayImageSlots fresh;
+    promo::PictureList pictures(pictureContext(), buttons, promo::FeedOrigin::Downloaded, fresh,
+                                "Downloading from the web");
+    for (std::size_t i = 0; i < used; ++i) {
+      if (!pictures.ready(i)) co_await ss::WaitUntil{[p = &pictures, i] { return p->ready(i); }};
+      promo::fillSlot(fresh, i, pictures.takeObtained(i));  // only a feed whose every picture came replaces
+    }
+    while (ownPassRunning_) co_await ss::NextFrame{};
+    imageContainer* container = imageContainer::instance;
+    if (!container) throw std::runtime_error("no imageContainer for the icon strip");
+    for (const parseJSON& record : someClass)
+      if (ss::GameObject* old = record.assingedButton.get()) world().destroy(old);
+    container->images = fresh;
+    count = static_cast<float>(used);
+    for (std::size_t i = 0; i < used; ++i) addButton(fresh[i], links[i], promo::FeedOrigin::Downloaded, fresh[i]);
+    initialized = true;
+    JsonContent = std::move(feedText);
+    JsonDocument = feed;
+    JsonOrigin = promo::FeedOrigin::Downloaded;
+    imageContainer::jsonDownloaded = true;
+    log().info("Initialized.");
+  } catch (const std::exception& e) {
+    log().warning(std::string("downloaded promotion feed not used (") + e.what() + "); the game's own stays");
   }
 }

@@ -1,9 +1,13 @@
 #pragma once
-// The icon strip of the maker's other games: downloads the promotion feed once
-// per run (later passes reuse its text), and builds one icon button per entry of
-// its "buttons" under `parent`, with pictures from the run's picture slots, the
-// cache files in the data folder or the web, in feed order.
+// The icon strip of the maker's other games. The game's own feed (shipped with it)
+// fills the strip at once, so a player without network gets a full strip; a feed
+// downloaded from `url` then takes its place once all its pictures are in, and a
+// download that fails, hangs or brings garbage leaves the game's own in place.
+// The feed text is kept for the run (later passes reuse it); buttons are built
+// under `parent`, with pictures from the run's picture slots, the cache files in
+// the data folder, the game's own pictures or the web, in feed order.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +18,17 @@
 
 class JSON_D : public ss::Component {
  public:
-  /// The feed text of the last successful download, kept for the run.
+  /// The feed text of the last successful download (or the game's own feed when `url` names it), kept for the run.
   static inline std::string JsonContent;
+  /// JsonContent parsed, and where it came from (later passes build from it in the frame they start).
+  static inline std::shared_ptr<const nlohmann::json> JsonDocument;
+  static inline promo::FeedOrigin JsonOrigin = promo::FeedOrigin::Downloaded;
 
   /// The feed URL; filled from PromoSettings::promoFeedUrl when the scene leaves it empty.
+  /// An "asset:<path>" address names a feed shipped with the game.
   std::string url;
+  /// The game's own feed ("asset:<path>"), built first whatever `url` is; empty for none.
+  std::string bundledFeed;
   /// Container the icon buttons are created under (set by imageScroller).
   ss::Ref<ss::GameObject> parent;
   /// Copied once per entry: an Image and Button with a child Text label.
@@ -27,7 +37,7 @@ class JSON_D : public ss::Component {
   /// Hidden by OnCross.
   ss::Ref<ss::GameObject> ourInterstitialAd;
 
-  /// Number of entries in the current feed's "buttons", set at the start of each pass.
+  /// Number of entries used from the current feed's "buttons", set at the start of each pass.
   float count = 0.0f;
   /// True once a pass has built the last entry.
   bool initialized = false;
@@ -47,6 +57,17 @@ class JSON_D : public ss::Component {
 
   /// The feed load routine.
   ss::Routine load();
-  /// A building pass over a feed text.
-  ss::Routine Processjson(std::string feedText);
+  /// A building pass over a feed text of `origin`.
+  ss::Routine Processjson(std::string feedText, promo::FeedOrigin origin = promo::FeedOrigin::Downloaded);
+  /// Replaces the strip with a downloaded feed once all its pictures are in; the strip stays as it is otherwise.
+  ss::Routine replaceWithDownload(std::string feedText);
+
+ private:
+  /// Copies the button template for entry `i` showing `shown`, its press opening `link`, and keeps its record.
+  void addButton(const promo::DisplayImageSlot& shown, const std::string& link, promo::FeedOrigin origin,
+                 promo::DisplayImageSlot loaded);
+  promo::PictureList::Context pictureContext();
+
+  /// A pass over the game's own feed is under way (a replacement waits for it).
+  bool ownPassRunning_ = false;
 };

@@ -1,5 +1,7 @@
 #include "game/promo/JSON_Interstitials.h"
 
+#include <algorithm>
+
 #include "game/promo/imageContainer.h"
 #include "platform/core/World.h"
 #include "platform/services/PromoSettings.h"
@@ -8,12 +10,22 @@
 
 namespace {
 
-/// Obtains entry `i`'s picture into `slots` unless the slot holds one; for the panels' passes.
-/// Written as a routine body fragment: the caller awaits `download` when it is set.
-ss::web::WebClient& webOf(ss::World& world) {
-  auto* web = world.service<ss::web::WebClient>();
-  if (!web) throw std::runtime_error("no web client for the promotional panels");
-  return *web;
+/// The picture slots of a panel in the run's containers; throws when the container is missing.
+promo::DisplayImageSlots& panelSlots(bool forExit) {
+  if (forExit) {
+    if (!imageContainerExit::instance) throw std::runtime_error("no imageContainerExit for the exit panel");
+    return imageContainerExit::instance->interstitials;
+  }
+  if (!imageContainer::instance) throw std::runtime_error("no imageContainer for the interstitial panel");
+  return imageContainer::instance->interstitials;
+}
+
+bool& panelReady(bool forExit) {
+  return forExit ? JSON_Interstitials::exitInterstitialinitialized : JSON_Interstitials::initializedInterstitials;
+}
+
+promo::UsedFeed& usedFeed(bool forExit) {
+  return forExit ? JSON_Interstitials::usedExitFeed : JSON_Interstitials::usedPromoFeed;
 }
 
 }  // namespace
@@ -37,92 +49,164 @@ void JSON_Interstitials::action(std::string link) {
   else log().warning("no URL opener: " + link + " not opened");
 }
 
-ss::Routine JSON_Interstitials::load() { return fetchFeed(url, false); }
+promo::PictureList::Context JSON_Interstitials::pictureContext() {
+  auto* web = world().service<ss::web::WebClient>();
+  if (!web) throw std::runtime_error("no web client for the promotional panels");
+  return {*web, log(), world().dataDir(), world().assetDir()};
+}
 
-ss::Routine JSON_Interstitials::loadExit() { return fetchFeed(urlExit, true); }
+ss::Routine JSON_Interstitials::load() { return fetchFeed(url, bundledFeed, false); }
 
-ss::Routine JSON_Interstitials::fetchFeed(std::string feedUrl, bool forExit) {
-  if (forExit ? exitInterstitialinitialized : initializedInterstitials) co_return;
-  ss::web::DownloadHandle feed = webOf(world()).downloadText(feedUrl);
+ss::Routine JSON_Interstitials::loadExit() { return fetchFeed(urlExit, bundledExitFeed, true); }
+
+ss::Routine JSON_Interstitials::loadImages(std::string feedText) {
+  return panelPass(std::move(feedText), nullptr, promo::FeedOrigin::Downloaded, false, Pass::Fill);
+}
+
+ss::Routine JSON_Interstitials::loadImagesForExit(std::string feedText) {
+  return panelPass(std::move(feedText), nullptr, promo::FeedOrigin::Downloaded, true, Pass::Fill);
+}
+
+ss::Routine JSON_Interstitials::fetchFeed(std::string feedUrl, std::string ownFeed, bool forExit) {
+  const bool webFeed = promo::isWebAddress(feedUrl);
+  bool replace = false;
+  if (panelReady(forExit)) {
+    // Filled earlier in this run: this panel shows the same pictures at once.
+    const promo::UsedFeed& used = usedFeed(forExit);
+    if (used.document) StartCoroutine(panelPass("", used.document, used.origin, forExit, Pass::Rebuild));
+    if (used.downloaded || !webFeed) co_return;
+    replace = true;
+  } else {
+    // The game's own feed first (the address itself when it names one).
+    if (const auto text = promo::readOwnFeed(world().assetDir(), webFeed ? ownFeed : feedUrl, log())) {
+      StartCoroutine(panelPass(*text, nullptr, promo::FeedOrigin::Bundled, forExit, Pass::Fill));
+      replace = true;
+    }
+    if (!webFeed) co_return;
+  }
+  auto* web = world().service<ss::web::WebClient>();
+  if (!web) throw std::runtime_error("no web client for the promotional panels");
+  ss::web::DownloadHandle feed = web->downloadText(feedUrl);
   co_await ss::WaitUntil{[pending = feed.get()] { return pending->done(); }};
   if (feed->error().empty()) {
-    log().info(feed->text());
-    StartCoroutine(forExit ? loadImagesForExit(feed->text()) : loadImages(feed->text()));
+    const std::string text = feed->text();
+    log().info(promo::feedForLog(text));
+    StartCoroutine(panelPass(text, nullptr, promo::FeedOrigin::Downloaded, forExit, replace ? Pass::Replace : Pass::Fill));
   } else {
     log().info("ERROR: " + feed->error());
   }
 }
 
-ss::Routine JSON_Interstitials::loadImages(std::string feedText) {
-  const nlohmann::json feed = nlohmann::json::parse(feedText);
-  if (initializedInterstitials) co_return;
-  const nlohmann::json& list = promo::feedList(feed, "interstitial");
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const nlohmann::json& entry = list[i];
-    parseAds record;
-    record.link = promo::entryText(entry, "link");
-    if (!imageContainer::instance) throw std::runtime_error("no imageContainer for the interstitial panel");
-    if (!promo::slotFilled(imageContainer::instance->interstitials, i)) {
-      promo::PictureFetch fetch(webOf(world()), log(), world().dataDir());
-      ss::web::DownloadHandle download;
-      promo::DisplayImageSlot image = fetch.begin(entry, download);
-      if (download) {
-        co_await ss::WaitUntil{[pending = download.get()] { return pending->done(); }};
-        image = fetch.finishDownload(entry, *download, "Interstitial Downloading from the web");
-      }
-      if (!imageContainer::instance) throw std::runtime_error("no imageContainer for the interstitial panel");
-      promo::fillSlot(imageContainer::instance->interstitials, i, image);
-      record.image = image;
-      log().info("Image Containder has reached" + std::to_string(promo::filledSlots(imageContainer::instance->interstitials)));
-    }
-    const promo::DisplayImageSlot shown = imageContainer::instance->interstitials[i];
+void JSON_Interstitials::showEntry(bool forExit, std::size_t i, const promo::DisplayImageSlot& shown,
+                                   const std::string& link, promo::FeedOrigin origin, promo::DisplayImageSlot loaded) {
+  parseAds record;
+  record.link = link;
+  record.image = std::move(loaded);
+  const bool usable = promo::linkUsable(link, origin, log());
+  if (forExit) {
+    if (i >= ExitPanelBtns.size() || !ExitPanelBtns[i])
+      throw std::runtime_error("exit panel has no button " + std::to_string(i) + " for its feed entry");
+    ss::GameObject& button = *ExitPanelBtns[i];
+    // A button refilled from a newer feed keeps no press of the earlier one.
+    if (usable) promo::addLinkHandler(button, gameObject(), "JSON_Interstitials", "action", link);
+    else promo::clearLinkHandler(button, gameObject(), "JSON_Interstitials", "action");
+    promo::showOnButton(button, shown, false);
+    button.setActive(true);
+  } else {
     ss::Transform* under = parentInterstitial ? &parentInterstitial->transform() : nullptr;
     ss::GameObject* button = prefabInterstitialButton ? world().instantiate(prefabInterstitialButton, under) : nullptr;
     if (!button) throw std::runtime_error("JSON_Interstitials has no prefabInterstitialButton to copy");
     record.assingedButton = button;
+    rowButtons_.push_back(button);
     promo::showOnButton(*button, shown, true);
-    promo::addLinkHandler(*button, gameObject(), "JSON_Interstitials", "action", record.link);
-    someAdsClass.push_back(std::move(record));
-    if (i + 1 == list.size()) {
-      initializedInterstitials = true;
-      log().info("Initialized.");
-    }
+    if (usable) promo::addLinkHandler(*button, gameObject(), "JSON_Interstitials", "action", link);
   }
+  someAdsClass.push_back(std::move(record));
 }
 
-ss::Routine JSON_Interstitials::loadImagesForExit(std::string feedText) {
-  const nlohmann::json feed = nlohmann::json::parse(feedText);
-  if (exitInterstitialinitialized) co_return;
-  const nlohmann::json& list = promo::feedList(feed, "interstitial");
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const nlohmann::json& entry = list[i];
-    parseAds record;
-    if (!imageContainerExit::instance) throw std::runtime_error("no imageContainerExit for the exit panel");
-    if (!promo::slotFilled(imageContainerExit::instance->interstitials, i)) {
-      promo::PictureFetch fetch(webOf(world()), log(), world().dataDir());
-      ss::web::DownloadHandle download;
-      promo::DisplayImageSlot image = fetch.begin(entry, download);
-      if (download) {
-        co_await ss::WaitUntil{[pending = download.get()] { return pending->done(); }};
-        image = fetch.finishDownload(entry, *download, "Interstitial Downloading from the web");
-      }
-      if (!imageContainerExit::instance) throw std::runtime_error("no imageContainerExit for the exit panel");
-      promo::fillSlot(imageContainerExit::instance->interstitials, i, image);
-      record.image = image;
-      log().info("Image Containder has reached" +
-                 std::to_string(promo::filledSlots(imageContainerExit::instance->interstitials)));
+ss::Routine JSON_Interstitials::panelPass(std::string feedText, std::shared_ptr<const nlohmann::json> feed,
+                                          promo::FeedOrigin origin, bool forExit, Pass pass) {
+  // Counts the passes a replacement has to wait for while this routine lives.
+  struct Running {
+    int* count;
+    ~Running() {
+      if (count) --*count;
     }
-    const promo::DisplayImageSlot shown = imageContainerExit::instance->interstitials[i];
-    record.link = promo::entryText(entry, "link");
-    if (i >= ExitPanelBtns.size() || !ExitPanelBtns[i])
-      throw std::runtime_error("exit panel has no button " + std::to_string(i) + " for its feed entry");
-    ss::GameObject& button = *ExitPanelBtns[i];
-    promo::addLinkHandler(button, gameObject(), "JSON_Interstitials", "action", record.link);
-    promo::showOnButton(button, shown, false);
-    button.setActive(true);
-    someAdsClass.push_back(std::move(record));
-    if (i + 1 == list.size()) {
-      exitInterstitialinitialized = true;
+  } running{pass == Pass::Replace ? nullptr : &fillsRunning_[forExit ? 1 : 0]};
+  if (running.count) ++*running.count;
+
+  if (!feed) {
+    if (origin == promo::FeedOrigin::Bundled) {
+      feed = std::make_shared<const nlohmann::json>(promo::parseFeed(feedText));
+    } else {
+      // A downloaded feed may be large: it is read off the main thread.
+      std::shared_future<promo::ParsedFeed> parsing = promo::parseInBackground(feedText);
+      co_await ss::WaitUntil{[pending = &parsing] { return promo::isReady(*pending); }};
+      if (!parsing.get().error.empty()) {
+        log().warning("promotion feed not used: " + parsing.get().error);
+        co_return;
+      }
+      feed = std::make_shared<const nlohmann::json>(parsing.get().document);
+    }
+  }
+  bool& ready = panelReady(forExit);
+  if (pass == Pass::Fill && ready) co_return;
+
+  if (pass == Pass::Replace) {
+    try {
+      const nlohmann::json& list = promo::feedList(*feed, "interstitial");
+      std::size_t used = promo::usedEntries(list);
+      if (forExit) used = std::min(used, ExitPanelBtns.size());
+      if (used == 0) throw std::runtime_error("its \"interstitial\" list is empty");
+      std::vector<std::string> links;
+      for (std::size_t i = 0; i < used; ++i) links.push_back(promo::entryText(list[i], "link"));
+      promo::DisplayImageSlots fresh;
+      promo::PictureList pictures(pictureContext(), list, origin, fresh, "Interstitial Downloading from the web");
+      for (std::size_t i = 0; i < used; ++i) {
+        if (!pictures.ready(i)) co_await ss::WaitUntil{[p = &pictures, i] { return p->ready(i); }};
+        promo::fillSlot(fresh, i, pictures.takeObtained(i));  // only a feed whose every picture came replaces
+      }
+      while (fillsRunning_[forExit ? 1 : 0] > 0) co_await ss::NextFrame{};
+      panelSlots(forExit) = fresh;
+      if (forExit) {
+        for (std::size_t i = used; i < ExitPanelBtns.size(); ++i)
+          if (ExitPanelBtns[i]) ExitPanelBtns[i]->setActive(false);
+      } else {
+        for (const auto& old : rowButtons_)
+          if (ss::GameObject* o = old.get()) world().destroy(o);
+        rowButtons_.clear();
+      }
+      for (std::size_t i = 0; i < used; ++i) showEntry(forExit, i, fresh[i], links[i], origin, fresh[i]);
+      ready = true;
+      usedFeed(forExit) = {feed, origin, true};
+      log().info("Initialized.");
+    } catch (const std::exception& e) {
+      log().warning(std::string("downloaded promotion feed not used (") + e.what() + "); the game's own stays");
+    }
+    co_return;
+  }
+
+  const nlohmann::json& list = promo::feedList(*feed, "interstitial");
+  const std::size_t used = promo::usedEntries(list);
+  promo::PictureList pictures(pictureContext(), list, origin, panelSlots(forExit),
+                              "Interstitial Downloading from the web");
+  if (pictures.startedReads()) co_await ss::NextFrame{};
+  for (std::size_t i = 0; i < used; ++i) {
+    const nlohmann::json& entry = list[i];
+    std::string link;
+    if (!forExit) link = promo::entryText(entry, "link");
+    promo::DisplayImageSlot loaded;
+    if (!promo::slotFilled(panelSlots(forExit), i)) {
+      if (!pictures.ready(i)) co_await ss::WaitUntil{[p = &pictures, i] { return p->ready(i); }};
+      loaded = pictures.take(i);
+      promo::fillSlot(panelSlots(forExit), i, loaded);
+      log().info("Image Containder has reached" + std::to_string(promo::filledSlots(panelSlots(forExit))));
+    }
+    if (forExit) link = promo::entryText(entry, "link");
+    showEntry(forExit, i, panelSlots(forExit)[i], link, origin, loaded);
+    if (i + 1 == used) {
+      ready = true;
+      usedFeed(forExit) = {feed, origin, origin == promo::FeedOrigin::Downloaded || !promo::isWebAddress(forExit ? urlExit : url)};
       log().info("Initialized.");
     }
   }

@@ -1,10 +1,14 @@
 #pragma once
-// The promotional panels filled from the web once per run: the interstitial
-// panel's scrolling row from the promotion feed's "interstitial" list, and the
-// exit panel's picture buttons from the exit feed's "interstitial" list. Both
-// feeds are downloaded when the component is created; pictures follow the icon
-// strip's cache rules.
+// The promotional panels, filled once per run: the interstitial panel's scrolling
+// row from the promotion feed's "interstitial" list, and the exit panel's picture
+// buttons from the exit feed's "interstitial" list. The game's own feeds (shipped
+// with it) fill both panels at once; feeds downloaded from `url` and `urlExit`
+// then take their place once all their pictures are in, and a download that
+// fails, hangs or brings garbage leaves the game's own in place. A panel created
+// after its feed was used in this run is rebuilt from the run's pictures in the
+// frame it starts, without network. Pictures follow the icon strip's cache rules.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,16 @@
 #include "platform/core/Component.h"
 #include "platform/core/LoadContext.h"
 #include "platform/ui/UiComponents.h"
+
+namespace promo {
+/// A feed a promotional panel was filled from in this run.
+struct UsedFeed {
+  std::shared_ptr<const nlohmann::json> document;
+  FeedOrigin origin = FeedOrigin::Downloaded;
+  /// The downloaded feed has been applied: it is not fetched again in this run.
+  bool downloaded = false;
+};
+}  // namespace promo
 
 class JSON_Interstitials : public ss::Component {
  public:
@@ -21,9 +35,13 @@ class JSON_Interstitials : public ss::Component {
   static inline bool exitInterstitialinitialized = false;
 
   /// The promotion feed URL; filled from PromoSettings::promoFeedUrl when the scene leaves it empty.
+  /// An "asset:<path>" address names a feed shipped with the game.
   std::string url;
   /// The exit feed URL; filled from PromoSettings::exitFeedUrl when the scene leaves it empty.
   std::string urlExit;
+  /// The game's own promotion and exit feeds ("asset:<path>"), built first; empty for none.
+  std::string bundledFeed;
+  std::string bundledExitFeed;
   /// Container of the interstitial panel's row.
   ss::Ref<ss::GameObject> parentInterstitial;
   /// Copied once per interstitial entry: an Image and Button with a child Text label.
@@ -46,8 +64,31 @@ class JSON_Interstitials : public ss::Component {
 
   ss::Routine load();
   ss::Routine loadExit();
-  /// Downloads the feed at `feedUrl` and, when it came, fills the interstitial (or exit) panel.
-  ss::Routine fetchFeed(std::string feedUrl, bool forExit);
+  /// Fills the interstitial (or exit) panel: the game's own feed at once, then the one at `feedUrl`.
+  ss::Routine fetchFeed(std::string feedUrl, std::string ownFeed, bool forExit);
   ss::Routine loadImages(std::string feedText);
   ss::Routine loadImagesForExit(std::string feedText);
+
+  /// What a panel pass does: fill an unfilled panel entry by entry; rebuild a panel
+  /// of this run from its pictures; or replace what the panel shows once all the
+  /// new pictures are in.
+  enum class Pass { Fill, Rebuild, Replace };
+  /// One pass over a feed for the interstitial (or exit) panel; `feed` is parsed already, or null.
+  ss::Routine panelPass(std::string feedText, std::shared_ptr<const nlohmann::json> feed, promo::FeedOrigin origin,
+                        bool forExit, Pass pass);
+
+  /// The feeds the two panels were filled from in this run, for panels created later.
+  static inline promo::UsedFeed usedPromoFeed;
+  static inline promo::UsedFeed usedExitFeed;
+
+ private:
+  promo::PictureList::Context pictureContext();
+  /// Puts entry `i` on the panel: a new row button, or exit button i (shown).
+  void showEntry(bool forExit, std::size_t i, const promo::DisplayImageSlot& shown, const std::string& link,
+                 promo::FeedOrigin origin, promo::DisplayImageSlot loaded);
+
+  /// The row buttons built by this component.
+  std::vector<ss::Ref<ss::GameObject>> rowButtons_;
+  /// A pass other than a replacement is under way, per panel (a replacement waits for it).
+  int fillsRunning_[2] = {0, 0};
 };

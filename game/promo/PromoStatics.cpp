@@ -8,6 +8,10 @@
 
 void resetPromoStatics() {
   JSON_D::JsonContent.clear();
+  JSON_D::JsonDocument.reset();
+  JSON_D::JsonOrigin = promo::FeedOrigin::Downloaded;
+  JSON_Interstitials::usedPromoFeed = {};
+  JSON_Interstitials::usedExitFeed = {};
   imageContainer::instance = nullptr;
   imageContainer::jsonDownloaded = false;
   imageContainerExit::instance = nullptr;

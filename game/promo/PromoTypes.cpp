@@ -14,6 +14,7 @@
 void registerPromoTypes(ss::TypeRegistry& r) {
   r.add<JSON_D>("JSON_D")
       .field("url", &JSON_D::url)
+      .field("bundledFeed", &JSON_D::bundledFeed)
       .field("parent", &JSON_D::parent)
       .field("prefabButton", &JSON_D::prefabButton)
       .field("horizontalScrollbar", &JSON_D::horizontalScrollbar)
@@ -30,6 +31,8 @@ void registerPromoTypes(ss::TypeRegistry& r) {
   r.add<JSON_Interstitials>("JSON_Interstitials")
       .field("url", &JSON_Interstitials::url)
       .field("urlExit", &JSON_Interstitials::urlExit)
+      .field("bundledFeed", &JSON_Interstitials::bundledFeed)
+      .field("bundledExitFeed", &JSON_Interstitials::bundledExitFeed)
       .field("parentInterstitial", &JSON_Interstitials::parentInterstitial)
       .field("prefabInterstitialButton", &JSON_Interstitials::prefabInterstitialButton)
       .field("ExitPanelBtns", &JSON_Interstitials::ExitPanelBtns)

@@ -35,6 +35,7 @@ void InputState::beginFrame() {
   pointerPressed_.fill(false);
   pointerReleased_.fill(false);
   pointerDelta_ = glm::vec2(0.0f);
+  focusChanged_ = -1;
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (Touch& t : touches_) {
     t.phase = TouchPhase::Stationary;

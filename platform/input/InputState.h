@@ -70,6 +70,10 @@ class InputState {
   /// Lets go of every held key, pointer button and gamepad button (as "up" this
   /// frame) and ends every touch; used when the window loses focus so nothing sticks.
   void releaseAll();
+  /// The window gained (true) or lost (false) input focus in this frame.
+  void setFocus(bool hasFocus) { focusChanged_ = hasFocus ? 1 : 0; }
+  /// Whether the focus changed in this frame (-1: no change, 0: lost, 1: gained).
+  int focusChanged() const { return focusChanged_; }
   /// Radial dead zone of the sticks as a fraction of full travel (default 0.2).
   void setStickDeadZone(float fraction);
 
@@ -168,6 +172,7 @@ class InputState {
   InputDevice lastDevice_ = InputDevice::Pointer;
   bool touchDevicePresent_ = false;
   bool touchForced_ = false;
+  int focusChanged_ = -1;
 };
 
 }  // namespace ss::input

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/SdlInputSource.h"
 
@@ -28,6 +29,18 @@ void InputSystem::onInput(World& world) {
   auto queued = std::move(queued_);
   queued_.clear();
   for (auto& event : queued) event(state_);
+  pumpWindowEvents(world);
+  // A change of window focus reaches every active object's "OnApplicationFocus"(bool).
+  if (state_.focusChanged() >= 0) {
+    const bool hasFocus = state_.focusChanged() == 1;
+    std::vector<GameObject*> active;
+    for (const auto& o : world.objects())
+      if (o->activeInHierarchy()) active.push_back(o.get());
+    for (GameObject* o : active) o->sendMessage("OnApplicationFocus", MethodArg(std::in_place_type<bool>, hasFocus), false);
+  }
+}
+
+void InputSystem::pumpWindowEvents(World& world) {
   if (!source_ || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   const Uint32 windowId = SDL_GetWindowID(window_);
   SDL_Event event;

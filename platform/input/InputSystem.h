@@ -31,13 +31,16 @@ class InputSystem : public EngineSystem {
   input::InputState& state() { return state_; }
 
   /// Starts the frame (forgets last frame's downs and ups), then applies pending SDL events
-  /// and queued input. Closing the window or SDL_QUIT asks the world to quit.
+  /// and queued input. Closing the window or SDL_QUIT asks the world to quit. When the
+  /// window gained or lost focus, calls "OnApplicationFocus"(bool) on every active object.
   void onInput(World& world) override;
   /// Feeds `event` into the next frame's input, after it starts, as a device would: how
   /// whole-game tests and a scripted player press keys and tap the screen.
   void queue(std::function<void(input::InputState&)> event) { queued_.push_back(std::move(event)); }
 
  private:
+  void pumpWindowEvents(World& world);
+
   World& world_;
   input::InputState state_;
   SDL_Window* window_ = nullptr;

@@ -147,6 +147,9 @@ void SdlInputSource::handleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         state_.releaseAll();
+        state_.setFocus(false);
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        state_.setFocus(true);
       } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         setWindowSize(event.window.data1, event.window.data2);
       }

@@ -64,7 +64,8 @@ void UiSystem::useRenderer(render::Renderer* renderer) {
 }
 
 void UiSystem::relayout(World& world) {
-  elements_ = layoutCanvases(world, glm::vec2(screenSize_));
+  const float inset = bottomInset_ ? bottomInset_(screenSize_) : 0.0f;
+  elements_ = layoutCanvases(world, glm::vec2(screenSize_), inset);
   // Touch stand-ins give way to the keyboard or gamepad the player took up.
   const auto* input = world.service<input::InputState>();
   if (!input || (input->lastDevice() != input::InputDevice::Keyboard && input->lastDevice() != input::InputDevice::Gamepad))
@@ -135,6 +136,11 @@ void UiSystem::onSceneLoaded(World&) {
 // ---- queries ----
 
 bool UiSystem::pointerOverUi(glm::vec2 screenPixels) const { return inputHeld_ || hitTest(screenPixels).has_value(); }
+
+GameObject* UiSystem::controlAt(glm::vec2 screenPixels) const {
+  const auto hit = hitTest(screenPixels);
+  return hit ? hit->control : nullptr;
+}
 
 bool UiSystem::touchConsumed(std::int64_t touchId) const { return inputHeld_ || touchPresses_.count(touchId) > 0; }
 

@@ -177,7 +177,7 @@ json GameWorld::levelScene(const LevelFixture& fixture) {
       json::array({hud,
                    panel("MissionStatement", json::array({text("LevelNo"), text("Statement"), setupButton("Play", "btn_Play"),
                                                           setupButton("Help", "HowToPlay")})),
-                   panel("HowToPlay", json::array({setupButton("Close", "Resume")})),
+                   panel("HowToPlay", json::array({setupButton("Close", "CloseHowToPlay")})),
                    panel("PauseDialog", json::array({setupButton("Resume", "Resume"), setupButton("Restart", "btn_restart"),
                                                      setupButton("Main", "btn_main")})),
                    panel("SuccessDialog", json::array({setupButton("Next", "btn_next"), setupButton("Restart", "btn_restart"),
@@ -219,6 +219,12 @@ std::unique_ptr<TempDir> writeFixtureAssets(const LevelFixture& fixture) {
             object("Wreck", json::array({{{"type", "Rigidbody"}, {"mass", 60}}}),
                    json::array({object("Arm", json::array({{{"type", "Rigidbody"}, {"mass", 5}}})), object("Plate")})));
   writeFile(dir->path() / "templates" / "debris.json", object("Debris"));
+  // The game's promotion templates, feeds and pictures, which the shipped menu scenes name.
+  const std::filesystem::path game = STEELSHIFT_TEST_ASSET_DIR;
+  for (const auto& entry : std::filesystem::directory_iterator(game / "templates"))
+    if (entry.path().filename().string().rfind("promo_", 0) == 0)
+      std::filesystem::copy_file(entry.path(), dir->path() / "templates" / entry.path().filename());
+  std::filesystem::copy(game / "promo", dir->path() / "promo", std::filesystem::copy_options::recursive);
   return dir;
 }
 }  // namespace

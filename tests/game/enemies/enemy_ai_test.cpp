@@ -173,12 +173,23 @@ TEST(EnemyAIBehaviour, APausedClockHoldsTheTurnAndAllowsOnlyAShotAlreadyDue) {
   EXPECT_LE(e.shots(), due + 1) << "at most the one shot whose interval had run out";
 }
 
-TEST(EnemyAIBehaviour, WithoutAnActivePlayerTheLastTargetIsKept) {
+TEST(EnemyAIBehaviour, WithoutAnActivePlayerTheRobotSkipsItsFramesAndKeepsItsTarget) {
+  // Both player forms are hidden while the robot turns into the bike: the enemy neither
+  // turns toward where the player stood nor shoots there, and picks the player up again.
   EnemyScene e(5.0f);
   e.step();
+  ASSERT_EQ(e.shots(), 1);
   e.g.find("Player")->setActive(false);
-  const float before = e.angleToPlayer();
-  e.step(5);
+  const glm::quat facing = e.g.find("Enemy")->transform().rotation();
+  e.step(150);  // 3 s: more than two shot intervals
   EXPECT_EQ(e.ai().target.get(), e.g.find("Player"));
-  EXPECT_LT(e.angleToPlayer(), before) << "still turns toward where the player stood";
+  EXPECT_EQ(e.shots(), 1) << "no shot beyond the first (which lives 5 s)";
+  EXPECT_NEAR(std::abs(glm::dot(e.g.find("Enemy")->transform().rotation(), facing)), 1.0f, 1e-6f) << "no turning";
+  EXPECT_FALSE(e.patrolling()) << "the patrol is not resumed either";
+
+  e.g.find("Player")->setActive(true);
+  const float before = e.angleToPlayer();
+  e.step();
+  EXPECT_EQ(e.shots(), 2) << "the interval has run out: it fires at once";
+  EXPECT_LT(e.angleToPlayer(), before);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "game/enemies/EnemyAI.h"
 #include "game/enemies/NavMeshMovement.h"
 #include "game/level/CarDestruction.h"
 #include "game/level/GameSetup.h"
@@ -131,4 +134,33 @@ TEST_F(CityScene, ThePlayerRobotAndTheEnemyClipsAreThere) {
   ss::anim::loadClipFile(std::filesystem::path(STEELSHIFT_ASSET_DIR) / "animations" / "enemy.clips.json", clips);
   for (const char* name : {"walk", "idle", "death", "shoot"}) EXPECT_TRUE(clips.contains(name)) << name;
   EXPECT_NEAR(clips.find("shoot")->length(), 1.2f, 1e-6f);
+}
+
+TEST_F(CityScene, EveryEnemyRobotsRoundsPassThroughAPlayerStandingOneToSevenMetresAhead) {
+  // The robot turns its body to the player and fires along its muzzle's axis: the line
+  // of fire must cross a standing player's robot (0.5 m radius, 2.5 m tall) or bike (its
+  // body 0.55 to 1.25 m high) wherever it stands within the firing range, and start clear
+  // of the robot's own capsule.
+  for (const auto& robot : setup().enemyRobots) {
+    SCOPED_TRACE(robot->name());
+    auto* ai = robot->getComponent<EnemyAI>();
+    ASSERT_TRUE(ai && ai->bulletSpawn);
+    const ss::Transform& body = robot->transform();
+    const ss::Transform& muzzle = ai->bulletSpawn->transform();
+    EXPECT_EQ(muzzle.parent(), &body) << "the muzzle turns with the robot";
+    const glm::vec3 start = muzzle.position() - body.position();
+    const glm::vec3 along = muzzle.forward();
+    const float side = glm::dot(start, body.right());
+    const float ahead = glm::dot(start, body.forward());
+    EXPECT_GT(std::hypot(side, ahead), 0.6f + 0.12f) << "the round starts outside the robot's capsule";
+    ASSERT_GT(glm::dot(along, body.forward()), 0.9f);
+    for (float metres = 1.0f; metres <= ai->attackRange + 1e-3f; metres += 0.5f) {
+      const float t = (metres - ahead) / glm::dot(along, body.forward());
+      const glm::vec3 at = start + along * t;
+      EXPECT_LT(std::abs(glm::dot(at, body.right())), 0.4f) << "beside the player at " << metres << " m";
+      const float height = glm::dot(at, body.up());
+      EXPECT_GT(height, 0.7f) << metres << " m";
+      EXPECT_LT(height, 1.15f) << metres << " m";
+    }
+  }
 }

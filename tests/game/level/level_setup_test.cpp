@@ -237,6 +237,21 @@ TEST(PlayAndHelp, PlayShowsTheInPlayInterfaceAndHelpStopsTheCountdown) {
   EXPECT_EQ(GameSetup::timePassed, setupOf(g).maxTime - 1.0f);
 }
 
+TEST(PlayAndHelp, TheHelpsBackButtonReturnsToTheMissionStatementWithTheCountdownOff) {
+  GameWorld g(LevelFixture{});
+  startLevel(g, 1);
+  g.click("Canvas/MissionStatement/Help");
+  ASSERT_TRUE(shown(g, "Canvas/HowToPlay"));
+  g.click("Canvas/HowToPlay/Close");
+  EXPECT_FALSE(shown(g, "Canvas/HowToPlay"));
+  EXPECT_TRUE(shown(g, "Canvas/MissionStatement"));
+  EXPECT_FALSE(shown(g, "Canvas/HUD")) << "play starts only from the statement's Play";
+  EXPECT_EQ(g.world().time().timeScale, 1.0f) << "the statement's own time scale";
+  EXPECT_TRUE(GameSetup::pauseActive);
+  EXPECT_FALSE(setupOf(g).isTimeCount) << "the help switched the countdown off; only Resume turns it on";
+  EXPECT_EQ(g.oneShots("button"), 2) << "a click for each button";
+}
+
 TEST(PlayAndHelp, ShowUiPicksTheControlSetOfTheCurrentForm) {
   GameWorld g(LevelFixture{});
   startLevel(g, 1);

@@ -184,11 +184,19 @@ TEST_F(Transformation, HealthCarriesOverBothWays) {
   transformation->Transformation();
   EXPECT_FLOAT_EQ(health(bike).currentHealth, 37.0f);
   seconds(5.0f);
+  ASSERT_TRUE(bike->activeSelf());
+  // The bike is shown for the first time at the end of the change; its health component
+  // starts on the frame after that. Look well past it.
+  seconds(1.0f);
   EXPECT_FLOAT_EQ(health(bike).currentHealth, 37.0f) << "the bike's first frame must not refill it";
   health(bike).currentHealth = 12.5f;
   transformation->Transformation();
-  seconds(5.0f);
+  seconds(6.0f);
   EXPECT_FLOAT_EQ(health(robot).currentHealth, 12.5f);
+  health(robot).currentHealth = 80.0f;
+  transformation->Transformation();
+  seconds(6.0f);
+  EXPECT_FLOAT_EQ(health(bike).currentHealth, 80.0f) << "and on every later change";
 }
 
 TEST_F(Transformation, PauseHoldsTheSequence) {

@@ -26,6 +26,7 @@ PromoWorld::PromoWorld() : server_(std::make_unique<ss::testing::TestHttpServer>
 
 PromoWorld::~PromoWorld() {
   web_->waitForDownloads();
+  promo::waitForBackgroundWork();
   resetPromoStatics();
 }
 
@@ -41,6 +42,7 @@ void PromoWorld::serveJson(const std::string& path, const nlohmann::json& feed) 
 
 void PromoWorld::downloadThenStep() {
   web_->waitForDownloads();
+  promo::waitForBackgroundWork();
   game_.step(1.0f / 60.0f);
 }
 

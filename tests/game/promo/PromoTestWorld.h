@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/promo/PromoFeed.h"
 #include "game/promo/PromoStatics.h"
 #include "platform/services/PromoSettings.h"
 #include "platform/services/UrlOpener.h"
@@ -39,7 +40,7 @@ class PromoWorld {
   void servePictures();
   /// Serves `feed` as JSON at `path`.
   void serveJson(const std::string& path, const nlohmann::json& feed);
-  /// Lets the downloads under way finish, then runs one frame.
+  /// Lets the downloads and the background picture work under way finish, then runs one frame.
   void downloadThenStep();
   /// downloadThenStep until `done` holds, at most `frames` times; true when it held.
   template <class F>

@@ -70,18 +70,23 @@ TEST_F(IconStripTest, FirstRunDownloadsEachPictureCachesItAndBuildsTheButtonsOne
   openStrip();
   p.game().step(1.0f / 60.0f);  // Start: the feed download begins
   std::vector<std::size_t> shown;
-  for (int i = 0; i < 6 && !icons().initialized; ++i) {
+  for (int i = 0; i < 12 && !icons().initialized; ++i) {
     p.downloadThenStep();
     shown.push_back(buttonCount());
   }
   ASSERT_TRUE(icons().initialized);
-  EXPECT_EQ(shown, (std::vector<std::size_t>{0, 1, 2, 3}));  // feed, then one picture per frame
+  // Feed, then the pictures in feed order: each button comes once its picture is
+  // downloaded and written to the cache (off the frame loop), one at a time.
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), 0u);
+  EXPECT_EQ(shown.back(), 3u);
+  for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_LE(shown[i] - shown[i - 1], 1u) << "frame " << i;
   EXPECT_EQ(icons().count, 3.0f);
   const auto data = p.world().dataDir();
   const char* names[] = {"red", "green", "blue"};
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(names[i]);
-    const auto file = data / (std::string(names[i]) + ".jpg");
+    const auto file = data / "promo_cache" / (std::string(names[i]) + ".jpg");
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(spriteOf(i), file.string());
     EXPECT_EQ(button(i).getComponentInChildren<ss::Text>(true)->text, "");
@@ -109,7 +114,7 @@ TEST_F(IconStripTest, ReturningToTheScreenRebuildsInOneFrameWithoutNetwork) {
   EXPECT_TRUE(icons().initialized);
   EXPECT_EQ(buttonCount(), 3u);
   EXPECT_EQ(p.server().totalRequests(), requests);
-  EXPECT_EQ(spriteOf(2), (p.world().dataDir() / "blue.jpg").string());
+  EXPECT_EQ(spriteOf(2), (p.world().dataDir() / "promo_cache" / "blue.jpg").string());
 }
 
 TEST_F(IconStripTest, APassCutShortIsCompletedByTheNextWithEachEntrysOwnPicture) {
@@ -117,15 +122,14 @@ TEST_F(IconStripTest, APassCutShortIsCompletedByTheNextWithEachEntrysOwnPicture)
   p.serveJson("/feed.json", threeEntryFeed());
   openStrip();
   p.game().step(1.0f / 60.0f);
-  p.downloadThenStep();  // feed arrived, first picture asked for
-  p.downloadThenStep();  // first button built
-  ASSERT_EQ(buttonCount(), 1u);
+  ASSERT_TRUE(p.settle([&] { return buttonCount() == 1u; }));  // the first button is built
+  ASSERT_FALSE(icons().initialized);
   openStrip();  // the player leaves and comes back before the strip is complete
   ASSERT_TRUE(p.settle([&] { return icons().initialized; }));
   ASSERT_EQ(buttonCount(), 3u);
-  EXPECT_EQ(spriteOf(0), (p.world().dataDir() / "red.jpg").string());
-  EXPECT_EQ(spriteOf(1), (p.world().dataDir() / "green.jpg").string());
-  EXPECT_EQ(spriteOf(2), (p.world().dataDir() / "blue.jpg").string());
+  EXPECT_EQ(spriteOf(0), (p.world().dataDir() / "promo_cache" / "red.jpg").string());
+  EXPECT_EQ(spriteOf(1), (p.world().dataDir() / "promo_cache" / "green.jpg").string());
+  EXPECT_EQ(spriteOf(2), (p.world().dataDir() / "promo_cache" / "blue.jpg").string());
   for (const char* picture : {"/pictures/red.png", "/pictures/green.png", "/pictures/blue.png"})
     EXPECT_LE(p.server().requests(picture), 2) << picture;
   EXPECT_EQ(p.server().requests("/pictures/red.png"), 1);
@@ -198,7 +202,7 @@ TEST_F(IconStripTest, NamesThatLeaveTheCacheFolderAreNeverWritten) {
   EXPECT_EQ(imageContainer::instance->images[0]->picture.width, 16);  // downloaded and shown from memory
 }
 
-TEST(IconStripRuns, SecondRunReadsTheCacheAndBuildsTheStripInTheFrameTheFeedArrives) {
+TEST(IconStripRuns, SecondRunReadsTheCacheAndBuildsTheStripRightAfterTheFeedArrives) {
   std::filesystem::path cache;
   std::vector<std::pair<std::string, std::string>> files;
   {
@@ -209,18 +213,22 @@ TEST(IconStripRuns, SecondRunReadsTheCacheAndBuildsTheStripInTheFrameTheFeedArri
     first.loadScene(stripScene(first.server().url("/feed.json")));
     ASSERT_TRUE(first.settle([&] { return first.game().find("Icons")->getComponent<JSON_D>()->initialized; }));
     for (const char* name : {"red.jpg", "blue.jpg"})
-      files.emplace_back(name, ss::testing::readFileBytes((first.world().dataDir() / name).string()));
+      files.emplace_back(name, ss::testing::readFileBytes((first.world().dataDir() / "promo_cache" / name).string()));
   }
   PromoWorld second;  // a new process with the same data folder contents
-  for (const auto& [name, bytes] : files) std::ofstream(second.world().dataDir() / name, std::ios::binary) << bytes;
+  std::filesystem::create_directories(second.world().dataDir() / "promo_cache");
+  for (const auto& [name, bytes] : files)
+    std::ofstream(second.world().dataDir() / "promo_cache" / name, std::ios::binary) << bytes;
   // The picture addresses have changed; the cached files are shown all the same.
   second.serveJson("/feed.json", {{"buttons", json::array({promo_test::entry(second.server(), "moved.png", "/red.jpg", "r"),
                                                            promo_test::entry(second.server(), "moved.png", "/blue.jpg", "b")})}});
   second.loadScene(stripScene(second.server().url("/feed.json")));
   second.game().step(1.0f / 60.0f);
-  second.downloadThenStep();
   auto* icons = second.game().find("Icons")->getComponent<JSON_D>();
-  EXPECT_TRUE(icons->initialized);
+  // The feed arrives, is read and both cached pictures are decoded side by side off
+  // the frame loop: the strip is complete a frame or two after the feed, with no
+  // picture download.
+  EXPECT_TRUE(second.settle([&] { return icons->initialized; }, 4));
   EXPECT_EQ(second.server().requests("/pictures/moved.png"), 0);
   EXPECT_EQ(second.server().requests("/feed.json"), 1);
   EXPECT_TRUE(second.game().log().contains("Loading from the device" + second.world().dataDir().string()));

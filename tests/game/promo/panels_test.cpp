@@ -92,14 +92,14 @@ TEST_F(PanelsTest, BothPanelsAreFilledFromTheirFeeds) {
   ASSERT_TRUE(bothFilled());
   auto& row = find("Promo/Panels/InterstitialPanel/Row")->transform();
   ASSERT_EQ(row.children().size(), 2u);
-  EXPECT_EQ(row.children()[1]->gameObject().getComponent<ss::Image>()->sprite, (p.world().dataDir() / "panel_green.jpg").string());
+  EXPECT_EQ(row.children()[1]->gameObject().getComponent<ss::Image>()->sprite, (p.world().dataDir() / "promo_cache" / "panel_green.jpg").string());
   EXPECT_EQ(row.children()[0]->gameObject().getComponentInChildren<ss::Text>(true)->text, "");
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     ss::GameObject* button = find("Promo/Panels/ExitPanel/Exit" + std::to_string(i));
     EXPECT_EQ(button->activeSelf(), i < 3);
     const std::string sprite = button->getComponent<ss::Image>()->sprite;
-    EXPECT_EQ(sprite, i < 3 ? (p.world().dataDir() / ("exit" + std::to_string(i) + ".jpg")).string() : "ui/placeholder.png");
+    EXPECT_EQ(sprite, i < 3 ? (p.world().dataDir() / "promo_cache" / ("exit" + std::to_string(i) + ".jpg")).string() : "ui/placeholder.png");
   }
   LocalInterstitialCall::CallAd();
   LocalInterstitialCall::CallExitAd();
@@ -139,14 +139,21 @@ TEST_F(PanelsTest, PanelsShowOnlyOnceFilledAndTheExitButtonsAct) {
   EXPECT_FALSE(exitPanel->activeSelf());
 }
 
-TEST_F(PanelsTest, ALaterComponentAfterBothAreFilledDownloadsNothing) {
+TEST_F(PanelsTest, ALaterComponentAfterBothAreFilledDownloadsNothingAndShowsTheSamePictures) {
   p.loadScene(panelScene());
   ASSERT_TRUE(bothFilled());
   const int requests = p.server().totalRequests();
+  const std::string firstPicture =
+      find("Promo/Panels/InterstitialPanel/Row")->transform().children()[0]->gameObject().getComponent<ss::Image>()->sprite;
   p.loadScene(panelScene(), "again");
+  p.game().step(1.0f / 60.0f);  // the new panels are rebuilt from the run's pictures in their first frame
+  EXPECT_EQ(find("Promo/Panels/InterstitialPanel/Row")->transform().children().size(), 2u);
+  EXPECT_EQ(
+      find("Promo/Panels/InterstitialPanel/Row")->transform().children()[0]->gameObject().getComponent<ss::Image>()->sprite,
+      firstPicture);
+  EXPECT_TRUE(find("Promo/Panels/ExitPanel/Exit0")->activeSelf());
   p.settle([] { return false; }, 3);
   EXPECT_EQ(p.server().totalRequests(), requests);
-  EXPECT_EQ(find("Promo/Panels/InterstitialPanel/Row")->transform().children().size(), 0u);
 }
 
 TEST_F(PanelsTest, AnExitFeedLongerThanThePanelStopsAtTheFirstMissingButton) {

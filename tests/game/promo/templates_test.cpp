@@ -29,8 +29,15 @@ TEST(PromoTemplates, AMenuWithTheTemplatesFillsTheStripAndBothPanels) {
                                  {{"name", "Panels"}, {"template", "templates/promo_panels.json"}}})}},
   }), "main");
   auto* strip = p.game().find("Canvas/Strip")->getComponent<JSON_D>();
+  // The game's own feeds fill all three at once; the served feeds then take their place.
+  p.game().step(1.0f / 60.0f);
+  promo::waitForBackgroundWork();
+  p.game().step(1.0f / 60.0f);
+  EXPECT_TRUE(strip->initialized && JSON_Interstitials::initializedInterstitials &&
+              JSON_Interstitials::exitInterstitialinitialized);
   ASSERT_TRUE(p.settle([&] {
-    return strip->initialized && JSON_Interstitials::initializedInterstitials && JSON_Interstitials::exitInterstitialinitialized;
+    return imageContainer::jsonDownloaded && JSON_Interstitials::usedPromoFeed.downloaded &&
+           JSON_Interstitials::usedExitFeed.downloaded;
   }));
   EXPECT_NE(imageContainer::instance, nullptr);
   EXPECT_NE(imageContainerExit::instance, nullptr);
