@@ -50,6 +50,7 @@ void InputState::pressKey(Key key) {
   keysHeld_.set(index(key));
   keysDown_.set(index(key));
   lastDevice_ = InputDevice::Keyboard;
+  onScreenControls_ = false;
 }
 
 void InputState::releaseKey(Key key) {
@@ -124,6 +125,7 @@ const Touch* InputState::touch(std::int64_t id) const {
 void InputState::touchBegin(std::int64_t id, glm::vec2 windowPixels) {
   gamepadInUse_ = false;
   lastDevice_ = InputDevice::Touch;
+  onScreenControls_ = true;
   // A lost "up" (e.g. the window lost focus) must not leave a stale finger behind.
   std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
   touches_.push_back(Touch{id, windowPixels, glm::vec2(0.0f), TouchPhase::Began});
@@ -136,6 +138,7 @@ Touch* InputState::moveLiveTouch(std::int64_t id, glm::vec2 windowPixels) {
   }
   gamepadInUse_ = false;
   lastDevice_ = InputDevice::Touch;
+  onScreenControls_ = true;
   t->delta += windowPixels - t->position;
   t->position = windowPixels;
   return t;
@@ -165,6 +168,7 @@ void InputState::setGamepadAxis(GamepadAxis axis, float value) {
   if (std::fabs(axes_[i]) > threshold) {
     gamepadInUse_ = true;
     lastDevice_ = InputDevice::Gamepad;
+  onScreenControls_ = false;
   }
 }
 
@@ -178,6 +182,7 @@ void InputState::setGamepadButton(GamepadButton button, bool down) {
     buttonsDown_.set(i);
     gamepadInUse_ = true;
     lastDevice_ = InputDevice::Gamepad;
+  onScreenControls_ = false;
   } else {
     buttonsUp_.set(i);
   }

@@ -128,6 +128,10 @@ class InputState {
   /// (Pointer), a finger (Touch), a gamepad button or a stick or trigger beyond its dead
   /// zone (Gamepad). The on-screen controls and the button hints follow it.
   InputDevice lastDevice() const { return lastDevice_; }
+  /// Whether the on-screen touch controls should show: from the start and after a
+  /// finger, not after a key or a gamepad; the mouse leaves it as it is (a desktop
+  /// player walks with the keys and looks with the mouse).
+  bool onScreenControlsWanted() const { return onScreenControls_; }
 
   // --- virtual axes --------------------------------------------------------
   /// A virtual axis in -1..1. "Horizontal": D/Right = +1, A/Left = -1, the left
@@ -170,6 +174,7 @@ class InputState {
   bool gamepadConnected_ = false;
   bool gamepadInUse_ = false;
   InputDevice lastDevice_ = InputDevice::Pointer;
+  bool onScreenControls_ = true;
   bool touchDevicePresent_ = false;
   bool touchForced_ = false;
   int focusChanged_ = -1;

@@ -173,8 +173,8 @@ struct FieldCodec<UiBinding> {
 };
 
 /// Marks on-screen controls that stand in for a touch screen's fingers (joystick,
-/// fire, steering): they are drawn and take presses only while the last input came
-/// from a finger or the mouse; a key or gamepad press hides them until then.
+/// fire, steering): a key or gamepad press hides them (neither drawn nor pressed) until
+/// a finger touches the screen again; the mouse leaves them as they are.
 class TouchControls : public Component {};
 
 /// A horizontal scroll bar whose value runs 0..1.
