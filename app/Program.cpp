@@ -12,6 +12,7 @@
 #include "game/state/Levels.h"
 #include "platform/core/SceneError.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/prefs/StoreLog.h"
 #include "platform/web/CurlWebClient.h"
 #include "platform/services/GameLinks.h"
 #include "platform/services/HouseAdMediation.h"
@@ -45,7 +46,7 @@ Program::~Program() { world_.reset(); }
 void Program::setUpServices() {
   ss::World& w = *world_;
   ss::Log& log = w.log();
-  w.ownService(ss::PreferenceStore::open(w.dataDir() / "progress.db", [&log](const std::string& l) { log.info(l); }));
+  w.ownService(ss::PreferenceStore::open(w.dataDir() / "progress.db", ss::storeLogTo(log)));
   w.ownService<ss::Analytics>(std::make_unique<ss::LogFileAnalytics>(
       w.dataDir() / "analytics.log", [&log](const std::string& l) { log.warning(l); }));
   auto ads = std::make_unique<ss::HouseAdMediation>(ss::HouseAdMediation::Settings{
