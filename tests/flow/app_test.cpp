@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,11 +17,13 @@ struct GameRun {
   std::string output;
 };
 
-// Runs the program with `args` (and its own temporary data folder), capturing stdout and stderr.
-GameRun runGame(const std::string& args) {
+// Runs the program with `args` and the data folder `dataDir` (its own temporary one when
+// empty), capturing stdout and stderr.
+GameRun runGame(const std::string& args, const std::filesystem::path& dataDir = {}) {
   ss::testing::TempDir data;
+  const std::filesystem::path folder = dataDir.empty() ? data.path() : dataDir;
   // No display at all: a headless run must not need one.
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(STEELSHIFT_PROGRAM) + " --data-dir " + data.path().string() + " " + args + " 2>&1";
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(STEELSHIFT_PROGRAM) + " --data-dir " + folder.string() + " " + args + " 2>&1";
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return {-1, "popen failed"};
   std::string out;
@@ -53,6 +57,18 @@ TEST(Program, StartUpErrorsExitNonZeroAndNameTheFileAndTheFault) {
     EXPECT_NE(r.exitCode, 0) << c.args;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
   }
+}
+
+// Without --verbose the player's terminal shows warnings only: a damaged save set aside is one.
+TEST(Program, ADamagedSaveSetAsideIsAWarningThePlayerSees) {
+  ss::testing::TempDir data;
+  std::ofstream(data / "progress.db", std::ios::binary) << std::string(8192, 'x');
+  const GameRun r = runGame("--headless --frames 3 --scene " + kFixtures + "demo.json", data.path());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("progress.db is damaged or unreadable"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("moved the damaged save aside to " + (data / "progress.db.damaged-").string()),
+            std::string::npos)
+      << r.output;
 }
 
 TEST(Program, AGoodSettingsFileIsAccepted) {
