@@ -133,6 +133,8 @@ def pictures():
     # A 16000 x 16000 picture whose header alone asks for a gigabyte of pixels.
     reproducer(t, "16000x16000_header.png", png(16000, 16000, b"\x00" * 64))
     reproducer(t, "truncated.png", png(2, 2, b"\x00" * 18)[:40])
+    # Found by fuzz_picture: 36 bytes of BMP for which the decoder asks for 64 GB.
+    reproducer(t, "found_bmp_asking_64gb.bmp", bytes.fromhex("424d6600000000424d000000360000002800000004000000040000000100180000000000"))
 
 
 def prefs():
