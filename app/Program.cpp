@@ -16,6 +16,7 @@
 #include "game/state/Levels.h"
 #include "platform/core/SceneError.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/prefs/StoreLog.h"
@@ -114,6 +115,8 @@ void Program::setUpSystems() {
   const bool person = options_.screenshot.empty() && options_.inputScript.empty() && !options_.autopilot;
   if (!options_.headless && person && render && render->window())
     desktopWindow_ = world_->addSystem(std::make_unique<DesktopWindow>(windowStateFile()));
+  // A script or the autopilot plays alone: the real mouse and keys would make its runs differ.
+  if (auto* input = world_->system<ss::InputSystem>(); input && (script_ || autopilot_)) input->setDevicesHeard(false);
 }
 
 bool Program::loadFirstScene() {

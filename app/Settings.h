@@ -15,6 +15,8 @@ struct Settings {
   int windowWidth = 1280;
   int windowHeight = 720;
   bool fullscreen = false;
+  /// Losing the window's focus pauses a level (the game is told of focus changes).
+  bool pauseOnFocusLoss = true;
   // [audio]
   float masterVolume = 1.0f;
   // [ads] (the desktop house ads)

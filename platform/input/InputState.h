@@ -72,6 +72,8 @@ class InputState {
   void releaseAll();
   /// The window gained (true) or lost (false) input focus in this frame.
   void setFocus(bool hasFocus) { focusChanged_ = hasFocus ? 1 : 0; }
+  /// Forgets a focus change of this frame.
+  void clearFocusChange() { focusChanged_ = -1; }
   /// Whether the focus changed in this frame (-1: no change, 0: lost, 1: gained).
   int focusChanged() const { return focusChanged_; }
   /// Radial dead zone of the sticks as a fraction of full travel (default 0.2).

@@ -37,6 +37,8 @@ class DeviceControls : public ::testing::Test {
     o.headless = !windowed();
     app::Settings settings;
     settings.interstitialCloseAfterSeconds = 0.0f;
+    // Other windows on a shared test display take the focus; this test is about the controls.
+    settings.pauseOnFocusLoss = false;
     program = std::make_unique<app::Program>(o, settings);
     if (windowed() && (!ss::RenderSystem::of(world()) || !ss::RenderSystem::of(world())->window()))
       GTEST_SKIP() << "needs a display (run under xvfb-run)";

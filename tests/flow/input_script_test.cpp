@@ -182,7 +182,11 @@ TEST_F(InputScriptRun, TheFirstRideRunsHeadlessThroughTheMenusIntoALevelAndBack)
 
 TEST_F(InputScriptRun, TheFirstRideWindowedSavesPicturesOfWhatTheScreenShows) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-  const auto r = ss::testing::runProgram("--window 640x360 --fixed-dt 0.05 --input-script " + kFirstRide,
+  // Other windows on a shared test display take the focus; the pauses here are the script's own.
+  const auto settings = dir.path() / "settings.toml";
+  std::ofstream(settings) << "[window]\npause_on_focus_loss = false\n";
+  const auto r = ss::testing::runProgram("--window 640x360 --fixed-dt 0.05 --settings " + settings.string() +
+                                             " --input-script " + kFirstRide,
                                          dir.path() / "data", true, dir.path());
   ASSERT_EQ(r.exitCode, 0) << r.output;
 
