@@ -41,7 +41,9 @@ bool installGraphics(ss::World& world, bool headless, int width, int height, boo
   const bool drawing = window != nullptr;
   // Input first: it must run at the start of the frame, before anything reads the state.
   world.addSystem(std::make_unique<ss::InputSystem>(world, drawing && !headless ? window->handle() : nullptr));
-  world.addSystem(std::make_unique<ss::RenderSystem>(world, std::move(window), std::move(renderer)));
+  auto* render = world.addSystem(std::make_unique<ss::RenderSystem>(world, std::move(window), std::move(renderer)));
+  // Nothing will be drawn: skip gathering meshes and sprites every frame.
+  render->setGatherDrawItems(drawing);
   return drawing;
 }
 

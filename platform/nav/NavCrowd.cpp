@@ -197,6 +197,23 @@ void NavCrowd::setEnabled(NavAgentId id, bool enabled) {
   requestTarget(agent);
 }
 
+bool NavCrowd::movePosition(NavAgentId id, const glm::vec3& position, float tolerance) {
+  Agent& agent = require(id);
+  if (agent.crowdIndex < 0) return false;
+  dtCrowdAgent* detour = crowd_->getEditableAgent(agent.crowdIndex);
+  if (!detour || detour->state != DT_CROWDAGENT_STATE_WALKING) return false;
+  dtPathCorridor& corridor = detour->corridor;
+  // The corridor wants a mutable query but only calls its const searches.
+  dtNavMeshQuery* query = const_cast<dtNavMeshQuery*>(mesh_.query());
+  if (!corridor.movePosition(&position.x, query, crowd_->getFilter(detour->params.queryFilterType))) return false;
+  const glm::vec3 reached = toVec(corridor.getPos());
+  const glm::vec2 miss(reached.x - position.x, reached.z - position.z);
+  if (glm::dot(miss, miss) > tolerance * tolerance) return false;  // blocked on the way: a wall, the mesh's edge
+  copy(reached, detour->npos);
+  agent.position = reached;
+  return true;
+}
+
 bool NavCrowd::isEnabled(NavAgentId id) const { return require(id).crowdIndex >= 0; }
 
 void NavCrowd::update(float dt) {
