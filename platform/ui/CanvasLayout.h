@@ -61,5 +61,11 @@ struct UiElement {
 /// RectTransform take their parent's rectangle. The descendants of an enabled ScrollView
 /// are clipped to its rectangle.
 std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels);
+/// The same for root canvases already known (enabled, on active objects, in scene order),
+/// for a system that keeps its own list instead of walking the scene.
+std::vector<UiElement> layoutCanvases(std::vector<Canvas*> canvases, glm::vec2 screenPixels);
+/// True when `canvas` is laid out on its own: no enabled Canvas above it, and neither its
+/// object nor a parent is being destroyed.
+bool isRootCanvas(const Canvas& canvas);
 
 }  // namespace ss

@@ -61,9 +61,20 @@ UiSystem* UiSystem::of(World& world) { return world.system<UiSystem>(); }
 void UiSystem::useRenderer(render::Renderer* renderer) {
   renderer_ = renderer;
   textureCache_.clear();
+  lineHeights_.clear();
 }
 
-void UiSystem::relayout(World& world) { elements_ = layoutCanvases(world, glm::vec2(screenSize_)); }
+void UiSystem::relayout(World&) {
+  std::vector<Canvas*> roots;
+  canvases_.forEach([&](Canvas& c) {
+    if (isRootCanvas(c)) roots.push_back(&c);
+  });
+  elements_ = layoutCanvases(std::move(roots), glm::vec2(screenSize_));
+}
+
+void UiSystem::onComponentEnabled(World&, Component& c) { canvases_.add(c); }
+
+void UiSystem::onComponentDisabled(World&, Component& c) { canvases_.remove(c); }
 
 // ---- the frame ----
 
@@ -102,7 +113,15 @@ void UiSystem::appendOverlay(World& world, glm::ivec2 screenSize, std::vector<re
   context.texture = [this, &world](const std::string& sprite) { return textureFor(world, sprite); };
   if (renderer_) {
     context.lineHeight = [this](const std::string& text, render::FontStyle style, int pixelSize) {
-      return static_cast<float>(renderer_->measureText(text, style, pixelSize).y);
+      // Measured once per text, style and size: the same labels are painted every frame.
+      std::string key = text;
+      key += '\x1f';
+      key += std::to_string(static_cast<int>(style)) + ':' + std::to_string(pixelSize);
+      if (auto it = lineHeights_.find(key); it != lineHeights_.end()) return it->second;
+      if (lineHeights_.size() > 512) lineHeights_.clear();  // changing texts (timers) must not pile up
+      const float height = static_cast<float>(renderer_->measureText(text, style, pixelSize).y);
+      lineHeights_.emplace(std::move(key), height);
+      return height;
     };
   }
   context.focused = focusedButton();
