@@ -172,6 +172,15 @@ MeshId GlRenderer::createMesh(const MeshData& data) {
     }
     glBindVertexArray(0);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size() / 3 * 3);
+    glm::vec3 low(data.vertices.front().position);
+    glm::vec3 high = low;
+    for (const Vertex& v : data.vertices) {
+        low = glm::min(low, v.position);
+        high = glm::max(high, v.position);
+    }
+    mesh.boundsCentre = (low + high) * 0.5f;
+    for (const Vertex& v : data.vertices)
+        mesh.boundsRadius = std::max(mesh.boundsRadius, glm::distance(v.position, mesh.boundsCentre));
     meshes_.emplace(nextId_, mesh);
     return MeshId{nextId_++};
 }
@@ -286,6 +295,16 @@ void GlRenderer::renderAndCapture(const Frame& frame, const std::string& pngPath
     saveImagePng(image, pngPath);
 }
 
+namespace {
+/// Width over height of a camera's viewport on a target of `target` pixels.
+float viewportAspect(const Camera& camera, glm::ivec2 target) {
+    const ViewportRect& vp = camera.viewport;
+    const int w = std::max(1, static_cast<int>(std::lround(vp.width * static_cast<float>(target.x))));
+    const int h = std::max(1, static_cast<int>(std::lround(vp.height * static_cast<float>(target.y))));
+    return static_cast<float>(w) / static_cast<float>(h);
+}
+}  // namespace
+
 glm::mat4 GlRenderer::computeShadowMatrix(const Camera& camera, const DirectionalLight& sun) const {
     const float radius = std::max(sun.shadowDistance, 1.0f);
     const glm::mat4 cameraToWorld = glm::inverse(camera.view);
@@ -304,8 +323,40 @@ glm::mat4 GlRenderer::computeShadowMatrix(const Camera& camera, const Directiona
     return projection * lightView;
 }
 
+GlRenderer::CullVolume GlRenderer::cullVolume(const glm::mat4& viewProj, const glm::vec3& eye, const Fog& fog) {
+    CullVolume v;
+    // The six planes of the clip volume (left, right, bottom, top, near, far), normals inward.
+    const glm::mat4 m = glm::transpose(viewProj);
+    v.planes[0] = m[3] + m[0];
+    v.planes[1] = m[3] - m[0];
+    v.planes[2] = m[3] + m[1];
+    v.planes[3] = m[3] - m[1];
+    v.planes[4] = m[3] + m[2];
+    v.planes[5] = m[3] - m[2];
+    for (glm::vec4& p : v.planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
+    v.eye = eye;
+    // Beyond full fog a mesh shows only the fog colour: it need not be drawn.
+    if (fog.mode == FogMode::Linear && fog.end > fog.start) v.fogFar = fog.end;
+    if (fog.mode == FogMode::Exponential && fog.density > 0.0f) v.fogFar = std::log(1000.0f) / fog.density;
+    return v;
+}
+
+bool GlRenderer::visible(const DrawItem& item, const CullVolume& volume) const {
+    const auto it = meshes_.find(item.mesh.value);
+    if (it == meshes_.end()) return false;
+    const GpuMesh& mesh = it->second;
+    const glm::vec3 centre = glm::vec3(item.model * glm::vec4(mesh.boundsCentre, 1.0f));
+    const float scale = std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                                  glm::length(glm::vec3(item.model[2]))});
+    const float radius = mesh.boundsRadius * scale;
+    for (const glm::vec4& p : volume.planes)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    if (volume.fogFar > 0.0f && glm::distance(centre, volume.eye) - radius > volume.fogFar) return false;
+    return true;
+}
+
 void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_t>& opaqueOrder, std::uint32_t layerMask,
-                                bool castersOnly, std::vector<Batch>& out) {
+                                bool castersOnly, const CullVolume& volume, std::vector<Batch>& out) {
     std::size_t i = 0;
     while (i < opaqueOrder.size()) {
         const DrawItem& first = frame.items[opaqueOrder[i]];
@@ -316,6 +367,7 @@ void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_
             if (item.mesh != first.mesh || item.material != first.material) break;
             if (item.layer < 0 || item.layer > 31 || ((layerMask >> item.layer) & 1u) == 0) continue;
             if (castersOnly && !item.castShadows) continue;
+            if (!visible(item, volume)) continue;
             instances_.push_back(item.model);
         }
         if (instances_.size() > start) out.push_back({first.mesh.value, first.material.value, start, instances_.size() - start});
@@ -400,14 +452,17 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     if (shadows) {
         const Camera& main = frame.cameras[cameraOrder.front()];
         lightViewProj = computeShadowMatrix(main, env.sun);
-        collectBatches(frame, opaque, main.layerMask, true, shadowBatches);
+        // Casters outside the light's box are clipped from the map anyway; fog does not apply.
+        collectBatches(frame, opaque, main.layerMask, true, cullVolume(lightViewProj, glm::vec3(0.0f), Fog{}),
+                       shadowBatches);
     }
     std::vector<std::vector<Batch>> opaqueBatches(cameraOrder.size());
     std::vector<std::vector<Batch>> transparentBatches(cameraOrder.size());
     for (std::size_t c = 0; c < cameraOrder.size(); ++c) {
         const Camera& camera = frame.cameras[cameraOrder[c]];
-        collectBatches(frame, opaque, camera.layerMask, false, opaqueBatches[c]);
         const glm::vec3 eye = camera.worldPosition();
+        const glm::mat4 viewProj = camera.projectionMatrix(viewportAspect(camera, target)) * camera.view;
+        collectBatches(frame, opaque, camera.layerMask, false, cullVolume(viewProj, eye, env.fog), opaqueBatches[c]);
         std::vector<std::pair<float, std::size_t>> sorted;
         for (std::size_t index : transparent) {
             const DrawItem& item = frame.items[index];
@@ -464,7 +519,7 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
         glViewport(x, y, w, h);
         glScissor(x, y, w, h);
         glEnable(GL_SCISSOR_TEST);
-        const float aspect = static_cast<float>(w) / static_cast<float>(h);
+        const float aspect = viewportAspect(camera, target);
         glDepthMask(GL_TRUE);
         if (camera.clear == ClearMode::Color) {
             glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);

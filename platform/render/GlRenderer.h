@@ -53,7 +53,19 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
         GLsizei indexCount = 0;
+        /// A sphere around every vertex, in the mesh's own space (for culling).
+        glm::vec3 boundsCentre{0.0f};
+        float boundsRadius = 0.0f;
     };
+    /// What a pass can see: the planes of a view-projection volume and, with fog, the
+    /// distance from the eye beyond which everything is fog colour.
+    struct CullVolume {
+        glm::vec4 planes[6];
+        glm::vec3 eye{0.0f};
+        float fogFar = 0.0f;  ///< 0: no fog limit
+    };
+    static CullVolume cullVolume(const glm::mat4& viewProj, const glm::vec3& eye, const Fog& fog);
+    bool visible(const DrawItem& item, const CullVolume& volume) const;
     struct GpuTexture {
         GLuint id = 0;
         glm::ivec2 size{0};
@@ -82,7 +94,7 @@ private:
     void drawFrame(const Frame& frame, glm::ivec2 target, float overlayScale);
     glm::mat4 computeShadowMatrix(const Camera& camera, const DirectionalLight& sun) const;
     void collectBatches(const Frame& frame, const std::vector<std::size_t>& opaqueOrder, std::uint32_t layerMask,
-                        bool castersOnly, std::vector<Batch>& out);
+                        bool castersOnly, const CullVolume& volume, std::vector<Batch>& out);
     void drawBatches(const std::vector<Batch>& batches, bool withMaterials);
     void bindInstances(const GpuMesh& mesh, std::size_t firstInstance);
     void drawSky(const Camera& camera, const Sky& sky, float aspect);
