@@ -14,7 +14,6 @@ import datetime
 import json
 import os
 import re
-import resource
 import subprocess
 import sys
 
@@ -52,12 +51,26 @@ def floor(build, scale):
     return level, bare, what
 
 
-def peak_memory_mb(build):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-    subprocess.run([os.path.join(build, "app/steelshift"), "--headless", "--scene", "levels", "--level", "5",
-                    "--frames", "600", "--fixed-dt", "0.016666", "--data-dir", "/tmp/steelshift-perf-memory"],
-                   check=True, capture_output=True, cwd=ROOT)
-    return max(before, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss) / 1024.0
+def peak_memory_mb(build, windowed=False):
+    """Peak resident memory of one run of the game in level 5 (that process alone)."""
+    cmd = [os.path.join(build, "app/steelshift"), "--scene", "levels", "--level", "5", "--frames", "300",
+           "--fixed-dt", "0.016666", "--data-dir", "/tmp/steelshift-perf-memory"]
+    if windowed:
+        # Xvfb started first, so the figure is the game's own, not the X server's.
+        display = subprocess.Popen(["Xvfb", ":97", "-screen", "0", "1280x720x24"], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        env = dict(os.environ, DISPLAY=":97", SDL_AUDIODRIVER="dummy")
+    else:
+        cmd.append("--headless")
+        env = dict(os.environ)
+    try:
+        child = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=ROOT, env=env)
+        _, _, usage = os.wait4(child.pid, 0)
+    finally:
+        if windowed:
+            display.terminate()
+            display.wait()
+    return usage.ru_maxrss / 1024.0
 
 
 def main():
@@ -72,7 +85,8 @@ def main():
         sh(["cmake", "--build", "--preset", "release", "-j6"])
 
     commit = sh(["git", "rev-parse", "--short", "HEAD"]).strip()
-    dirty = sh(["git", "status", "--porcelain", "--untracked-files=no"]).strip()
+    # What the figures describe: the code; edits to the docs themselves do not count.
+    dirty = sh(["git", "status", "--porcelain", "--untracked-files=no", "--", ".", ":!docs"]).strip()
     stamp = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     when = f"{stamp}, {commit}{' + local changes' if dirty else ''}"
     rows = []
@@ -129,7 +143,15 @@ def main():
         size, rest = line.split(": ", 1)
         aim = "45 fps" if size == "1280x720" else "30 fps"
         row(f"level 5 in a {size} window, shadows on (Mesa llvmpipe, Xvfb)", "render/windowed_fps.py", rest, aim)
-    row("peak memory, level 5 for 600 frames, headless", "app/steelshift", f"{peak_memory_mb(build):.0f} MB")
+    calls = sh(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", os.path.join(build, "bench/floor/bench_level_draw_calls"),
+                "--levels", "1,5,10,20,30"])
+    worst = re.search(r"most draw calls in any level: (\d+)", calls).group(1)
+    per_level = "; ".join(re.sub(r"at most | a frame", "", l) for l in calls.splitlines() if l.startswith("level "))
+    row("draw calls a frame, most in any level (1280x720 window)", "floor/bench_level_draw_calls",
+        f"{worst} ({per_level})", "<= 50")
+    row("peak memory, level 5 for 300 frames, headless", "app/steelshift", f"{peak_memory_mb(build):.0f} MB")
+    row("peak memory, level 5 for 300 frames, in a window", "app/steelshift",
+        f"{peak_memory_mb(build, windowed=True):.0f} MB")
 
     lines = [
         "# What we measure",
