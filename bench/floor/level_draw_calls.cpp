@@ -55,8 +55,17 @@ int main(int argc, char** argv) {
       calls = std::max(calls, render->lastFrameStats().drawCalls);
       triangles = std::max<std::uint64_t>(triangles, render->lastFrameStats().triangles);
     }
-    std::printf("level %d: at most %u draw calls, %llu triangles a frame\n", level, calls,
-                static_cast<unsigned long long>(triangles));
+    // What makes them: distinct mesh and material pairs (one batch each per camera and for
+    // the shadows), cameras, and overlay commands (text breaks the overlay's batches).
+    const ss::render::Frame& f = render->lastFrame();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    for (const auto& item : f.items) pairs.emplace_back(item.mesh.value, item.material.value);
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    std::printf("level %d: at most %u draw calls, %llu triangles a frame (last frame: %zu mesh and material pairs, "
+                "%zu cameras, %zu overlay commands)\n",
+                level, calls, static_cast<unsigned long long>(triangles), pairs.size(), f.cameras.size(),
+                f.overlay.size());
     worst = std::max(worst, static_cast<int>(calls));
   }
   std::printf("most draw calls in any level: %d\n", worst);

@@ -13,6 +13,12 @@ namespace ss::render {
 namespace {
 
 constexpr GLuint kInstanceAttribute = 3; // Model matrix columns use attributes 3..6.
+constexpr GLuint kInstanceColorAttribute = 7;
+
+/// Same material but for the base colour (which travels with each instance).
+bool sameBatch(const Material& a, const Material& b) {
+    return a.texture == b.texture && a.emissive == b.emissive && a.unlit == b.unlit && a.transparent == b.transparent;
+}
 
 GLuint makeTexture(int width, int height, const std::uint8_t* pixels, bool mipmaps, GLint wrap) {
     GLuint id = 0;
@@ -170,6 +176,8 @@ MeshId GlRenderer::createMesh(const MeshData& data) {
         glEnableVertexAttribArray(kInstanceAttribute + column);
         glVertexAttribDivisor(kInstanceAttribute + column, 1);
     }
+    glEnableVertexAttribArray(kInstanceColorAttribute);
+    glVertexAttribDivisor(kInstanceColorAttribute, 1);
     glBindVertexArray(0);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size() / 3 * 3);
     glm::vec3 low(data.vertices.front().position);
@@ -360,15 +368,16 @@ void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_
     std::size_t i = 0;
     while (i < opaqueOrder.size()) {
         const DrawItem& first = frame.items[opaqueOrder[i]];
+        const std::uint32_t firstBatch = batchMaterial_.at(first.material.value);
         const std::size_t start = instances_.size();
         std::size_t j = i;
         for (; j < opaqueOrder.size(); ++j) {
             const DrawItem& item = frame.items[opaqueOrder[j]];
-            if (item.mesh != first.mesh || item.material != first.material) break;
+            if (item.mesh != first.mesh || batchMaterial_.at(item.material.value) != firstBatch) break;
             if (item.layer < 0 || item.layer > 31 || ((layerMask >> item.layer) & 1u) == 0) continue;
             if (castersOnly && !item.castShadows) continue;
             if (!visible(item, volume)) continue;
-            instances_.push_back(item.model);
+            instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
         }
         if (instances_.size() > start) out.push_back({first.mesh.value, first.material.value, start, instances_.size() - start});
         i = j;
@@ -378,15 +387,16 @@ void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_
 void GlRenderer::bindInstances(const GpuMesh& mesh, std::size_t firstInstance) {
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const std::size_t base = firstInstance * sizeof(glm::mat4);
+    const std::size_t base = firstInstance * sizeof(Instance);
     for (GLuint column = 0; column < 4; ++column) {
-        glVertexAttribPointer(kInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                              reinterpret_cast<void*>(base + column * sizeof(glm::vec4)));
+        glVertexAttribPointer(kInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
     }
+    glVertexAttribPointer(kInstanceColorAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
 }
 
 void GlRenderer::setMaterialUniforms(const Material& material) {
-    glUniform4fv(meshUniforms_.baseColor, 1, glm::value_ptr(material.baseColor));
     glUniform3fv(meshUniforms_.emissive, 1, glm::value_ptr(material.emissive));
     glUniform1i(meshUniforms_.unlit, material.unlit ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -433,10 +443,26 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
         if (material == materials_.end() || !meshes_.contains(item.mesh.value)) continue;
         (material->second.transparent ? transparent : opaque).push_back(i);
     }
+    // Materials that differ only in colour draw in one batch: each maps to its first look-alike.
+    batchMaterial_.clear();
+    std::vector<std::uint32_t> looks;
+    for (const DrawItem& item : frame.items) {
+        if (batchMaterial_.contains(item.material.value) || !materials_.contains(item.material.value)) continue;
+        const Material& m = materials_.at(item.material.value);
+        std::uint32_t match = item.material.value;
+        for (std::uint32_t look : looks)
+            if (sameBatch(materials_.at(look), m)) {
+                match = look;
+                break;
+            }
+        if (match == item.material.value) looks.push_back(match);
+        batchMaterial_.emplace(item.material.value, match);
+    }
     std::stable_sort(opaque.begin(), opaque.end(), [&](std::size_t a, std::size_t b) {
         const DrawItem& x = frame.items[a];
         const DrawItem& y = frame.items[b];
-        return x.mesh.value != y.mesh.value ? x.mesh.value < y.mesh.value : x.material.value < y.material.value;
+        if (x.mesh.value != y.mesh.value) return x.mesh.value < y.mesh.value;
+        return batchMaterial_.at(x.material.value) < batchMaterial_.at(y.material.value);
     });
 
     std::vector<std::size_t> cameraOrder(frame.cameras.size());
@@ -474,11 +500,11 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
         for (const auto& [distance, index] : sorted) {
             const DrawItem& item = frame.items[index];
             transparentBatches[c].push_back({item.mesh.value, item.material.value, instances_.size(), 1});
-            instances_.push_back(item.model);
+            instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(instances_.size(), 1) * sizeof(glm::mat4)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(instances_.size(), 1) * sizeof(Instance)),
                  instances_.empty() ? nullptr : instances_.data(), GL_STREAM_DRAW);
 
     GLint targetFramebuffer = 0;

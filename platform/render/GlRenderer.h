@@ -129,7 +129,14 @@ private:
     std::uint32_t nextId_ = 1;
     GLuint whiteTexture_ = 0, dotTexture_ = 0;
     GLuint instanceBuffer_ = 0;
-    std::vector<glm::mat4> instances_;
+    /// One drawn copy of a mesh: where it is and its material's base colour.
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+    };
+    std::vector<Instance> instances_;
+    /// Per frame: each material's first look-alike (same but for the base colour), by id.
+    std::unordered_map<std::uint32_t, std::uint32_t> batchMaterial_;
     GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadBuffer_ = 0, quadIndexBuffer_ = 0;

@@ -250,6 +250,34 @@ TEST_F(GlRendererTest, ThreeHundredBoxesOfOneMaterialAreDrawnInAFewCalls) {
     EXPECT_EQ(renderer_->lastFrameStats().triangles, 300u * 12u + 1u);
 }
 
+TEST_F(GlRendererTest, MaterialsThatDifferOnlyInColourShareABatchAndKeepTheirColours) {
+    Frame frame;
+    frame.environment.sun.castShadows = false;
+    frame.environment.ambient = glm::vec3(1.0f);
+    frame.environment.sun.color = glm::vec3(0.0f);
+    Camera camera;
+    camera.view = glm::lookAt(glm::vec3(0, 0, 10), glm::vec3(0), glm::vec3(0, 1, 0));
+    frame.cameras.push_back(camera);
+    const MeshId box = renderer_->createMesh(makeBox());
+    const glm::vec3 colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const glm::vec3 places[] = {{-3, 0, 0}, {0, 0, 0}, {3, 0, 0}};
+    for (int i = 0; i < 3; ++i)
+        frame.items.push_back({box, colour(colours[i]), glm::scale(glm::translate(glm::mat4(1.0f), places[i]), glm::vec3(2))});
+    Material glowing;
+    glowing.baseColor = {1, 0, 0, 1};
+    glowing.emissive = {0.5f, 0, 0};
+    frame.items.push_back({box, renderer_->createMaterial(glowing), glm::translate(glm::mat4(1.0f), glm::vec3(0, 3, 0))});
+
+    const ImageRgba image = capture(frame);
+    // Sky, one batch for the three plain boxes, one for the emissive one.
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3u);
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec2 p = project(camera, places[i]);
+        const Rgb c = sample(image, p.x, p.y);
+        EXPECT_EQ(dominantChannel(c), i) << "box " << i << " is " << c;
+    }
+}
+
 TEST_F(GlRendererTest, WhatNoPassCanSeeIsNotDrawn) {
     // A camera at the origin looking down -Z with linear fog full at 100 m; one box of 2 m
     // (12 triangles) at each place.
