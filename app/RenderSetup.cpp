@@ -15,7 +15,7 @@
 namespace app {
 
 bool installGraphics(ss::World& world, bool headless, int width, int height, bool fullscreen,
-                     bool windowForScreenshots) {
+                     bool windowForScreenshots, bool gles) {
   width = width > 0 ? width : 1280;
   height = height > 0 ? height : 720;
   std::unique_ptr<ss::render::Window> window;
@@ -27,6 +27,7 @@ bool installGraphics(ss::World& world, bool headless, int width, int height, boo
     settings.fullscreen = fullscreen && !headless;
     settings.hidden = headless;
     settings.vsync = !headless;
+    settings.gles = gles;
     try {
       window = std::make_unique<ss::render::Window>(settings);
       renderer = std::make_unique<ss::render::GlRenderer>(*window);
@@ -41,7 +42,9 @@ bool installGraphics(ss::World& world, bool headless, int width, int height, boo
   const bool drawing = window != nullptr;
   // Input first: it must run at the start of the frame, before anything reads the state.
   world.addSystem(std::make_unique<ss::InputSystem>(world, drawing && !headless ? window->handle() : nullptr));
-  world.addSystem(std::make_unique<ss::RenderSystem>(world, std::move(window), std::move(renderer)));
+  auto* render = world.addSystem(std::make_unique<ss::RenderSystem>(world, std::move(window), std::move(renderer)));
+  // Nothing will be drawn: skip gathering meshes and sprites every frame.
+  render->setGatherDrawItems(drawing);
   return drawing;
 }
 

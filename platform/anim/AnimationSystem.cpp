@@ -18,14 +18,6 @@ std::filesystem::path animationFile(const World& world, const std::string& file)
   return world.assetDir() / "animations" / file;
 }
 
-// Every descendant of `root` by name; the first one met depth first wins a name.
-void collectParts(Transform& parent, std::unordered_map<std::string, Transform*>& out) {
-  for (Transform* child : parent.children()) {
-    out.emplace(child->gameObject().name(), child);
-    collectParts(*child, out);
-  }
-}
-
 }  // namespace
 
 AnimationSystem* AnimationSystem::install(World& world) {
@@ -35,10 +27,39 @@ AnimationSystem* AnimationSystem::install(World& world) {
 
 AnimationSystem* AnimationSystem::of(World& world) { return world.system<AnimationSystem>(); }
 
+void AnimationSystem::collectParts(const Transform& parent, PartMap& out) {
+  for (Transform* child : parent.children()) {
+    out.emplace(child->gameObject().name(), child);
+    collectParts(*child, out);
+  }
+}
+
 void AnimationSystem::applyPose(const anim::Pose& pose, GameObject& root) {
   if (pose.empty()) return;
-  std::unordered_map<std::string, Transform*> parts;
+  PartMap parts;
   collectParts(root.transform(), parts);
+  applyPose(pose, parts);
+}
+
+const AnimationSystem::PartMap& AnimationSystem::partsOf(World& world, const Component& component) {
+  CachedParts& cached = parts_[&component];
+  const std::uint64_t version = world.structureVersion() + 1;  // 0 is "never made"
+  if (cached.structureVersion != version) {
+    cached.parts.clear();
+    collectParts(component.transform(), cached.parts);
+    cached.structureVersion = version;
+  }
+  return cached.parts;
+}
+
+void AnimationSystem::onComponentEnabled(World&, Component& c) { animators_.add(c) || animations_.add(c); }
+
+void AnimationSystem::onComponentDisabled(World&, Component& c) {
+  if (animators_.remove(c) || animations_.remove(c)) parts_.erase(&c);
+}
+
+void AnimationSystem::applyPose(const anim::Pose& pose, const PartMap& parts) {
+  if (pose.empty()) return;
   for (const auto& [name, part] : pose.parts()) {
     auto it = parts.find(name);
     if (it == parts.end()) continue;
@@ -51,26 +72,18 @@ void AnimationSystem::applyPose(const anim::Pose& pose, GameObject& root) {
 
 void AnimationSystem::onAnimate(World& world, float dt) {
   if (++framesSincePrune_ >= 300) forgetDeadInert();
-  // An index loop: the object list must not be walked by iterator in case it grows.
-  const auto& objects = world.objects();
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    GameObject& object = *objects[i];
-    if (object.destroyRequested() || !object.activeInHierarchy()) continue;
-    for (const auto& component : object.components()) {
-      if (!component->alive() || !component->enabled()) continue;
-      if (auto* animator = dynamic_cast<Animator*>(component.get())) {
-        if (!animator->runtime) prepare(world, *animator);
-        if (!animator->runtime) continue;
-        animator->runtime->update(dt);
-        applyPose(animator->runtime->pose(), object);
-      } else if (auto* animation = dynamic_cast<Animation*>(component.get())) {
-        if (!animation->player) prepare(world, *animation);
-        if (!animation->player) continue;
-        animation->player->update(dt);
-        applyPose(animation->player->pose(), object);
-      }
-    }
-  }
+  animators_.forEach([&](Animator& animator) {
+    if (!animator.runtime) prepare(world, animator);
+    if (!animator.runtime) return;
+    animator.runtime->update(dt);
+    applyPose(animator.runtime->pose(), partsOf(world, animator));
+  });
+  animations_.forEach([&](Animation& animation) {
+    if (!animation.player) prepare(world, animation);
+    if (!animation.player) return;
+    animation.player->update(dt);
+    applyPose(animation.player->pose(), partsOf(world, animation));
+  });
 }
 
 void AnimationSystem::prepare(World& world, Animator& animator) {

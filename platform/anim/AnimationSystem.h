@@ -10,7 +10,8 @@
 //     the last requested clip, else playAutomatically);
 //   - it advances the runtime by the frame's scaled delta time (seconds);
 //   - it writes the pose into the local transforms of the object's descendants,
-//     matched by name, touching only the channels the pose animates.
+//     matched by name, touching only the channels the pose animates. The name to part
+//     map of an object is made once and made again only when the hierarchy changes.
 // A bad or missing data file writes one error line naming the file and the
 // component's object; that component then stays inert. A disabled component
 // does not advance and its parts keep their pose.
@@ -20,17 +21,20 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/ClipLibrary.h"
 #include "platform/anim/Pose.h"
+#include "platform/core/ComponentSet.h"
 #include "platform/core/EngineSystem.h"
 
 namespace ss {
 
 class Animator;
 class Animation;
+class Transform;
 class Component;
 class GameObject;
 class World;
@@ -44,10 +48,15 @@ class AnimationSystem : public EngineSystem {
 
   /// Advances every running Animator / Animation by `dt` seconds of scaled time.
   void onAnimate(World& world, float dt) override;
+  void onComponentEnabled(World& world, Component& component) override;
+  void onComponentDisabled(World& world, Component& component) override;
 
   /// Writes `pose` into the local transforms of `root`'s descendants (not `root`
   /// itself) whose names match a posed part; channels the pose does not set are left alone.
   static void applyPose(const anim::Pose& pose, GameObject& root);
+  /// Descendants of an object by name; the first one met depth first wins a name.
+  using PartMap = std::unordered_map<std::string, Transform*>;
+  static void collectParts(const Transform& parent, PartMap& out);
 
   /// Number of controller / clip files read so far (each file is read at most once).
   std::size_t filesRead() const { return filesRead_; }
@@ -62,6 +71,12 @@ class AnimationSystem : public EngineSystem {
     std::string error;
   };
 
+  struct CachedParts {
+    PartMap parts;
+    std::uint64_t structureVersion = 0;
+  };
+  const PartMap& partsOf(World& world, const Component& component);
+  static void applyPose(const anim::Pose& pose, const PartMap& parts);
   void prepare(World& world, Animator& animator);
   void prepare(World& world, Animation& animation);
   const CachedController& controllerFor(World& world, const std::string& file);
@@ -76,6 +91,9 @@ class AnimationSystem : public EngineSystem {
   // token stays unique while the component lives, dropped once it is gone.
   std::vector<std::shared_ptr<bool>> inert_;
   std::size_t filesRead_ = 0;
+  ComponentSet<Animator> animators_;
+  ComponentSet<Animation> animations_;
+  std::unordered_map<const Component*, CachedParts> parts_;
   std::int64_t framesSincePrune_ = 0;
 };
 

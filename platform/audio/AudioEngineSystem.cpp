@@ -32,14 +32,14 @@ void AudioEngineSystem::onObjectDestroyed(World&, GameObject& object) {
     if (source->source) source->source->stop();
 }
 
-void AudioEngineSystem::connectNewSources(World& world) {
-  const auto& objects = world.objects();
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    GameObject& object = *objects[i];
-    if (object.destroyRequested() || !object.activeInHierarchy()) continue;
-    for (AudioSource* source : object.getComponents<AudioSource>())
-      if (source->enabled() && !source->source) connect(*source);
-  }
+void AudioEngineSystem::onComponentEnabled(World&, Component& c) { enabledSources_.add(c); }
+
+void AudioEngineSystem::onComponentDisabled(World&, Component& c) { enabledSources_.remove(c); }
+
+void AudioEngineSystem::connectNewSources(World&) {
+  enabledSources_.forEach([&](AudioSource& source) {
+    if (!source.source) connect(source);
+  });
 }
 
 void AudioEngineSystem::connect(AudioSource& source) {

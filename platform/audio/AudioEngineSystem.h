@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/ComponentSet.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Object.h"
 
@@ -45,6 +46,8 @@ class AudioEngineSystem : public EngineSystem {
   void onSceneLoaded(World& world) override;
   /// Stops the sources of an object about to be freed.
   void onObjectDestroyed(World& world, GameObject& object) override;
+  void onComponentEnabled(World& world, Component& component) override;
+  void onComponentDisabled(World& world, Component& component) override;
 
   /// Number of AudioSource components currently connected to a backend source.
   std::size_t connectedSources() const { return connected_.size(); }
@@ -62,6 +65,7 @@ class AudioEngineSystem : public EngineSystem {
   };
   std::unique_ptr<audio::AudioSystem> backend_;
   std::vector<Connection> connected_;
+  ComponentSet<AudioSource> enabledSources_;
   bool hasDevice_ = false;
 };
 

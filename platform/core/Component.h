@@ -13,7 +13,9 @@
 //   OnDestroy()  once, when destroyed (only if Awake ran).
 // Per-frame, late and fixed calls reach only enabled components of active objects.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -68,6 +70,8 @@ class Component : public Object {
   /// Registered type name ("" when the type was never registered).
   const std::string& typeName() const;
   const TypeInfo* typeInfo() const { return typeInfo_; }
+  /// Place among the components of its object: later additions have larger numbers.
+  std::uint32_t serial() const { return serial_; }
 
   // --- lifecycle (override what you need) ---
   virtual void Awake() {}
@@ -108,6 +112,7 @@ class Component : public Object {
   friend class TypeRegistry;
   GameObject* owner_ = nullptr;
   const TypeInfo* typeInfo_ = nullptr;
+  std::uint32_t serial_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

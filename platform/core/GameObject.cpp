@@ -28,8 +28,26 @@ void GameObject::setActive(bool active) {
     world_.deactivate(*this);
 }
 
+void GameObject::setName(std::string name) {
+  if (name == name_) return;
+  name_ = std::move(name);
+  world_.bumpStructure();  // parts are matched by name
+}
+
+void GameObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  world_.retag(*this, std::move(tag));
+}
+
+void GameObject::setLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  world_.bumpStructure();
+}
+
 void GameObject::attach(std::unique_ptr<Component> component, const std::type_info& type) {
   component->owner_ = this;
+  component->serial_ = componentsAdded_++;
   if (!component->typeInfo_) component->typeInfo_ = world_.registry().find(std::type_index(type));
   Component& c = *component;
   components_.push_back(std::move(component));
@@ -62,7 +80,10 @@ int GameObject::sendMessage(const std::string& method, const MethodArg& arg, boo
   return called;
 }
 
+void GameObject::onShapeChanged() { world_.bumpStructure(); }
+
 void GameObject::onParentChanged() {
+  world_.bumpStructure();
   // Re-parenting under a hidden parent (or out of one) changes what is active.
   const bool now = activeInHierarchy();
   if (now == lastActiveInHierarchy_) return;

@@ -2,6 +2,7 @@
 // A scene object: a name, a tag, a layer, an active flag, a transform and components.
 // It is active in the hierarchy only when it and all its parents are active.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -26,13 +27,16 @@ class GameObject : public Object {
   const Transform& transform() const { return transform_; }
 
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name);
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   bool compareTag(const std::string& tag) const { return tag_ == tag; }
   /// Layer 0..31 (physics and camera masks).
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer; }
+  void setLayer(int layer);
+
+  /// Creation order among the World's objects: later objects have larger numbers.
+  std::uint64_t serial() const { return serial_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
@@ -98,8 +102,11 @@ class GameObject : public Object {
   friend struct SceneBuildAccess;
   void attach(std::unique_ptr<Component> component, const std::type_info& type);
   void onParentChanged();
+  void onShapeChanged();
 
   World& world_;
+  std::uint64_t serial_ = 0;
+  std::uint32_t componentsAdded_ = 0;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

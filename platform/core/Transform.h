@@ -5,6 +5,9 @@
 // Axes: +Y is up, the world is right-handed, an object's forward is its local -Z
 // and its right is +X. Euler angles are in degrees and applied yaw (Y), then
 // pitch (X), then roll (Z): rotation = Ry * Rx * Rz.
+//
+// The world pose is cached: reading it computes it once, and any change of the local
+// pose (or of the parent) marks this transform and its descendants to compute it again.
 
 #include <string>
 #include <vector>
@@ -30,25 +33,43 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    markWorldDirty();
+  }
+  void setLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    markWorldDirty();
+  }
+  void setLocalScale(const glm::vec3& s);
   /// Local rotation as Euler angles in degrees (yaw-pitch-roll order, see above).
   glm::vec3 localEulerAngles() const;
   void setLocalEulerAngles(const glm::vec3& degrees);
 
   // --- world pose ---
-  glm::vec3 position() const;
-  glm::quat rotation() const;
+  glm::vec3 position() const {
+    updateWorld();
+    return worldPosition_;
+  }
+  glm::quat rotation() const {
+    updateWorld();
+    return worldRotation_;
+  }
   /// World scale, ignoring shear (product of the local scales up the hierarchy).
-  glm::vec3 lossyScale() const;
+  glm::vec3 lossyScale() const {
+    updateWorld();
+    return worldScale_;
+  }
   void setPosition(const glm::vec3& worldPosition);
   void setRotation(const glm::quat& worldRotation);
   glm::vec3 eulerAngles() const;
   void setEulerAngles(const glm::vec3& degrees);
 
   /// Local to world matrix.
-  glm::mat4 localToWorld() const;
+  const glm::mat4& localToWorld() const {
+    updateWorld();
+    return world_;
+  }
   glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
 
   /// World direction of local -Z, +X and +Y.
@@ -85,12 +106,28 @@ class Transform {
   Transform* root();
 
  private:
+  /// Marks the cached world pose of this transform and its descendants stale.
+  void markWorldDirty() {
+    if (worldDirty_) return;  // its descendants are stale already
+    worldDirty_ = true;
+    for (Transform* c : children_) c->markWorldDirty();
+  }
+  void updateWorld() const {
+    if (worldDirty_) computeWorld();
+  }
+  void computeWorld() const;
+
   GameObject& owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable glm::mat4 world_{1.0f};
+  mutable glm::vec3 worldPosition_{0.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 worldScale_{1.0f};
+  mutable bool worldDirty_ = true;
 
   friend class GameObject;
   friend class World;

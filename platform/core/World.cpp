@@ -41,9 +41,13 @@ World::~World() {
 GameObject* World::createObject(const std::string& name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, name));
   GameObject* o = objects_.back().get();
+  o->serial_ = nextSerial_++;
+  tagged_[o->tag_].push_back(o);
   if (parent) {
     o->transform_.parent_ = parent;
     parent->children_.push_back(&o->transform_);
+    o->transform_.markWorldDirty();
+    bumpStructure();
   }
   o->lastActiveInHierarchy_ = o->activeInHierarchy();
   return o;
@@ -88,6 +92,7 @@ void World::destroy(GameObject* object, float delaySeconds) {
   if (object->destroyRequested_) return;
   object->destroyRequested_ = true;
   destroyQueue_.emplace_back(object);
+  bumpStructure();  // systems stop counting it now (bodies, parts), before it goes
 }
 
 void World::destroy(Component* component) {
@@ -119,16 +124,38 @@ GameObject* World::find(const std::string& nameOrPath) const {
 }
 
 GameObject* World::findWithTag(const std::string& tag) const {
-  for (const auto& o : objects_)
-    if (o->tag_ == tag && o->alive() && !o->destroyRequested_ && o->activeInHierarchy()) return o.get();
+  const auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return nullptr;
+  for (GameObject* o : it->second)
+    if (o->alive() && !o->destroyRequested_ && o->activeInHierarchy()) return o;
   return nullptr;
 }
 
 std::vector<GameObject*> World::findAllWithTag(const std::string& tag) const {
   std::vector<GameObject*> out;
-  for (const auto& o : objects_)
-    if (o->tag_ == tag && o->alive() && !o->destroyRequested_ && o->activeInHierarchy()) out.push_back(o.get());
+  const auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return out;
+  for (GameObject* o : it->second)
+    if (o->alive() && !o->destroyRequested_ && o->activeInHierarchy()) out.push_back(o);
   return out;
+}
+
+void World::untag(GameObject& object) {
+  const auto it = tagged_.find(object.tag_);
+  if (it == tagged_.end()) return;
+  std::erase(it->second, &object);
+  if (it->second.empty()) tagged_.erase(it);
+}
+
+void World::retag(GameObject& object, std::string tag) {
+  untag(object);
+  object.tag_ = std::move(tag);
+  if (!object.alive()) return;
+  auto& list = tagged_[object.tag_];
+  // Keep creation order: the first object found with a tag is the oldest.
+  const auto at = std::upper_bound(list.begin(), list.end(), object.serial_,
+                                   [](std::uint64_t serial, const GameObject* o) { return serial < o->serial_; });
+  list.insert(at, &object);
 }
 
 GameObject* World::findByPath(const std::string& path) const {
@@ -194,6 +221,7 @@ void World::awakeComponent(Component& c) {
 void World::enableComponent(Component& c) {
   if (c.enableCalled_) return;
   c.enableCalled_ = true;
+  forEachSystem([&](EngineSystem& s) { s.onComponentEnabled(*this, c); });
   guarded(*this, c, "OnEnable", [&] { c.OnEnable(); });
   if (c.alive()) queueStart(c);
 }
@@ -201,8 +229,16 @@ void World::enableComponent(Component& c) {
 void World::disableComponent(Component& c) {
   if (!c.enableCalled_) return;
   c.enableCalled_ = false;
+  if (!dying_)
+    forEachSystem([&](EngineSystem& s) { s.onComponentDisabled(*this, c); });
   scheduler_.stopAll(c);
   guarded(*this, c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::introduce(EngineSystem& system) {
+  for (const auto& o : objects_)
+    for (const auto& c : o->components_)
+      if (c->alive() && c->enableCalled_) system.onComponentEnabled(*this, *c);
 }
 
 void World::queueStart(Component& c) {
@@ -254,14 +290,17 @@ void World::destroyNow(GameObject& object) {
       if (c->alive() && c->awoken_) guarded(*this, *c, "OnDestroy", [&] { c->OnDestroy(); });
   for (GameObject* o : objs) {
     if (!dying_)
-      for (auto& s : systems_) s->onObjectDestroyed(*this, *o);
+      forEachSystem([&](EngineSystem& s) { s.onObjectDestroyed(*this, *o); });
     for (auto& c : o->components_) c->markDead();
+    untag(*o);
     o->markDead();
   }
   if (Transform* p = object.transform_.parent_) {
     auto& siblings = p->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform_), siblings.end());
     object.transform_.parent_ = nullptr;
+    object.transform_.markWorldDirty();
+    bumpStructure();
   }
 }
 
@@ -311,7 +350,7 @@ void World::unloadSceneObjects() {
 }
 
 void World::notifySceneLoaded() {
-  for (auto& s : systems_) s->onSceneLoaded(*this);
+  forEachSystem([&](EngineSystem& s) { s.onSceneLoaded(*this); });
 }
 
 // ---------------------------------------------------------------- templates
@@ -331,7 +370,7 @@ TemplateRef World::loadTemplate(const std::string& file) {
 
 void World::fixedUpdate(float dt) {
   forEachLiveComponent([&](Component& c) { guarded(*this, c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
-  for (auto& s : systems_) s->onFixedStep(*this, dt);
+  forEachSystem([&](EngineSystem& s) { s.onFixedStep(*this, dt); });
 }
 
 void World::step(float realDeltaSeconds) {
@@ -348,7 +387,7 @@ void World::step(float realDeltaSeconds) {
   clock.scaledTime = time_.time;
 
   // 1. input
-  for (auto& s : systems_) s->onInput(*this);
+  forEachSystem([&](EngineSystem& s) { s.onInput(*this); });
 
   // 2. fixed steps owed by scaled time
   runPendingStarts();
@@ -375,13 +414,13 @@ void World::step(float realDeltaSeconds) {
   scheduler_.runDueInvokes();
 
   // 5. animation and navigation
-  for (auto& s : systems_) s->onAnimate(*this, time_.deltaTime);
+  forEachSystem([&](EngineSystem& s) { s.onAnimate(*this, time_.deltaTime); });
 
   // 6. late calls
   forEachLiveComponent([&](Component& c) { guarded(*this, c, "LateUpdate", [&] { c.LateUpdate(); }); });
 
   // 7. rendering
-  for (auto& s : systems_) s->onRender(*this);
+  forEachSystem([&](EngineSystem& s) { s.onRender(*this); });
 
   // 8. end of frame
   scheduler_.runEndOfFrame();

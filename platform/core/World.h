@@ -16,6 +16,7 @@
 // A scene load requested in a handler therefore takes effect after the frame,
 // and the rest of the handler still runs.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -92,6 +93,11 @@ class World {
   /// Every live object, in creation order.
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   std::vector<GameObject*> roots() const;
+  /// Goes up whenever the hierarchy's shape changes: an object created under a parent,
+  /// re-parented, renamed, re-scaled, moved to another layer, destroyed or asked to be.
+  /// Systems that cache what the hierarchy looks like (physics bodies, animated parts) look
+  /// again when it moves.
+  std::uint64_t structureVersion() const { return structureVersion_; }
 
   // --- scenes ---
   SceneManager& scenes() { return *scenes_; }
@@ -106,10 +112,12 @@ class World {
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
   /// Adds a system that joins the frame (owned by the World).
+  /// It hears of every component already enabled on an active object (onComponentEnabled).
   template <class T>
   T* addSystem(std::unique_ptr<T> system) {
     T* raw = system.get();
     systems_.push_back(std::move(system));
+    introduce(*raw);
     return raw;
   }
   /// The first system of type T, or null.
@@ -156,12 +164,21 @@ class World {
   void enableComponent(Component& c);
   void disableComponent(Component& c);
   void queueStart(Component& c);
+  void introduce(EngineSystem& system);
+  void retag(GameObject& object, std::string tag);
+  void untag(GameObject& object);
+  void bumpStructure() { ++structureVersion_; }
   void runPendingStarts();
   void destroyNow(GameObject& object);
   void processDestroys();
   void fixedUpdate(float dt);
   template <class F>
   void forEachLiveComponent(F&& f);
+  /// Calls `f` on every system; one added meanwhile (by a component waking) is called too.
+  template <class F>
+  void forEachSystem(F&& f) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+  }
 
   std::filesystem::path assetDir_;
   std::filesystem::path dataDir_;
@@ -184,6 +201,10 @@ class World {
   std::unordered_map<std::type_index, void*> services_;
   std::vector<std::shared_ptr<void>> ownedServices_;
   std::unordered_map<std::string, TemplateRef> templates_;
+  /// Live objects by tag, each list in creation order.
+  std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
+  std::uint64_t nextSerial_ = 1;
+  std::uint64_t structureVersion_ = 0;
   double fixedAccumulator_ = 0.0;
   bool dying_ = false;
   bool quitRequested_ = false;

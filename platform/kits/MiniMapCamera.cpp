@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/ComponentSet.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/kits/MiniMapMarker.h"
@@ -9,6 +10,22 @@
 #include "platform/render/SceneComponents.h"
 
 namespace ss {
+
+namespace {
+/// The enabled markers of the scene, told by the World, so the map need not walk the scene.
+class MiniMapMarkers final : public EngineSystem {
+ public:
+  static MiniMapMarkers& of(World& world) {
+    if (auto* existing = world.system<MiniMapMarkers>()) return *existing;
+    return *world.addSystem(std::make_unique<MiniMapMarkers>());
+  }
+  void onComponentEnabled(World&, Component& c) override { markers.add(c); }
+  void onComponentDisabled(World&, Component& c) override { markers.remove(c); }
+  ComponentSet<MiniMapMarker> markers;
+};
+}  // namespace
+
+void MiniMapCamera::Awake() { MiniMapMarkers::of(world()); }
 
 void MiniMapCamera::OnEnable() {
   if (RenderSystem* render = RenderSystem::of(world())) {
@@ -72,21 +89,16 @@ void MiniMapCamera::appendOverlay(World& w, glm::ivec2 screenSize, std::vector<r
       out.emplace_back(quad);
     }
   }
-  for (const auto& owned : w.objects()) {
-    const GameObject& object = *owned;
-    if (object.destroyRequested() || !object.activeInHierarchy()) continue;
-    for (const MiniMapMarker* marker : object.getComponents<MiniMapMarker>()) {
-      if (!marker->enabled()) continue;
-      glm::vec2 centre;
-      if (!mapPoint(object.transform().position(), screenSize, centre)) continue;
-      const float size = marker->size * scale;
-      render::OverlayQuad dot;
-      dot.rect = {centre.x - size * 0.5f, centre.y - size * 0.5f, size, size};
-      dot.color = marker->color;
-      dot.clip = rect;
-      out.emplace_back(dot);
-    }
-  }
+  MiniMapMarkers::of(w).markers.forEach([&](const MiniMapMarker& marker) {
+    glm::vec2 centre;
+    if (!mapPoint(marker.transform().position(), screenSize, centre)) return;
+    const float size = marker.size * scale;
+    render::OverlayQuad dot;
+    dot.rect = {centre.x - size * 0.5f, centre.y - size * 0.5f, size, size};
+    dot.color = marker.color;
+    dot.clip = rect;
+    out.emplace_back(dot);
+  });
 }
 
 }  // namespace ss

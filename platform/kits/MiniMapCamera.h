@@ -27,6 +27,8 @@ class MiniMapCamera : public Component, public OverlayProvider {
   float frameWidth = 3.0f;
 
   /// Joins the render system's overlay (when there is one).
+  /// Starts keeping the list of the scene's markers (they tell the World as they come and go).
+  void Awake() override;
   void OnEnable() override;
   /// Leaves it.
   void OnDisable() override;

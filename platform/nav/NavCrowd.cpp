@@ -50,6 +50,9 @@ struct NavCrowd::Agent {
   dtPolyRef destinationRef = 0;
   bool stopped = false;
   bool arrived = false;
+  /// Path length measured by the last update, while nothing has moved the agent since.
+  float remaining = 0.0f;
+  bool remainingKnown = false;
 };
 
 void NavCrowd::CrowdDeleter::operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
@@ -137,6 +140,7 @@ bool NavCrowd::setDestination(NavAgentId id, const glm::vec3& point) {
   for (glm::vec3 extents = kDefaultSearchExtents; ref == 0 && extents.x <= 512.0f; extents *= 4.0f)
     mesh_.query()->findNearestPoly(&point.x, &extents.x, &filter, &ref, &nearest.x);
   if (ref == 0) return false;
+  agent.remainingKnown = false;
   agent.hasDestination = true;
   agent.destination = nearest;
   agent.destinationRef = ref;
@@ -165,6 +169,7 @@ const NavAgentParams& NavCrowd::params(NavAgentId id) const { return require(id)
 
 void NavCrowd::stop(NavAgentId id) {
   Agent& agent = require(id);
+  agent.remainingKnown = false;
   agent.stopped = true;
   halt(agent);
 }
@@ -173,6 +178,7 @@ void NavCrowd::resume(NavAgentId id) {
   Agent& agent = require(id);
   if (!agent.stopped) return;
   agent.stopped = false;
+  agent.remainingKnown = false;
   if (agent.crowdIndex >= 0 && !(agent.hasDestination && !agent.arrived))
     crowd_->resetMoveTarget(agent.crowdIndex);
   requestTarget(agent);
@@ -182,6 +188,7 @@ bool NavCrowd::isStopped(NavAgentId id) const { return require(id).stopped; }
 
 void NavCrowd::setEnabled(NavAgentId id, bool enabled) {
   Agent& agent = require(id);
+  agent.remainingKnown = false;
   if (enabled == (agent.crowdIndex >= 0)) return;
   if (!enabled) {
     agent.position = toVec(crowd_->getAgent(agent.crowdIndex)->npos);
@@ -197,6 +204,24 @@ void NavCrowd::setEnabled(NavAgentId id, bool enabled) {
   requestTarget(agent);
 }
 
+bool NavCrowd::movePosition(NavAgentId id, const glm::vec3& position, float tolerance) {
+  Agent& agent = require(id);
+  if (agent.crowdIndex < 0) return false;
+  dtCrowdAgent* detour = crowd_->getEditableAgent(agent.crowdIndex);
+  if (!detour || detour->state != DT_CROWDAGENT_STATE_WALKING) return false;
+  dtPathCorridor& corridor = detour->corridor;
+  // The corridor wants a mutable query but only calls its const searches.
+  dtNavMeshQuery* query = const_cast<dtNavMeshQuery*>(mesh_.query());
+  if (!corridor.movePosition(&position.x, query, crowd_->getFilter(detour->params.queryFilterType))) return false;
+  const glm::vec3 reached = toVec(corridor.getPos());
+  const glm::vec2 miss(reached.x - position.x, reached.z - position.z);
+  if (glm::dot(miss, miss) > tolerance * tolerance) return false;  // blocked on the way: a wall, the mesh's edge
+  copy(reached, detour->npos);
+  agent.position = reached;
+  agent.remainingKnown = false;
+  return true;
+}
+
 bool NavCrowd::isEnabled(NavAgentId id) const { return require(id).crowdIndex >= 0; }
 
 void NavCrowd::update(float dt) {
@@ -206,9 +231,13 @@ void NavCrowd::update(float dt) {
     if (!agent.live || agent.crowdIndex < 0) continue;
     const dtCrowdAgent* detour = crowd_->getAgent(agent.crowdIndex);
     agent.position = toVec(detour->npos);
+    agent.remainingKnown = false;
     if (!agent.hasDestination || agent.stopped || agent.arrived) continue;
     if (detour->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
-    if (pathLength(agent) <= agent.params.stoppingDistance) {
+    // Measured once here; remainingDistance() reads it until something moves the agent.
+    agent.remaining = pathLength(agent);
+    agent.remainingKnown = true;
+    if (agent.remaining <= agent.params.stoppingDistance) {
       agent.arrived = true;
       halt(agent);
     }
@@ -230,7 +259,7 @@ float NavCrowd::remainingDistance(NavAgentId id) const {
   if (!agent.hasDestination) return 0.0f;
   if (agent.crowdIndex >= 0 && !agent.arrived &&
       crowd_->getAgent(agent.crowdIndex)->targetState == DT_CROWDAGENT_TARGET_VALID)
-    return pathLength(agent);
+    return agent.remainingKnown ? agent.remaining : pathLength(agent);
   return glm::distance(agent.position, agent.destination);
 }
 

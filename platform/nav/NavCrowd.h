@@ -73,6 +73,11 @@ class NavCrowd {
   void setEnabled(NavAgentId agent, bool enabled);
   bool isEnabled(NavAgentId agent) const;
 
+  /// Moves a switched-on agent to `position` along the mesh surface, keeping its path: for an
+  /// agent whose object something else moved a little (a body pushed by physics). Returns
+  /// false when the mesh surface does not lead there (within `tolerance` metres, measured
+  /// flat) or the agent is off; the agent is then somewhere on the way: remove and add it.
+  bool movePosition(NavAgentId agent, const glm::vec3& position, float tolerance = 0.05f);
   /// Advances every switched-on agent by `dt` seconds.
   void update(float dt);
 

@@ -28,11 +28,16 @@ class NavMeshAgent : public Component {
   bool updateRotation = true;
 
   /// Sends the agent toward `point` (a point off the mesh goes to the nearest reachable point).
+  /// A point within kReplanDistance of the one the path was planned to keeps that path, so
+  /// following a target that moves a little each frame does not plan a path every frame.
   void SetDestination(const glm::vec3& point) {
     destination_ = point;
+    const glm::vec3 d = point - plannedDestination_;
+    if (!hasDestination_ || glm::dot(d, d) > kReplanDistance * kReplanDistance) destinationDirty_ = true;
     hasDestination_ = true;
-    destinationDirty_ = true;
   }
+  /// Metres a destination must move before the path is planned again.
+  static constexpr float kReplanDistance = 0.25f;
   glm::vec3 destination() const { return destination_; }
   bool hasDestination() const { return hasDestination_; }
   /// Stopped: the agent holds where it is and keeps its destination for when it resumes.
@@ -46,11 +51,19 @@ class NavMeshAgent : public Component {
   bool onNavMesh = false;
 
   // --- for the navigation system ---
-  bool consumeDestinationChange() { return std::exchange(destinationDirty_, false); }
+  /// True once after the destination moved enough to plan again; the point planned to is
+  /// destination() from then on.
+  bool consumeDestinationChange() {
+    if (!destinationDirty_) return false;
+    destinationDirty_ = false;
+    plannedDestination_ = destination_;
+    return true;
+  }
   int crowdIndex = -1;
 
  private:
   glm::vec3 destination_{0.0f};
+  glm::vec3 plannedDestination_{0.0f};
   bool hasDestination_ = false;
   bool destinationDirty_ = false;
 };

@@ -231,25 +231,23 @@ void NavigationSystem::joinAgents() {
     if (!a || !a->enabled() || !live(a->gameObject())) removeAgent(i);
   }
   // Join: enabled agents not yet in the crowd.
-  for (const auto& owned : world_.objects()) {
-    GameObject& object = *owned;
-    if (!live(object)) continue;
-    for (NavMeshAgent* a : object.getComponents<NavMeshAgent>()) {
-      if (!a->enabled()) continue;
-      const bool member = a->crowdIndex >= 0 && a->crowdIndex < static_cast<int>(agents_.size()) &&
-                          agents_[a->crowdIndex].component.get() == a;
-      if (!member) addAgent(*a);
-    }
-  }
+  enabledAgents_.forEach([&](NavMeshAgent& a) {
+    const bool member = a.crowdIndex >= 0 && a.crowdIndex < static_cast<int>(agents_.size()) &&
+                        agents_[a.crowdIndex].component.get() == &a;
+    if (!member) addAgent(a);
+  });
 }
+
+void NavigationSystem::onComponentEnabled(World&, Component& c) { enabledAgents_.add(c); }
+
+void NavigationSystem::onComponentDisabled(World&, Component& c) { enabledAgents_.remove(c); }
 
 void NavigationSystem::onAnimate(World&, float dt) {
   if (!crowd_) {
-    for (const auto& owned : world_.objects())
-      for (NavMeshAgent* a : owned->getComponents<NavMeshAgent>()) {
-        a->onNavMesh = false;
-        a->velocity = glm::vec3(0.0f);
-      }
+    enabledAgents_.forEach([](NavMeshAgent& a) {
+      a.onNavMesh = false;
+      a.velocity = glm::vec3(0.0f);
+    });
     return;
   }
   joinAgents();
@@ -258,8 +256,14 @@ void NavigationSystem::onAnimate(World&, float dt) {
     NavMeshAgent& a = *entry.component.get();
     // Moved by code since the last frame: start again from where it was put.
     const glm::vec3 now = a.transform().position();
-    if (glm::distance(glm::vec2(now.x, now.z), glm::vec2(entry.placedAt.x, entry.placedAt.z)) > 0.01f ||
-        std::abs(now.y - entry.placedAt.y) > 0.5f) {
+    const float flatMove = glm::distance(glm::vec2(now.x, now.z), glm::vec2(entry.placedAt.x, entry.placedAt.z));
+    const float upMove = std::abs(now.y - entry.placedAt.y);
+    const bool moved = flatMove > 0.01f || upMove > 0.5f;
+    // A little (a body nudged by physics): slide over the mesh and keep the path.
+    const bool slid = moved && flatMove < 1.0f && upMove <= 0.5f && crowd_->movePosition(entry.id, now);
+    if (slid) entry.placedAt = crowd_->position(entry.id);
+    if (moved && !slid) {
+      ++replaceCount_;
       crowd_->removeAgent(entry.id);
       try {
         entry.id = crowd_->addAgent(now, entry.params);

@@ -21,14 +21,16 @@
 // applies destination changes, Stop/Resume, speed, acceleration, stopping distance and radius,
 // advances the crowd, puts the object's origin (its feet) on the agent's mesh position, turns
 // it toward its velocity at angularSpeed when updateRotation (forward is -Z), and fills
-// velocity, remainingDistance and onNavMesh. An object moved by code is re-placed on the mesh
-// where it was put.
+// velocity, remainingDistance and onNavMesh. An object moved by code or by its body a little
+// (under a metre) slides there over the mesh keeping its path; one moved further is re-placed
+// on the mesh where it was put.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/core/ComponentSet.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Object.h"
 #include "platform/nav/NavBuildInput.h"
@@ -68,6 +70,10 @@ class NavigationSystem : public EngineSystem {
 
   void onSceneLoaded(World& world) override;
   void onAnimate(World& world, float dt) override;
+  void onComponentEnabled(World& world, Component& component) override;
+  void onComponentDisabled(World& world, Component& component) override;
+  /// Number of times an agent was taken out of the crowd and put back where its object was.
+  std::uint64_t replaceCount() const { return replaceCount_; }
   void onObjectDestroyed(World& world, GameObject& object) override;
 
  private:
@@ -93,6 +99,8 @@ class NavigationSystem : public EngineSystem {
   float maxAgentRadius_ = 2.0f;
   std::vector<AgentEntry> agents_;
   bool lastLoadBaked_ = false;
+  ComponentSet<NavMeshAgent> enabledAgents_;
+  std::uint64_t replaceCount_ = 0;
 };
 
 }  // namespace ss

@@ -177,15 +177,13 @@ void collectCompound(GameObject& object, bool isRoot, std::vector<Collider*>& ou
 }  // namespace
 
 void PhysicsSystem::scanScene(std::vector<Desired>& out) {
-  for (const auto& owned : world_.objects()) {
-    GameObject& object = *owned;
-    if (!live(object)) continue;
+  parts_.forEach([&](Component& component) {
+    Component* c = &component;
+    GameObject& object = c->gameObject();
     const glm::vec3 scale = object.transform().lossyScale();
-    for (const auto& component : object.components()) {
-      Component* c = component.get();
-      if (!c->alive() || !c->enabled()) continue;
+    {
       if (auto* rb = dynamic_cast<Rigidbody*>(c)) {
-        if (rb != owningRigidbody(object)) continue;  // a second Rigidbody on one object is ignored
+        if (rb != owningRigidbody(object)) return;  // a second Rigidbody on one object is ignored
         Desired d;
         d.kind = BodyKind::Rigid;
         d.source = rb;
@@ -210,7 +208,7 @@ void PhysicsSystem::scanScene(std::vector<Desired>& out) {
         out.push_back(std::move(d));
       } else if (auto* col = dynamic_cast<Collider*>(c)) {
         Rigidbody* rb = owningRigidbody(object);
-        if (rb && !col->isTrigger) continue;  // part of that body's compound
+        if (rb && !col->isTrigger) return;  // part of that body's compound
         Desired d;
         d.kind = col->isTrigger ? BodyKind::Trigger : BodyKind::Static;
         d.source = col;
@@ -233,7 +231,7 @@ void PhysicsSystem::scanScene(std::vector<Desired>& out) {
         out.push_back(std::move(d));
       }
     }
-  }
+  });
 }
 
 namespace {
@@ -244,8 +242,34 @@ std::uint64_t& handleField(Component& c) {
 }
 }  // namespace
 
+void PhysicsSystem::onComponentEnabled(World&, Component& c) {
+  if (dynamic_cast<Rigidbody*>(&c) || dynamic_cast<Collider*>(&c) || dynamic_cast<CharacterController*>(&c)) {
+    parts_.add(c);
+    dirty_ = true;
+  }
+}
+
+void PhysicsSystem::onComponentDisabled(World&, Component& c) {
+  if (!parts_.remove(c)) return;
+  // One that no body is made of any more (its object was asked to be destroyed and the
+  // bodies already let it go) changes nothing.
+  bool inABody = handleField(c) != 0;
+  for (auto it = bodies_.begin(); !inABody && it != bodies_.end(); ++it)
+    for (const Ref<Collider>& part : it->second->colliders)
+      if (part.get() == &c) inABody = true;
+  if (inABody) dirty_ = true;
+}
+
 void PhysicsSystem::refreshBodies() {
   lastRefreshFrame_ = world_.time().frameCount;
+  if (dirty_ || scannedStructure_ != world_.structureVersion()) matchBodiesToScene();
+  pushPoses();
+}
+
+void PhysicsSystem::matchBodiesToScene() {
+  dirty_ = false;
+  scannedStructure_ = world_.structureVersion();
+  ++scanCount_;
   for (auto& [handle, body] : bodies_) body->seen = false;
   std::vector<Desired> wanted;
   wanted.reserve(bodies_.size() + 8);
@@ -266,7 +290,6 @@ void PhysicsSystem::refreshBodies() {
   for (auto& [handle, body] : bodies_)
     if (!body->seen) gone.push_back(handle);
   for (std::uint64_t handle : gone) removeBody(handle);
-  pushPoses();
 }
 
 void PhysicsSystem::createBody(Desired& d) {
@@ -593,7 +616,10 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const 
   return RaycastHit{body->reported.get(), hit->point, hit->normal, hit->distance};
 }
 
-void PhysicsSystem::onSceneLoaded(World&) { refreshBodies(); }
+void PhysicsSystem::onSceneLoaded(World&) {
+  dirty_ = true;
+  refreshBodies();
+}
 
 void PhysicsSystem::onObjectDestroyed(World&, GameObject& object) {
   std::vector<std::uint64_t> gone;

@@ -15,9 +15,13 @@
 //   - An enabled CharacterController is a capsule (physics::CapsuleCharacter); Move() sweeps
 //     and slides it at once.
 //   Bodies take the layer of their object (GameObject::layer()). They are created when the
-//   components are enabled on active objects (the system looks for new, changed or vanished
-//   components at every fixed step and before ray casts) and removed when the components are
-//   disabled, their objects deactivated or destroyed.
+//   components are enabled on active objects and removed when the components are disabled,
+//   their objects deactivated or destroyed; the World tells the system of each (see
+//   EngineSystem.h) and the bodies follow at the next fixed step or ray cast. A body is made
+//   again when what it is made of changes: a physics component coming or going, an object
+//   re-parented, re-scaled or moved to another layer. Fields of a collider, Rigidbody or
+//   controller changed by code after it joined the simulation take effect after
+//   markChanged() (or when the component is disabled and enabled again).
 //
 // One fixed step: push the poses of static, kinematic and trigger bodies from their objects,
 // push Rigidbody velocity changes and forces (a Force lasts exactly this step), step Bullet,
@@ -47,6 +51,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/ComponentSet.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -75,6 +80,11 @@ class PhysicsSystem : public EngineSystem {
   /// components, rebuilds changed ones, removes vanished ones, and moves static, kinematic and
   /// trigger bodies to their objects' poses. The fixed step does this by itself.
   void refreshBodies();
+  /// Fields of a physics component were changed by code: bodies are compared with the scene
+  /// again (and made again where they differ) at the next refresh.
+  void markChanged() { dirty_ = true; }
+  /// Number of times the bodies were compared with the scene's components (for tests).
+  std::uint64_t scanCount() const { return scanCount_; }
 
   /// Nearest hit of a ray (world space, metres), skipping triggers and the ignore-ray layer.
   /// Bodies are refreshed first (at most once per frame), so objects spawned this frame count.
@@ -87,6 +97,8 @@ class PhysicsSystem : public EngineSystem {
   std::uint64_t stepCount() const { return stepCount_; }
 
   void onFixedStep(World& world, float dt) override;
+  void onComponentEnabled(World& world, Component& component) override;
+  void onComponentDisabled(World& world, Component& component) override;
   void onSceneLoaded(World& world) override;
   void onObjectDestroyed(World& world, GameObject& object) override;
 
@@ -95,6 +107,7 @@ class PhysicsSystem : public EngineSystem {
  private:
   struct Desired;
   void scanScene(std::vector<Desired>& out);
+  void matchBodiesToScene();
   void createBody(Desired& desired);
   void removeBody(std::uint64_t handle);
   void pushPoses();
@@ -112,6 +125,11 @@ class PhysicsSystem : public EngineSystem {
   std::uint64_t stepCount_ = 0;
   std::int64_t lastRefreshFrame_ = -1;
   float lastStepSeconds_ = 0.02f;
+  /// Rigidbodies, colliders and character controllers the World says are enabled.
+  ComponentSet<Component> parts_;
+  bool dirty_ = true;
+  std::uint64_t scannedStructure_ = 0;
+  std::uint64_t scanCount_ = 0;
 };
 
 /// The nearest hit of the ray from a camera through a viewport point ((0,0) bottom-left,

@@ -13,6 +13,12 @@ namespace ss::render {
 namespace {
 
 constexpr GLuint kInstanceAttribute = 3; // Model matrix columns use attributes 3..6.
+constexpr GLuint kInstanceColorAttribute = 7;
+
+/// Same material but for the base colour (which travels with each instance).
+bool sameBatch(const Material& a, const Material& b) {
+    return a.texture == b.texture && a.emissive == b.emissive && a.unlit == b.unlit && a.transparent == b.transparent;
+}
 
 GLuint makeTexture(int width, int height, const std::uint8_t* pixels, bool mipmaps, GLint wrap) {
     GLuint id = 0;
@@ -170,8 +176,19 @@ MeshId GlRenderer::createMesh(const MeshData& data) {
         glEnableVertexAttribArray(kInstanceAttribute + column);
         glVertexAttribDivisor(kInstanceAttribute + column, 1);
     }
+    glEnableVertexAttribArray(kInstanceColorAttribute);
+    glVertexAttribDivisor(kInstanceColorAttribute, 1);
     glBindVertexArray(0);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size() / 3 * 3);
+    glm::vec3 low(data.vertices.front().position);
+    glm::vec3 high = low;
+    for (const Vertex& v : data.vertices) {
+        low = glm::min(low, v.position);
+        high = glm::max(high, v.position);
+    }
+    mesh.boundsCentre = (low + high) * 0.5f;
+    for (const Vertex& v : data.vertices)
+        mesh.boundsRadius = std::max(mesh.boundsRadius, glm::distance(v.position, mesh.boundsCentre));
     meshes_.emplace(nextId_, mesh);
     return MeshId{nextId_++};
 }
@@ -286,6 +303,16 @@ void GlRenderer::renderAndCapture(const Frame& frame, const std::string& pngPath
     saveImagePng(image, pngPath);
 }
 
+namespace {
+/// Width over height of a camera's viewport on a target of `target` pixels.
+float viewportAspect(const Camera& camera, glm::ivec2 target) {
+    const ViewportRect& vp = camera.viewport;
+    const int w = std::max(1, static_cast<int>(std::lround(vp.width * static_cast<float>(target.x))));
+    const int h = std::max(1, static_cast<int>(std::lround(vp.height * static_cast<float>(target.y))));
+    return static_cast<float>(w) / static_cast<float>(h);
+}
+}  // namespace
+
 glm::mat4 GlRenderer::computeShadowMatrix(const Camera& camera, const DirectionalLight& sun) const {
     const float radius = std::max(sun.shadowDistance, 1.0f);
     const glm::mat4 cameraToWorld = glm::inverse(camera.view);
@@ -304,19 +331,53 @@ glm::mat4 GlRenderer::computeShadowMatrix(const Camera& camera, const Directiona
     return projection * lightView;
 }
 
+GlRenderer::CullVolume GlRenderer::cullVolume(const glm::mat4& viewProj, const glm::vec3& eye, const Fog& fog) {
+    CullVolume v;
+    // The six planes of the clip volume (left, right, bottom, top, near, far), normals inward.
+    const glm::mat4 m = glm::transpose(viewProj);
+    v.planes[0] = m[3] + m[0];
+    v.planes[1] = m[3] - m[0];
+    v.planes[2] = m[3] + m[1];
+    v.planes[3] = m[3] - m[1];
+    v.planes[4] = m[3] + m[2];
+    v.planes[5] = m[3] - m[2];
+    for (glm::vec4& p : v.planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
+    v.eye = eye;
+    // Beyond full fog a mesh shows only the fog colour: it need not be drawn.
+    if (fog.mode == FogMode::Linear && fog.end > fog.start) v.fogFar = fog.end;
+    if (fog.mode == FogMode::Exponential && fog.density > 0.0f) v.fogFar = std::log(1000.0f) / fog.density;
+    return v;
+}
+
+bool GlRenderer::visible(const DrawItem& item, const CullVolume& volume) const {
+    const auto it = meshes_.find(item.mesh.value);
+    if (it == meshes_.end()) return false;
+    const GpuMesh& mesh = it->second;
+    const glm::vec3 centre = glm::vec3(item.model * glm::vec4(mesh.boundsCentre, 1.0f));
+    const float scale = std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                                  glm::length(glm::vec3(item.model[2]))});
+    const float radius = mesh.boundsRadius * scale;
+    for (const glm::vec4& p : volume.planes)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    if (volume.fogFar > 0.0f && glm::distance(centre, volume.eye) - radius > volume.fogFar) return false;
+    return true;
+}
+
 void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_t>& opaqueOrder, std::uint32_t layerMask,
-                                bool castersOnly, std::vector<Batch>& out) {
+                                bool castersOnly, const CullVolume& volume, std::vector<Batch>& out) {
     std::size_t i = 0;
     while (i < opaqueOrder.size()) {
         const DrawItem& first = frame.items[opaqueOrder[i]];
+        const std::uint32_t firstBatch = batchMaterial_.at(first.material.value);
         const std::size_t start = instances_.size();
         std::size_t j = i;
         for (; j < opaqueOrder.size(); ++j) {
             const DrawItem& item = frame.items[opaqueOrder[j]];
-            if (item.mesh != first.mesh || item.material != first.material) break;
+            if (item.mesh != first.mesh || batchMaterial_.at(item.material.value) != firstBatch) break;
             if (item.layer < 0 || item.layer > 31 || ((layerMask >> item.layer) & 1u) == 0) continue;
             if (castersOnly && !item.castShadows) continue;
-            instances_.push_back(item.model);
+            if (!visible(item, volume)) continue;
+            instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
         }
         if (instances_.size() > start) out.push_back({first.mesh.value, first.material.value, start, instances_.size() - start});
         i = j;
@@ -326,15 +387,16 @@ void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_
 void GlRenderer::bindInstances(const GpuMesh& mesh, std::size_t firstInstance) {
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const std::size_t base = firstInstance * sizeof(glm::mat4);
+    const std::size_t base = firstInstance * sizeof(Instance);
     for (GLuint column = 0; column < 4; ++column) {
-        glVertexAttribPointer(kInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                              reinterpret_cast<void*>(base + column * sizeof(glm::vec4)));
+        glVertexAttribPointer(kInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
     }
+    glVertexAttribPointer(kInstanceColorAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
 }
 
 void GlRenderer::setMaterialUniforms(const Material& material) {
-    glUniform4fv(meshUniforms_.baseColor, 1, glm::value_ptr(material.baseColor));
     glUniform3fv(meshUniforms_.emissive, 1, glm::value_ptr(material.emissive));
     glUniform1i(meshUniforms_.unlit, material.unlit ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -381,10 +443,26 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
         if (material == materials_.end() || !meshes_.contains(item.mesh.value)) continue;
         (material->second.transparent ? transparent : opaque).push_back(i);
     }
+    // Materials that differ only in colour draw in one batch: each maps to its first look-alike.
+    batchMaterial_.clear();
+    std::vector<std::uint32_t> looks;
+    for (const DrawItem& item : frame.items) {
+        if (batchMaterial_.contains(item.material.value) || !materials_.contains(item.material.value)) continue;
+        const Material& m = materials_.at(item.material.value);
+        std::uint32_t match = item.material.value;
+        for (std::uint32_t look : looks)
+            if (sameBatch(materials_.at(look), m)) {
+                match = look;
+                break;
+            }
+        if (match == item.material.value) looks.push_back(match);
+        batchMaterial_.emplace(item.material.value, match);
+    }
     std::stable_sort(opaque.begin(), opaque.end(), [&](std::size_t a, std::size_t b) {
         const DrawItem& x = frame.items[a];
         const DrawItem& y = frame.items[b];
-        return x.mesh.value != y.mesh.value ? x.mesh.value < y.mesh.value : x.material.value < y.material.value;
+        if (x.mesh.value != y.mesh.value) return x.mesh.value < y.mesh.value;
+        return batchMaterial_.at(x.material.value) < batchMaterial_.at(y.material.value);
     });
 
     std::vector<std::size_t> cameraOrder(frame.cameras.size());
@@ -400,14 +478,17 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     if (shadows) {
         const Camera& main = frame.cameras[cameraOrder.front()];
         lightViewProj = computeShadowMatrix(main, env.sun);
-        collectBatches(frame, opaque, main.layerMask, true, shadowBatches);
+        // Casters outside the light's box are clipped from the map anyway; fog does not apply.
+        collectBatches(frame, opaque, main.layerMask, true, cullVolume(lightViewProj, glm::vec3(0.0f), Fog{}),
+                       shadowBatches);
     }
     std::vector<std::vector<Batch>> opaqueBatches(cameraOrder.size());
     std::vector<std::vector<Batch>> transparentBatches(cameraOrder.size());
     for (std::size_t c = 0; c < cameraOrder.size(); ++c) {
         const Camera& camera = frame.cameras[cameraOrder[c]];
-        collectBatches(frame, opaque, camera.layerMask, false, opaqueBatches[c]);
         const glm::vec3 eye = camera.worldPosition();
+        const glm::mat4 viewProj = camera.projectionMatrix(viewportAspect(camera, target)) * camera.view;
+        collectBatches(frame, opaque, camera.layerMask, false, cullVolume(viewProj, eye, env.fog), opaqueBatches[c]);
         std::vector<std::pair<float, std::size_t>> sorted;
         for (std::size_t index : transparent) {
             const DrawItem& item = frame.items[index];
@@ -419,11 +500,11 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
         for (const auto& [distance, index] : sorted) {
             const DrawItem& item = frame.items[index];
             transparentBatches[c].push_back({item.mesh.value, item.material.value, instances_.size(), 1});
-            instances_.push_back(item.model);
+            instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(instances_.size(), 1) * sizeof(glm::mat4)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(instances_.size(), 1) * sizeof(Instance)),
                  instances_.empty() ? nullptr : instances_.data(), GL_STREAM_DRAW);
 
     GLint targetFramebuffer = 0;
@@ -464,7 +545,7 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
         glViewport(x, y, w, h);
         glScissor(x, y, w, h);
         glEnable(GL_SCISSOR_TEST);
-        const float aspect = static_cast<float>(w) / static_cast<float>(h);
+        const float aspect = viewportAspect(camera, target);
         glDepthMask(GL_TRUE);
         if (camera.clear == ClearMode::Color) {
             glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);

@@ -53,7 +53,19 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
         GLsizei indexCount = 0;
+        /// A sphere around every vertex, in the mesh's own space (for culling).
+        glm::vec3 boundsCentre{0.0f};
+        float boundsRadius = 0.0f;
     };
+    /// What a pass can see: the planes of a view-projection volume and, with fog, the
+    /// distance from the eye beyond which everything is fog colour.
+    struct CullVolume {
+        glm::vec4 planes[6];
+        glm::vec3 eye{0.0f};
+        float fogFar = 0.0f;  ///< 0: no fog limit
+    };
+    static CullVolume cullVolume(const glm::mat4& viewProj, const glm::vec3& eye, const Fog& fog);
+    bool visible(const DrawItem& item, const CullVolume& volume) const;
     struct GpuTexture {
         GLuint id = 0;
         glm::ivec2 size{0};
@@ -82,7 +94,7 @@ private:
     void drawFrame(const Frame& frame, glm::ivec2 target, float overlayScale);
     glm::mat4 computeShadowMatrix(const Camera& camera, const DirectionalLight& sun) const;
     void collectBatches(const Frame& frame, const std::vector<std::size_t>& opaqueOrder, std::uint32_t layerMask,
-                        bool castersOnly, std::vector<Batch>& out);
+                        bool castersOnly, const CullVolume& volume, std::vector<Batch>& out);
     void drawBatches(const std::vector<Batch>& batches, bool withMaterials);
     void bindInstances(const GpuMesh& mesh, std::size_t firstInstance);
     void drawSky(const Camera& camera, const Sky& sky, float aspect);
@@ -117,7 +129,14 @@ private:
     std::uint32_t nextId_ = 1;
     GLuint whiteTexture_ = 0, dotTexture_ = 0;
     GLuint instanceBuffer_ = 0;
-    std::vector<glm::mat4> instances_;
+    /// One drawn copy of a mesh: where it is and its material's base colour.
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+    };
+    std::vector<Instance> instances_;
+    /// Per frame: each material's first look-alike (same but for the base colour), by id.
+    std::unordered_map<std::uint32_t, std::uint32_t> batchMaterial_;
     GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadBuffer_ = 0, quadIndexBuffer_ = 0;

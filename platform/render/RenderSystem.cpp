@@ -75,6 +75,14 @@ void RenderSystem::onSceneLoaded(World& world) {
   releaseAfterGather_ = true;
 }
 
+void RenderSystem::onComponentEnabled(World&, Component& c) {
+  meshes_.add(c) || cameras_.add(c) || lights_.add(c) || particleComponents_.add(c) || sprites_.add(c);
+}
+
+void RenderSystem::onComponentDisabled(World&, Component& c) {
+  meshes_.remove(c) || cameras_.remove(c) || lights_.remove(c) || particleComponents_.remove(c) || sprites_.remove(c);
+}
+
 void RenderSystem::onObjectDestroyed(World&, GameObject& object) {
   for (const auto& c : object.components())
     if (auto* p = dynamic_cast<const ParticleSystemComponent*>(c.get())) particles_.erase(p);
@@ -141,30 +149,19 @@ void RenderSystem::gather(World& world) {
   std::erase_if(particles_, [](const auto& entry) { return !entry.second->component; });
 
   const float dt = world.time().deltaTime;
-  bool sunFound = false;
-  for (const auto& owned : world.objects()) {
-    GameObject& object = *owned;
-    if (object.destroyRequested() || !object.activeInHierarchy()) continue;
-    for (const auto& c : object.components()) {
-      if (!c->alive() || !c->enabled()) continue;
-      Component* component = c.get();
-      if (auto* mesh = dynamic_cast<MeshRenderer*>(component)) {
-        gatherMesh(*mesh, object);
-      } else if (auto* camera = dynamic_cast<Camera*>(component)) {
-        gatherCamera(*camera, object);
-      } else if (auto* light = dynamic_cast<Light*>(component)) {
-        if (sunFound) continue;  // one sun per frame: the first light in scene order
-        sunFound = true;
-        render::DirectionalLight& sun = frame_.environment.sun;
-        sun.direction = object.transform().forward();
-        sun.color = light->color * light->intensity;
-        sun.castShadows = light->shadows;
-      } else if (auto* particles = dynamic_cast<ParticleSystemComponent*>(component)) {
-        gatherParticles(*particles, object, dt);
-      } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(component)) {
-        gatherSprite(*sprite, object);
-      }
-    }
+  // One sun per frame: the first light in scene order.
+  if (Light* light = lights_.first()) {
+    render::DirectionalLight& sun = frame_.environment.sun;
+    sun.direction = light->transform().forward();
+    sun.color = light->color * light->intensity;
+    sun.castShadows = light->shadows;
+  }
+  cameras_.forEach([&](Camera& camera) { gatherCamera(camera, camera.gameObject()); });
+  particleComponents_.forEach(
+      [&](ParticleSystemComponent& particles) { gatherParticles(particles, particles.gameObject(), dt); });
+  if (gatherDrawItems_) {
+    meshes_.forEach([&](MeshRenderer& mesh) { gatherMesh(mesh, mesh.gameObject()); });
+    sprites_.forEach([&](SpriteRenderer& sprite) { gatherSprite(sprite, sprite.gameObject()); });
   }
   gatherOverlay(world);
 }

@@ -18,6 +18,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/ComponentSet.h"
 #include "platform/core/Object.h"
 #include "platform/render/Frame.h"
 #include "platform/render/OverlayProvider.h"
@@ -79,7 +80,13 @@ class RenderSystem : public EngineSystem {
   /// Particle systems currently simulated (one per ParticleSystemComponent seen).
   std::size_t particleSystemCount() const { return particles_.size(); }
 
+  /// With false the frame carries no meshes and sprites (cameras, particles and overlays
+  /// still run): for a program that draws nothing, like the headless one. True by default.
+  void setGatherDrawItems(bool gather) { gatherDrawItems_ = gather; }
+
   void onRender(World& world) override;
+  void onComponentEnabled(World& world, Component& component) override;
+  void onComponentDisabled(World& world, Component& component) override;
   void onObjectDestroyed(World& world, GameObject& object) override;
   void onSceneLoaded(World& world) override;
 
@@ -118,6 +125,13 @@ class RenderSystem : public EngineSystem {
   std::optional<ScreenshotRequest> pendingScreenshot_;
   std::string screenshotError_;
   std::unordered_map<std::string, bool> warned_;
+  bool gatherDrawItems_ = true;
+  // What the scene shows, told by the World as components come and go.
+  ComponentSet<MeshRenderer> meshes_;
+  ComponentSet<Camera> cameras_;
+  ComponentSet<Light> lights_;
+  ComponentSet<ParticleSystemComponent> particleComponents_;
+  ComponentSet<SpriteRenderer> sprites_;
 };
 
 }  // namespace ss

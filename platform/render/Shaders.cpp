@@ -5,7 +5,8 @@
 namespace ss::render {
 namespace {
 
-// Lit, shadowed, fogged meshes. Per-instance model matrix in attributes 3..6.
+// Lit, shadowed, fogged meshes. Per-instance model matrix in attributes 3..6 and the
+// instance's base colour in attribute 7 (so meshes that differ only in colour share a batch).
 constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,8 +15,10 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+out vec4 vColor;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -26,18 +29,19 @@ void main() {
     vWorldPos = world.xyz;
     vNormal = transpose(inverse(mat3(model))) * aNormal;
     vUv = aUv;
+    vColor = aColor;
     vLightPos = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
 )";
 
 constexpr std::string_view kMeshFragment = R"(
+in vec4 vColor;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightPos;
 out vec4 fragColor;
-uniform vec4 uBaseColor;
 uniform vec3 uEmissive;
 uniform sampler2D uTexture;
 uniform int uUnlit;
@@ -74,7 +78,7 @@ float fogAmount(float distance) {
 }
 
 void main() {
-    vec4 albedo = uBaseColor * texture(uTexture, vUv);
+    vec4 albedo = vColor * texture(uTexture, vUv);
     vec3 color = albedo.rgb;
     if (uUnlit == 0) {
         vec3 n = normalize(vNormal);

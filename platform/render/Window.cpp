@@ -40,7 +40,7 @@ Window::Window(const WindowSettings& settings) : fullscreen_(settings.fullscreen
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
     }
     SDL_GLContext context = nullptr;
-    window_ = createWithContext(settings, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, context);
+    if (!settings.gles) window_ = createWithContext(settings, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, context);
     if (window_ == nullptr) {
         window_ = createWithContext(settings, SDL_GL_CONTEXT_PROFILE_ES, 3, 0, context);
         dialect_ = ShaderDialect::Gles30;
@@ -48,7 +48,8 @@ Window::Window(const WindowSettings& settings) : fullscreen_(settings.fullscreen
     if (window_ == nullptr) {
         const std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("cannot open a window with OpenGL 3.3 core or OpenGL ES 3.0: " + reason);
+        throw std::runtime_error(std::string("cannot open a window with ") +
+                                 (settings.gles ? "OpenGL ES 3.0: " : "OpenGL 3.3 core or OpenGL ES 3.0: ") + reason);
     }
     context_ = context;
     SDL_GL_MakeCurrent(window_, context);

@@ -18,10 +18,12 @@ struct WindowSettings {
     bool vsync = true;       ///< Asked for; see Window::vsyncOn() for what the driver gave.
     bool resizable = true;
     bool hidden = false;     ///< No visible window (still renders into its back buffer).
+    /// Ask for OpenGL ES 3.0 only (what Android gives), never desktop core.
+    bool gles = false;
 };
 
 /// An SDL2 window with a current OpenGL context: 3.3 core on desktop, OpenGL ES 3.0 when core
-/// is refused. Starts the SDL video subsystem and stops it when destroyed.
+/// is refused or when the settings ask for it (WindowSettings::gles). Starts the SDL video subsystem and stops it when destroyed.
 class Window {
 public:
     /// Opens the window; throws std::runtime_error with SDL's reason when there is no display

@@ -80,9 +80,24 @@ void collectRootCanvases(GameObject& object, std::vector<Canvas*>& out) {
 
 }  // namespace
 
+bool isRootCanvas(const Canvas& canvas) {
+  const GameObject& object = canvas.gameObject();
+  if (object.destroyRequested()) return false;
+  for (const Transform* t = object.transform().parent(); t; t = t->parent()) {
+    const GameObject& above = t->gameObject();
+    if (above.destroyRequested()) return false;
+    if (const Canvas* c = above.getComponent<Canvas>(); c && c->enabled()) return false;
+  }
+  return true;
+}
+
 std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels, float bottomInset) {
   std::vector<Canvas*> canvases;
   for (GameObject* root : world.roots()) collectRootCanvases(*root, canvases);
+  return layoutCanvases(std::move(canvases), screenPixels, bottomInset);
+}
+
+std::vector<UiElement> layoutCanvases(std::vector<Canvas*> canvases, glm::vec2 screenPixels, float bottomInset) {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 

@@ -66,5 +66,11 @@ struct UiElement {
 /// are clipped to its rectangle. `bottomInset` pixels along the bottom edge are kept
 /// free (the banner's strip): canvases cover and scale to the screen above it.
 std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels, float bottomInset = 0.0f);
+/// The same for root canvases already known (enabled, on active objects, in scene order),
+/// for a system that keeps its own list instead of walking the scene.
+std::vector<UiElement> layoutCanvases(std::vector<Canvas*> canvases, glm::vec2 screenPixels, float bottomInset = 0.0f);
+/// True when `canvas` is laid out on its own: no enabled Canvas above it, and neither its
+/// object nor a parent is being destroyed.
+bool isRootCanvas(const Canvas& canvas);
 
 }  // namespace ss

@@ -62,11 +62,16 @@ UiSystem* UiSystem::of(World& world) { return world.system<UiSystem>(); }
 void UiSystem::useRenderer(render::Renderer* renderer) {
   renderer_ = renderer;
   textureCache_.clear();
+  lineHeights_.clear();
 }
 
 void UiSystem::relayout(World& world) {
+  std::vector<Canvas*> roots;
+  canvases_.forEach([&](Canvas& c) {
+    if (isRootCanvas(c)) roots.push_back(&c);
+  });
   const float inset = bottomInset_ ? bottomInset_(screenSize_) : 0.0f;
-  elements_ = layoutCanvases(world, glm::vec2(screenSize_), inset);
+  elements_ = layoutCanvases(std::move(roots), glm::vec2(screenSize_), inset);
   // Touch stand-ins give way to the keyboard or gamepad the player took up.
   const auto* input = world.service<input::InputState>();
   hiddenTouchControls_.clear();
@@ -80,6 +85,10 @@ void UiSystem::relayout(World& world) {
   std::copy_if(elements_.begin(), elements_.end(), std::back_inserter(hiddenTouchControls_), underTouchControls);
   std::erase_if(elements_, underTouchControls);
 }
+
+void UiSystem::onComponentEnabled(World&, Component& c) { canvases_.add(c); }
+
+void UiSystem::onComponentDisabled(World&, Component& c) { canvases_.remove(c); }
 
 // ---- the frame ----
 
@@ -118,7 +127,15 @@ void UiSystem::appendOverlay(World& world, glm::ivec2 screenSize, std::vector<re
   context.texture = [this, &world](const std::string& sprite) { return textureFor(world, sprite); };
   if (renderer_) {
     context.lineHeight = [this](const std::string& text, render::FontStyle style, int pixelSize) {
-      return static_cast<float>(renderer_->measureText(text, style, pixelSize).y);
+      // Measured once per text, style and size: the same labels are painted every frame.
+      std::string key = text;
+      key += '\x1f';
+      key += std::to_string(static_cast<int>(style)) + ':' + std::to_string(pixelSize);
+      if (auto it = lineHeights_.find(key); it != lineHeights_.end()) return it->second;
+      if (lineHeights_.size() > 512) lineHeights_.clear();  // changing texts (timers) must not pile up
+      const float height = static_cast<float>(renderer_->measureText(text, style, pixelSize).y);
+      lineHeights_.emplace(std::move(key), height);
+      return height;
     };
   }
   context.focused = focusedButton();

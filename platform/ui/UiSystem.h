@@ -33,6 +33,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/ComponentSet.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Object.h"
 #include "platform/render/Handles.h"
@@ -86,6 +87,8 @@ class UiSystem : public EngineSystem, public OverlayProvider {
   void appendOverlay(World& world, glm::ivec2 screenSize, std::vector<render::OverlayCommand>& out) override;
   int overlayOrder() const override { return 0; }
   void onSceneLoaded(World& world) override;
+  void onComponentEnabled(World& world, Component& component) override;
+  void onComponentDisabled(World& world, Component& component) override;
 
   // --- what world code asks ---
   /// True when a raycast target of the UI lies under `screenPixels` (as laid out
@@ -161,6 +164,9 @@ class UiSystem : public EngineSystem, public OverlayProvider {
   render::Renderer* renderer_ = nullptr;
   std::unordered_map<std::string, render::TextureId> textureCache_;
   std::unordered_set<std::string> warnedShortcuts_;
+  /// Enabled canvases on active objects, told by the World.
+  ComponentSet<Canvas> canvases_;
+  std::unordered_map<std::string, float> lineHeights_;
 };
 
 }  // namespace ss

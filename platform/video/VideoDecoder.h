@@ -9,11 +9,6 @@
 #include <string>
 #include <vector>
 
-struct AVFormatContext;
-struct AVCodecContext;
-struct AVFrame;
-struct SwsContext;
-struct SwrContext;
 
 namespace ss::video {
 
@@ -41,57 +36,45 @@ class DecodeSink {
   virtual bool stopRequested() const = 0;
 };
 
+/// A decoder of one video file. The FFmpeg implementation lives in a module of its own,
+/// loaded the first time a video is opened: FFmpeg and what it brings (most of the shared
+/// libraries the program would load) stay out of a run that plays no video.
 class VideoDecoder {
  public:
   /// Output sample rate of the sound, in Hz; the output is always stereo.
   static constexpr int kAudioRate = 44100;
-
   /// Opens `path` and prepares its best video stream and, when present, its best
   /// audio stream. Returns null and sets `error` for a missing, unreadable or
-  /// undecodable file. With `convertPictures` false, pictures are decoded but not
-  /// converted (counting frames without the cost of showing them).
+  /// undecodable file, or when the decoder module cannot be loaded. With
+  /// `convertPictures` false, pictures are decoded but not converted (counting
+  /// frames without the cost of showing them).
   static std::unique_ptr<VideoDecoder> open(const std::string& path, bool convertPictures, std::string& error);
-  ~VideoDecoder();
+  /// True once the decoder module (and FFmpeg with it) has been loaded into the process.
+  static bool moduleLoaded();
+
+  VideoDecoder() = default;
+  virtual ~VideoDecoder() = default;
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
 
   /// Length of the file in seconds as the container states it (0 when unknown).
-  double durationSeconds() const { return duration_; }
+  virtual double durationSeconds() const = 0;
   /// Picture size in pixels.
-  int width() const;
-  int height() const;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
   /// Seconds between two frames at the stream's nominal frame rate.
-  double frameIntervalSeconds() const { return frameInterval_; }
-  bool hasAudio() const { return audio_ != nullptr; }
-
+  virtual double frameIntervalSeconds() const = 0;
+  virtual bool hasAudio() const = 0;
   /// Decodes the whole file into `sink`, until its end, an unrecoverable error or
   /// the sink's stop request. Damaged packets are skipped. Returns an empty string,
   /// or a one-line description of what went wrong.
-  std::string run(DecodeSink& sink);
-
- private:
-  VideoDecoder() = default;
-  bool receiveVideo(DecodeSink& sink, std::string& error);
-  void receiveAudio(DecodeSink& sink);
-  bool deliverPicture(DecodeSink& sink, AVFrame* frame, std::string& error);
-  void flushResampler(DecodeSink& sink);
-
-  AVFormatContext* format_ = nullptr;
-  AVCodecContext* video_ = nullptr;
-  AVCodecContext* audio_ = nullptr;
-  SwsContext* scaler_ = nullptr;
-  SwrContext* resampler_ = nullptr;
-  AVFrame* frame_ = nullptr;
-  int videoStream_ = -1;
-  int audioStream_ = -1;
-  bool convertPictures_ = true;
-  double duration_ = 0.0;
-  double frameInterval_ = 1.0 / 25.0;
-  double timeBase_ = 0.0;
-  std::int64_t startPts_ = 0;
-  double lastFrameTime_ = -1.0;
-  std::uint64_t framesOut_ = 0;
-  std::vector<std::int16_t> samples_;
+  virtual std::string run(DecodeSink& sink) = 0;
 };
+
+/// The module's entry point (extern "C", looked up by name): opens `path` as
+/// VideoDecoder::open does; null with `*error` set on failure.
+using OpenVideoDecoderFunction = VideoDecoder* (*)(const char* path, bool convertPictures, std::string* error);
+inline constexpr const char* kOpenVideoDecoderSymbol = "steelshiftOpenVideoDecoder";
+
 
 }  // namespace ss::video

@@ -19,11 +19,15 @@ namespace {
 
 using ss::testing::Picture;
 
-bool screenshot(const std::string& png, int scale) {
+/// Runs the program for the fixture's picture; `gles` asks for an OpenGL ES 3.0 context.
+/// What the program printed (with --verbose: the "graphics:" line naming the context) goes
+/// to `log` when given.
+bool screenshot(const std::string& png, int scale, bool gles = false, const std::string& log = "/dev/null") {
   ss::testing::TempDir data;
   const std::string cmd = std::string(STEELSHIFT_PROGRAM) + " --data-dir " + data.path().string() +
                           " --window 1280x720 --scene " STEELSHIFT_FIXTURE_DIR "/app/screen.json --frames 30 --screenshot " +
-                          png + " --screenshot-scale " + std::to_string(scale) + " > /dev/null 2>&1";
+                          png + " --screenshot-scale " + std::to_string(scale) + (gles ? " --gles --verbose" : "") +
+                          " > " + log + " 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
 
@@ -48,7 +52,12 @@ const Expect kRegions[] = {
     {"shadow beside the green box", 740, 400, {0.21f, 0.21f, 0.21f}, 0.12f},
 };
 
-class Screenshot : public ::testing::TestWithParam<int> {
+struct Shot {
+  int scale;
+  bool gles;
+};
+
+class Screenshot : public ::testing::TestWithParam<Shot> {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
@@ -56,10 +65,10 @@ class Screenshot : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(Screenshot, HoldsTheSceneAndTheUiWhereTheyBelong) {
-  const int scale = GetParam();
+  const int scale = GetParam().scale;
   ss::testing::TempDir out;
   const std::string png = (out.path() / "shot.png").string();
-  ASSERT_TRUE(screenshot(png, scale));
+  ASSERT_TRUE(screenshot(png, scale, GetParam().gles));
   Picture p;
   load(p, png);
   ASSERT_EQ(p.width(), 1280 * scale);
@@ -79,7 +88,44 @@ TEST_P(Screenshot, HoldsTheSceneAndTheUiWhereTheyBelong) {
   EXPECT_GT(yellow, 2000) << "the title is drawn";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, Screenshot, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& i) { return "x" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Scales, Screenshot, ::testing::Values(Shot{1, false}, Shot{2, false}, Shot{1, true}, Shot{2, true}),
+                         [](const ::testing::TestParamInfo<Shot>& i) {
+                           return "x" + std::to_string(i.param.scale) + (i.param.gles ? "_gles" : "_gl");
+                         });
+
+TEST(ScreenshotContexts, DesktopGlAndGles30DrawTheSamePicture) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  ss::testing::TempDir out;
+  const std::string gl = (out.path() / "gl.png").string();
+  const std::string gles = (out.path() / "gles.png").string();
+  const std::string glesLog = (out.path() / "gles.log").string();
+  ASSERT_TRUE(screenshot(gl, 1));
+  ASSERT_TRUE(screenshot(gles, 1, true, glesLog));
+  {
+    std::FILE* f = std::fopen(glesLog.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::string text(1 << 16, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::fclose(f);
+    EXPECT_NE(text.find("OpenGL ES 3"), std::string::npos) << "the run had an OpenGL ES 3 context:\n" << text;
+  }
+  Picture a;
+  Picture b;
+  load(a, gl);
+  load(b, gles);
+  ASSERT_EQ(a.width(), b.width());
+  ASSERT_EQ(a.height(), b.height());
+  double total = 0.0;
+  int far = 0;
+  for (int y = 0; y < a.height(); y += 2)
+    for (int x = 0; x < a.width(); x += 2) {
+      const float d = glm::length(a.at(x, y) - b.at(x, y));
+      total += d;
+      far += d > 0.1f;
+    }
+  const int samples = (a.width() / 2) * (a.height() / 2);
+  EXPECT_LT(total / samples, 0.01) << "mean colour difference";
+  EXPECT_LT(far, samples / 200) << "pixels that differ by more than 0.1";
+}
 
 }  // namespace

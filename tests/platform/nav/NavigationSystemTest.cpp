@@ -137,10 +137,44 @@ TEST_F(NavigationSystemTest, ObjectMovedByCodeIsPlacedOnTheMeshThere) {
   t.step(kFrame);
   agentObject->transform().setPosition({15, 0, 15});
   t.step(kFrame);
+  EXPECT_EQ(nav->replaceCount(), 1u) << "moved far: taken out and put back there";
   EXPECT_LT(glm::distance(glm::vec2(position().x, position().z), glm::vec2(15, 15)), 0.05f);
   EXPECT_NEAR(position().y, 0.0f, 0.3f);
   agent->SetDestination({15, 0, 10});
   EXPECT_TRUE(walkUntilNear({15, 0, 10}, 0.5f, 5.0f));
+}
+
+TEST_F(NavigationSystemTest, AnAgentNudgedEveryFrameKeepsItsPathAndArrives) {
+  // What a body pushed by physics does to a car: a few centimetres off where the crowd put it.
+  t.step(kFrame);
+  agent->SetDestination(nav::testing::kGoal);
+  bool arrived = false;
+  for (int i = 0; i < static_cast<int>(40.0f / kFrame) && !arrived; ++i) {
+    agentObject->transform().translate({0.03f, 0.0f, 0.0f}, Space::World);
+    t.step(kFrame);
+    arrived = glm::distance(position(), nav::testing::kGoal) < 1.0f;
+  }
+  EXPECT_TRUE(arrived);
+  EXPECT_EQ(nav->replaceCount(), 0u) << "never taken out of the crowd and put back";
+  EXPECT_EQ(nav->agentCount(), 1u);
+}
+
+TEST(NavMeshAgentDestination, ANearlyUnchangedPointDoesNotPlanAgain) {
+  NavMeshAgent agent;
+  EXPECT_FALSE(agent.consumeDestinationChange()) << "no destination yet";
+  agent.SetDestination({10, 0, 10});
+  EXPECT_TRUE(agent.consumeDestinationChange()) << "the first destination plans";
+  struct Case {
+    glm::vec3 point;
+    bool plans;
+  };
+  // Each point is compared with the last one planned to, so small steps add up.
+  for (const Case c : {Case{{10.1f, 0, 10}, false}, Case{{10.2f, 0, 10}, false}, Case{{10.3f, 0, 10}, true},
+                       Case{{10.3f, 0, 10.1f}, false}, Case{{0, 0, 0}, true}}) {
+    agent.SetDestination(c.point);
+    EXPECT_EQ(agent.consumeDestinationChange(), c.plans) << c.point.x << ", " << c.point.z;
+    EXPECT_EQ(agent.destination(), c.point) << "the destination read back is the last one asked";
+  }
 }
 
 TEST(NavigationCache, SecondLoadOfTheSameSceneReadsTheCacheAndAChangedSceneBakes) {

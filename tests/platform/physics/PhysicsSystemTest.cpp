@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/physics/CharacterController.h"
@@ -379,6 +381,55 @@ TEST_F(PhysicsSystemTest, SceneFileBodiesLandOnTheFloor) {
   frames(120);
   EXPECT_NEAR(t.find("Crate")->transform().position().y, 0.25f, 0.03f);
   EXPECT_TRUE(t.log().lines().empty() || !t.log().containsFragment("Physics"));
+}
+
+TEST_F(PhysicsSystemTest, BodiesAreComparedWithTheSceneOnlyWhenSomethingTheyAreMadeOfChanges) {
+  floor();
+  GameObject* ball = makeBall(world(), "Ball", {0, 3, 0}, 0.5f);
+  frames(2);
+  const std::uint64_t settled = physics->scanCount();
+  frames(20);  // the ball falls and lands: moving bodies change nothing they are made of
+  EXPECT_EQ(physics->scanCount(), settled);
+  EXPECT_EQ(physics->bodyCount(), 2u);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::size_t bodies;
+  };
+  GameObject* crate = nullptr;
+  const std::vector<Change> changes = {
+      {"a collider added", [&] { crate = makeBox(world(), "Crate", {5, 0.5f, 0}, {1, 1, 1}); }, 3},
+      {"a collider disabled", [&] { crate->getComponent<BoxCollider>()->setEnabled(false); }, 2},
+      {"a collider enabled again", [&] { crate->getComponent<BoxCollider>()->setEnabled(true); }, 3},
+      {"an object deactivated", [&] { crate->setActive(false); }, 2},
+      {"an object re-parented", [&] { crate->transform().setParent(&ball->transform()); }, 2},
+      {"an object re-scaled", [&] { ball->transform().setLocalScale(glm::vec3(2.0f)); }, 2},
+      {"an object moved to another layer", [&] { ball->setLayer(8); }, 2},
+      {"an object destroyed", [&] { world().destroy(ball); }, 1},
+  };
+  for (const Change& c : changes) {
+    const std::uint64_t before = physics->scanCount();
+    c.apply();
+    frames(1);
+    EXPECT_GT(physics->scanCount(), before) << c.what;
+    EXPECT_EQ(physics->bodyCount(), c.bodies) << c.what;
+    const std::uint64_t after = physics->scanCount();
+    frames(3);
+    EXPECT_EQ(physics->scanCount(), after) << c.what << ": once is enough";
+  }
+}
+
+TEST_F(PhysicsSystemTest, AFieldChangedByCodeTakesEffectAfterMarkChanged) {
+  floor();
+  GameObject* ball = makeBall(world(), "Ball", {0, 5, 0}, 0.5f);
+  auto* rb = ball->getComponent<Rigidbody>();
+  frames(10);
+  const float fallen = ball->transform().position().y;
+  rb->isKinematic = true;
+  physics->markChanged();
+  frames(10);
+  EXPECT_NEAR(ball->transform().position().y, fallen, 1e-4f) << "kinematic: it stays where its object is";
 }
 
 }  // namespace

@@ -231,6 +231,7 @@ TEST_F(GlRendererTest, ThreeHundredBoxesOfOneMaterialAreDrawnInAFewCalls) {
     Camera camera;
     camera.view = glm::lookAt(glm::vec3(0, 60, 80), glm::vec3(0), glm::vec3(0, 1, 0));
     frame.cameras.push_back(camera);
+    frame.environment.sun.shadowDistance = 120.0f;  // every box inside the shadow map's box
     const MeshId box = renderer_->createMesh(makeBox());
     const MaterialId concrete = colour({0.6f, 0.6f, 0.6f});
     for (int i = 0; i < 300; ++i) {
@@ -247,6 +248,81 @@ TEST_F(GlRendererTest, ThreeHundredBoxesOfOneMaterialAreDrawnInAFewCalls) {
     renderer_->render(frame);
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2u);
     EXPECT_EQ(renderer_->lastFrameStats().triangles, 300u * 12u + 1u);
+}
+
+TEST_F(GlRendererTest, MaterialsThatDifferOnlyInColourShareABatchAndKeepTheirColours) {
+    Frame frame;
+    frame.environment.sun.castShadows = false;
+    frame.environment.ambient = glm::vec3(1.0f);
+    frame.environment.sun.color = glm::vec3(0.0f);
+    Camera camera;
+    camera.view = glm::lookAt(glm::vec3(0, 0, 10), glm::vec3(0), glm::vec3(0, 1, 0));
+    frame.cameras.push_back(camera);
+    const MeshId box = renderer_->createMesh(makeBox());
+    const glm::vec3 colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const glm::vec3 places[] = {{-3, 0, 0}, {0, 0, 0}, {3, 0, 0}};
+    for (int i = 0; i < 3; ++i)
+        frame.items.push_back({box, colour(colours[i]), glm::scale(glm::translate(glm::mat4(1.0f), places[i]), glm::vec3(2))});
+    Material glowing;
+    glowing.baseColor = {1, 0, 0, 1};
+    glowing.emissive = {0.5f, 0, 0};
+    frame.items.push_back({box, renderer_->createMaterial(glowing), glm::translate(glm::mat4(1.0f), glm::vec3(0, 3, 0))});
+
+    const ImageRgba image = capture(frame);
+    // Sky, one batch for the three plain boxes, one for the emissive one.
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3u);
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec2 p = project(camera, places[i]);
+        const Rgb c = sample(image, p.x, p.y);
+        EXPECT_EQ(dominantChannel(c), i) << "box " << i << " is " << c;
+    }
+}
+
+TEST_F(GlRendererTest, WhatNoPassCanSeeIsNotDrawn) {
+    // A camera at the origin looking down -Z with linear fog full at 100 m; one box of 2 m
+    // (12 triangles) at each place.
+    Frame frame;
+    Camera camera;
+    camera.view = glm::lookAt(glm::vec3(0, 2, 0), glm::vec3(0, 2, -1), glm::vec3(0, 1, 0));
+    camera.farClip = 1000.0f;
+    frame.cameras.push_back(camera);
+    frame.environment.fog.mode = FogMode::Linear;
+    frame.environment.fog.start = 20.0f;
+    frame.environment.fog.end = 100.0f;
+    frame.environment.sun.shadowDistance = 30.0f;
+    const MeshId box = renderer_->createMesh(makeBox());
+    const MaterialId concrete = colour({0.6f, 0.6f, 0.6f});
+    auto at = [&](glm::vec3 p) {
+        frame.items.push_back({box, concrete, glm::translate(glm::mat4(1.0f), p)});
+    };
+    struct Case {
+        const char* what;
+        glm::vec3 position;
+        std::uint64_t cameraTriangles;  // drawn by the camera pass
+    };
+    const Case cases[] = {
+        {"in front, near", {0, 1, -10}, 12},
+        {"in front, in the fog but not yet full", {0, 1, -90}, 12},
+        {"straddling the fog's end", {0, 1, -100.5f}, 12},
+        {"beyond full fog", {0, 1, -130}, 0},
+        {"behind the camera", {0, 1, 20}, 0},
+        {"far to the side", {200, 1, -10}, 0},
+        {"off centre to the left, still in view", {-4.0f, 1, -10}, 12},
+    };
+    frame.environment.sun.castShadows = false;
+    for (const Case& c : cases) {
+        frame.items.clear();
+        at(c.position);
+        renderer_->render(frame);
+        EXPECT_EQ(renderer_->lastFrameStats().triangles, c.cameraTriangles + 1u) << c.what;  // + the sky
+    }
+    // Shadow casters: only those inside the light's box around the view go into the map.
+    frame.environment.sun.castShadows = true;
+    frame.items.clear();
+    at({0, 1, -10});   // seen and inside the shadow box
+    at({0, 1, -90});   // seen, but outside the 30 m shadow box
+    renderer_->render(frame);
+    EXPECT_EQ(renderer_->lastFrameStats().triangles, 2u * 12u + 12u + 1u);
 }
 
 TEST_F(GlRendererTest, CamerasDrawInDepthOrderIntoTheirViewportsAndHonourLayerMasks) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/VideoDecoder.h"
 #include "platform/video/VideoPlayer.h"
 
 namespace ss::video {
@@ -54,6 +55,33 @@ class VideoPlayerTest : public ::testing::Test {
   static inline fs::path video_;
   static inline bool made_ = false;
 };
+
+/// True when a shared library whose name holds `fragment` is mapped into this process.
+bool libraryMapped(const std::string& fragment) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(VideoPlayerTest, FfmpegIsLoadedOnlyWhenAVideoIsOpened) {
+  // Each test runs in a process of its own, so nothing has opened a video before this.
+  EXPECT_FALSE(VideoDecoder::moduleLoaded());
+  EXPECT_FALSE(libraryMapped("libavcodec")) << "linked into the program, not loaded on demand";
+  std::string error;
+  auto missing = VideoDecoder::open((folder_ / "missing.mp4").string(), true, error);
+  EXPECT_EQ(missing, nullptr);
+  EXPECT_FALSE(error.empty());
+  auto decoder = VideoDecoder::open(video_.string(), true, error);
+  ASSERT_NE(decoder, nullptr) << error;
+  EXPECT_TRUE(VideoDecoder::moduleLoaded());
+  EXPECT_TRUE(libraryMapped("libavcodec"));
+  EXPECT_EQ(decoder->width(), 160);
+  EXPECT_EQ(decoder->height(), 120);
+  EXPECT_NEAR(decoder->durationSeconds(), 2.0, 0.1);
+  EXPECT_TRUE(decoder->hasAudio());
+}
 
 TEST_F(VideoPlayerTest, ExactStepsShowEveryFrameInOrderAndEndAtTwoSeconds) {
   std::vector<std::string> log;

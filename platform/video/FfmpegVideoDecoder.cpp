@@ -1,3 +1,5 @@
+// The FFmpeg decoder, built as a module of its own (see VideoDecoder.h): only this file
+// links FFmpeg, and the program loads it the first time a video plays.
 #include "platform/video/VideoDecoder.h"
 
 extern "C" {
@@ -39,8 +41,44 @@ AVCodecContext* openCodec(AVStream* stream, const AVCodec* codec, int threads, s
 
 }  // namespace
 
-std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, bool convertPictures, std::string& error) {
-  std::unique_ptr<VideoDecoder> decoder(new VideoDecoder());
+class FfmpegVideoDecoder final : public VideoDecoder {
+ public:
+  static std::unique_ptr<FfmpegVideoDecoder> open(const std::string& path, bool convertPictures, std::string& error);
+  ~FfmpegVideoDecoder() override;
+  double durationSeconds() const override { return duration_; }
+  int width() const override;
+  int height() const override;
+  double frameIntervalSeconds() const override { return frameInterval_; }
+  bool hasAudio() const override { return audio_ != nullptr; }
+  std::string run(DecodeSink& sink) override;
+
+ private:
+  FfmpegVideoDecoder() = default;
+  bool receiveVideo(DecodeSink& sink, std::string& error);
+  void receiveAudio(DecodeSink& sink);
+  bool deliverPicture(DecodeSink& sink, AVFrame* frame, std::string& error);
+  void flushResampler(DecodeSink& sink);
+  AVFormatContext* format_ = nullptr;
+  AVCodecContext* video_ = nullptr;
+  AVCodecContext* audio_ = nullptr;
+  SwsContext* scaler_ = nullptr;
+  SwrContext* resampler_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  int videoStream_ = -1;
+  int audioStream_ = -1;
+  bool convertPictures_ = true;
+  double duration_ = 0.0;
+  double frameInterval_ = 1.0 / 25.0;
+  double timeBase_ = 0.0;
+  std::int64_t startPts_ = 0;
+  double lastFrameTime_ = -1.0;
+  std::uint64_t framesOut_ = 0;
+  std::vector<std::int16_t> samples_;
+};
+
+std::unique_ptr<FfmpegVideoDecoder> FfmpegVideoDecoder::open(const std::string& path, bool convertPictures,
+                                                             std::string& error) {
+  std::unique_ptr<FfmpegVideoDecoder> decoder(new FfmpegVideoDecoder());
   decoder->convertPictures_ = convertPictures;
   int result = avformat_open_input(&decoder->format_, path.c_str(), nullptr, nullptr);
   if (result < 0) {
@@ -113,7 +151,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, bool c
   return decoder;
 }
 
-VideoDecoder::~VideoDecoder() {
+FfmpegVideoDecoder::~FfmpegVideoDecoder() {
   av_frame_free(&frame_);
   sws_freeContext(scaler_);
   swr_free(&resampler_);
@@ -122,10 +160,10 @@ VideoDecoder::~VideoDecoder() {
   avformat_close_input(&format_);
 }
 
-int VideoDecoder::width() const { return video_->width; }
-int VideoDecoder::height() const { return video_->height; }
+int FfmpegVideoDecoder::width() const { return video_->width; }
+int FfmpegVideoDecoder::height() const { return video_->height; }
 
-bool VideoDecoder::deliverPicture(DecodeSink& sink, AVFrame* frame, std::string& error) {
+bool FfmpegVideoDecoder::deliverPicture(DecodeSink& sink, AVFrame* frame, std::string& error) {
   double time = lastFrameTime_ < 0.0 ? 0.0 : lastFrameTime_ + frameInterval_;
   if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
     time = static_cast<double>(frame->best_effort_timestamp - startPts_) * timeBase_;
@@ -153,7 +191,7 @@ bool VideoDecoder::deliverPicture(DecodeSink& sink, AVFrame* frame, std::string&
   return sink.pushFrame(std::move(out));
 }
 
-bool VideoDecoder::receiveVideo(DecodeSink& sink, std::string& error) {
+bool FfmpegVideoDecoder::receiveVideo(DecodeSink& sink, std::string& error) {
   while (avcodec_receive_frame(video_, frame_) >= 0) {
     const bool goOn = deliverPicture(sink, frame_, error);
     av_frame_unref(frame_);
@@ -164,7 +202,7 @@ bool VideoDecoder::receiveVideo(DecodeSink& sink, std::string& error) {
   return true;
 }
 
-void VideoDecoder::receiveAudio(DecodeSink& sink) {
+void FfmpegVideoDecoder::receiveAudio(DecodeSink& sink) {
   while (avcodec_receive_frame(audio_, frame_) >= 0) {
     const int capacity = swr_get_out_samples(resampler_, frame_->nb_samples);
     if (capacity > 0) {
@@ -180,7 +218,7 @@ void VideoDecoder::receiveAudio(DecodeSink& sink) {
   }
 }
 
-void VideoDecoder::flushResampler(DecodeSink& sink) {
+void FfmpegVideoDecoder::flushResampler(DecodeSink& sink) {
   const int capacity = swr_get_out_samples(resampler_, 0);
   if (capacity <= 0) {
     return;
@@ -193,7 +231,7 @@ void VideoDecoder::flushResampler(DecodeSink& sink) {
   }
 }
 
-std::string VideoDecoder::run(DecodeSink& sink) {
+std::string FfmpegVideoDecoder::run(DecodeSink& sink) {
   AVPacket* packet = av_packet_alloc();
   if (packet == nullptr) {
     return "out of memory";
@@ -241,3 +279,8 @@ std::string VideoDecoder::run(DecodeSink& sink) {
 }
 
 }  // namespace ss::video
+
+extern "C" __attribute__((visibility("default"))) ss::video::VideoDecoder* steelshiftOpenVideoDecoder(
+    const char* path, bool convertPictures, std::string* error) {
+  return ss::video::FfmpegVideoDecoder::open(path, convertPictures, *error).release();
+}

@@ -1,0 +1,360 @@
+// A headless level frame against its floor, in one program and one run.
+//
+// The level: the gameplay scene as the program runs it (level 5 by default: enemy robots,
+// vehicles, the player, the HUD), stepped by World::step at 60 frames a second.
+// The floor: the same level's static colliders, bodies, character and navigation agents put
+// straight into a Bullet dynamics world and a DetourCrowd over the same navigation mesh, with
+// no engine around them, stepped the same way (fixed steps of 0.02 s as time owes them, the
+// crowd once a frame). The ratio level / floor is what the engine costs over the libraries.
+//
+//   bench_level_floor [--level N] [--scale K] [--frames F] [--only level|floor]
+// --scale K multiplies the enemy robots and vehicles by K (copies beside the originals).
+// --only runs one side (for callgrind: see bench/floor/callgrind.sh).
+
+#include <btBulletDynamicsCommon.h>
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Paths.h"
+#include "app/Program.h"
+#include "game/state/Statics.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFixedStep = 0.02f;
+
+struct Args {
+  int level = 5;
+  int scale = 1;
+  int frames = 600;
+  std::string only;
+};
+
+Args parse(int argc, char** argv) {
+  Args a;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    const std::string value = argv[i + 1];
+    if (key == "--level") a.level = std::atoi(value.c_str());
+    else if (key == "--scale") a.scale = std::max(1, std::atoi(value.c_str()));
+    else if (key == "--frames") a.frames = std::max(1, std::atoi(value.c_str()));
+    else if (key == "--only") a.only = value;
+  }
+  return a;
+}
+
+std::filesystem::path scratch() {
+  const auto dir = std::filesystem::temp_directory_path() / "steelshift-floor-bench";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+/// The gameplay scene with every enemy robot and vehicle copied `scale - 1` times beside
+/// itself; the copies are active from the start. Returns the file to load.
+std::string scaledScene(const std::filesystem::path& assets, int scale) {
+  if (scale <= 1) return "levels";
+  std::ifstream in(assets / "scenes" / "levels.json");
+  nlohmann::json scene = nlohmann::json::parse(in);
+  for (auto& group : scene["objects"]) {
+    const std::string name = group.value("name", "");
+    if (name != "Enemies" && name != "EnemyCars") continue;
+    nlohmann::json copies = nlohmann::json::array();
+    for (const auto& original : group["children"]) {
+      for (int k = 1; k < scale; ++k) {
+        nlohmann::json copy = original;
+        copy["name"] = original.value("name", "") + "_copy" + std::to_string(k);
+        copy["active"] = true;
+        auto position = original.value("position", nlohmann::json::array({0, 0, 0}));
+        // Beside the original along the street, a body length apart.
+        position[0] = position[0].get<float>() + 3.0f * static_cast<float>((k + 1) / 2) * (k % 2 ? 1.0f : -1.0f);
+        copy["position"] = position;
+        copies.push_back(copy);
+      }
+    }
+    for (auto& c : copies) group["children"].push_back(c);
+  }
+  const auto file = scratch() / ("levels_x" + std::to_string(scale) + ".json");
+  std::ofstream(file) << scene.dump();
+  return file.string();
+}
+
+// ---------------------------------------------------------------- the floor
+
+/// Bullet and DetourCrowd holding what the level holds, nothing else.
+class Floor {
+ public:
+  Floor(ss::World& world) {
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          config_.get());
+    dynamics_->setGravity(btVector3(0, -9.81f, 0));
+    for (const auto& owned : world.objects()) {
+      ss::GameObject& o = *owned;
+      if (!o.activeInHierarchy() || o.destroyRequested()) continue;
+      ss::Rigidbody* rb = o.getComponent<ss::Rigidbody>();
+      if (rb && !rb->enabled()) rb = nullptr;
+      const bool underBody = rb != nullptr || underRigidbody(o);
+      for (ss::Collider* c : o.getComponents<ss::Collider>()) {
+        if (!c->enabled()) continue;
+        if (underBody && !rb) continue;  // part of a body's compound: the body carries one shape
+        add(o, *c, rb);
+        if (rb) break;
+      }
+      if (auto* cc = o.getComponent<ss::CharacterController>(); cc && cc->enabled()) addCharacter(o, *cc);
+    }
+    if (auto* nav = ss::NavigationSystem::of(world); nav && nav->mesh()) {
+      crowd_ = dtAllocCrowd();
+      crowd_->init(256, 2.0f, nav->mesh()->detourMesh());
+      for (const auto& owned : world.objects()) {
+        ss::GameObject& o = *owned;
+        auto* agent = o.getComponent<ss::NavMeshAgent>();
+        if (!agent || !agent->enabled() || !o.activeInHierarchy()) continue;
+        addAgent(*nav->mesh(), o.transform().position(), agent->hasDestination() ? agent->destination()
+                                                                                  : o.transform().position());
+      }
+    }
+  }
+  ~Floor() {
+    if (crowd_) dtFreeCrowd(crowd_);
+    for (int i = dynamics_->getNumCollisionObjects() - 1; i >= 0; --i) {
+      btCollisionObject* obj = dynamics_->getCollisionObjectArray()[i];
+      if (auto* body = btRigidBody::upcast(obj); body && body->getMotionState()) delete body->getMotionState();
+      dynamics_->removeCollisionObject(obj);
+      delete obj;
+    }
+  }
+
+  /// One frame: the fixed steps time owes, the character's sweep, the crowd.
+  void frame(float dt) {
+    accumulator_ += dt;
+    while (accumulator_ + 1e-7f >= kFixedStep) {
+      accumulator_ -= kFixedStep;
+      dynamics_->stepSimulation(kFixedStep, 0, kFixedStep);
+    }
+    for (Character& c : characters_) sweep(c, dt);
+    if (crowd_) {
+      crowd_->update(dt, nullptr);
+      for (Agent& a : agents_) retarget(a);
+    }
+  }
+
+  int bodies() const { return dynamics_->getNumCollisionObjects(); }
+  int agents() const { return static_cast<int>(agents_.size()); }
+
+ private:
+  struct Character {
+    btCollisionObject* capsule;
+    std::unique_ptr<btCapsuleShape> shape;
+    btVector3 velocity;
+  };
+  struct Agent {
+    int index;
+    glm::vec3 from;
+    glm::vec3 to;
+    dtPolyRef fromRef;
+    dtPolyRef toRef;
+  };
+
+  static bool underRigidbody(ss::GameObject& o) {
+    for (ss::Transform* t = o.transform().parent(); t; t = t->parent())
+      if (auto* rb = t->gameObject().getComponent<ss::Rigidbody>(); rb && rb->enabled()) return true;
+    return false;
+  }
+
+  btCollisionShape* shapeOf(const ss::Collider& c, const glm::vec3& scale) {
+    std::unique_ptr<btCollisionShape> shape;
+    const glm::vec3 s = glm::abs(scale);
+    if (const auto* box = dynamic_cast<const ss::BoxCollider*>(&c)) {
+      const glm::vec3 half = box->size * s * 0.5f;
+      shape = std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z));
+    } else if (const auto* sphere = dynamic_cast<const ss::SphereCollider*>(&c)) {
+      shape = std::make_unique<btSphereShape>(sphere->radius * std::max({s.x, s.y, s.z}));
+    } else if (const auto* capsule = dynamic_cast<const ss::CapsuleCollider*>(&c)) {
+      const float r = capsule->radius * std::max(s.x, s.z);
+      shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, capsule->height * s.y - 2 * r));
+    } else {
+      // A mesh collider: the city's ground plane; a thin box of its extent.
+      shape = std::make_unique<btBoxShape>(btVector3(5 * s.x, 0.01f, 5 * s.z));
+    }
+    shapes_.push_back(std::move(shape));
+    return shapes_.back().get();
+  }
+
+  void add(ss::GameObject& o, const ss::Collider& c, ss::Rigidbody* rb) {
+    const ss::Transform& t = o.transform();
+    btCollisionShape* shape = shapeOf(c, t.lossyScale());
+    const glm::vec3 p = t.transformPoint(c.center);
+    const glm::quat q = t.rotation();
+    btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+    const bool dynamic = rb && !rb->isKinematic && !c.isTrigger;
+    const float mass = dynamic ? std::max(rb->mass, 0.001f) : 0.0f;
+    btVector3 inertia(0, 0, 0);
+    if (dynamic) shape->calculateLocalInertia(mass, inertia);
+    auto* body = new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(mass, new btDefaultMotionState(pose),
+                                                                           shape, inertia));
+    if (rb && rb->freezeRotationXZ) body->setAngularFactor(btVector3(0, 1, 0));
+    if (rb && rb->isKinematic) {
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    if (c.isTrigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    dynamics_->addRigidBody(body);
+  }
+
+  void addCharacter(ss::GameObject& o, const ss::CharacterController& cc) {
+    Character c;
+    c.shape = std::make_unique<btCapsuleShape>(cc.radius, std::max(0.0f, cc.height - 2 * cc.radius));
+    c.capsule = new btCollisionObject();
+    c.capsule->setCollisionShape(c.shape.get());
+    const glm::vec3 p = o.transform().transformPoint(cc.center);
+    c.capsule->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+    c.capsule->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    dynamics_->addCollisionObject(c.capsule);
+    c.velocity = btVector3(0, -1, 0);
+    characters_.push_back(std::move(c));
+  }
+
+  /// What a character controller does each frame at least: sweep its capsule along its motion.
+  void sweep(Character& c, float dt) {
+    const btTransform from = c.capsule->getWorldTransform();
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + c.velocity * dt);
+    btCollisionWorld::ClosestConvexResultCallback hit(from.getOrigin(), to.getOrigin());
+    dynamics_->convexSweepTest(c.shape.get(), from, to, hit);
+  }
+
+  void addAgent(const ss::nav::NavMesh& mesh, const glm::vec3& at, const glm::vec3& goal) {
+    dtCrowdAgentParams p{};
+    p.radius = 0.5f;
+    p.height = 2.0f;
+    p.maxAcceleration = 8.0f;
+    p.maxSpeed = 6.0f;
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 3;
+    const auto start = mesh.nearestPoint(at);
+    if (!start) return;
+    const int index = crowd_->addAgent(&start->x, &p);
+    if (index < 0) return;
+    Agent a{index, *start, goal, 0, 0};
+    const float extents[3] = {2.0f, 4.0f, 2.0f};
+    dtQueryFilter filter;
+    float nearest[3];
+    mesh.query()->findNearestPoly(&a.from.x, extents, &filter, &a.fromRef, nearest);
+    mesh.query()->findNearestPoly(&a.to.x, extents, &filter, &a.toRef, nearest);
+    if (a.toRef == 0 || glm::distance(a.from, a.to) < 1.0f) {
+      // No destination yet: walk to a point 30 m off and back, as the patrols do.
+      a.to = a.from + glm::vec3(30, 0, 0);
+      mesh.query()->findNearestPoly(&a.to.x, extents, &filter, &a.toRef, nearest);
+      a.to = glm::vec3(nearest[0], nearest[1], nearest[2]);
+    }
+    if (a.toRef) crowd_->requestMoveTarget(index, a.toRef, &a.to.x);
+    agents_.push_back(a);
+  }
+
+  /// Patrol: on arrival, head back to where it came from.
+  void retarget(Agent& a) {
+    const dtCrowdAgent* agent = crowd_->getAgent(a.index);
+    const glm::vec3 at(agent->npos[0], agent->npos[1], agent->npos[2]);
+    if (glm::distance(at, a.to) > 1.0f || a.fromRef == 0) return;
+    std::swap(a.from, a.to);
+    std::swap(a.fromRef, a.toRef);
+    crowd_->requestMoveTarget(a.index, a.toRef, &a.to.x);
+  }
+
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+  std::vector<Character> characters_;
+  std::vector<Agent> agents_;
+  dtCrowd* crowd_ = nullptr;
+  float accumulator_ = 0.0f;
+};
+
+// Kept out of line so callgrind can count each side on its own (--toggle-collect).
+__attribute__((noinline)) void runLevelFrames(ss::World& world, int frames) {
+  for (int i = 0; i < frames; ++i) world.step(kFrame);
+}
+
+__attribute__((noinline)) void runFloorFrames(Floor& floor, int frames) {
+  for (int i = 0; i < frames; ++i) floor.frame(kFrame);
+}
+
+template <class F>
+double millisecondsPerFrame(int frames, F&& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  const auto end = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(end - start).count() / frames;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Args args = parse(argc, argv);
+  resetAllStatics();
+  app::Options options;
+  options.headless = true;
+  options.level = args.level;
+  options.dataDir = (scratch() / "data").string();
+  options.scene = scaledScene(app::assetDir(), args.scale);
+  app::Program program(options, app::Settings{});
+  ss::World& world = program.world();
+  world.log().setEcho(false);
+  if (!program.loadFirstScene()) {
+    std::fprintf(stderr, "bench_level_floor: the gameplay scene did not load\n");
+    return 1;
+  }
+  // Let the level set itself up (enemies woken, agents on the mesh) before either side is timed.
+  runLevelFrames(world, 60);
+  Floor floor(world);
+  runFloorFrames(floor, 60);
+
+  double level = 0.0;
+  double bare = 0.0;
+  // Interleaved rounds, so both sides see the same machine load.
+  const int rounds = 5;
+  const int perRound = std::max(1, args.frames / rounds);
+  for (int r = 0; r < rounds; ++r) {
+    if (args.only != "floor") level += millisecondsPerFrame(perRound, [&] { runLevelFrames(world, perRound); });
+    if (args.only != "level") bare += millisecondsPerFrame(perRound, [&] { runFloorFrames(floor, perRound); });
+  }
+  level /= rounds;
+  bare /= rounds;
+  std::size_t objects = world.objects().size();
+  std::printf("level %d, enemies and vehicles x%d: %zu objects, %d bodies, %d agents\n", args.level, args.scale,
+              objects, floor.bodies(), floor.agents());
+  if (args.only != "floor") std::printf("level frame: %.4f ms\n", level);
+  if (args.only != "level") std::printf("floor frame: %.4f ms\n", bare);
+  if (args.only.empty()) std::printf("ratio: %.2f\n", bare > 0.0 ? level / bare : 0.0);
+  return 0;
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Frames per second of the real game in a window on the software renderer.
+
+Runs build/<dir>/app/steelshift in a level under Xvfb (Mesa llvmpipe) twice, with a short
+and a long run of frames, and takes the difference, so start-up and loading do not count.
+Prints, for each window size: frames per second, wall milliseconds per frame and CPU
+milliseconds per frame (every thread of the process, the renderer's included, so a machine
+with fewer cores can be compared).
+
+  bench/render/windowed_fps.py [--build build/release] [--level 5] [--sizes 1280x720,1920x1080]
+"""
+import argparse
+import os
+import resource
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run(program, level, size, frames, data_dir):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.monotonic()
+    cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24", program, "--scene", "levels", "--level", str(level),
+           "--window", size, "--frames", str(frames), "--fixed-dt", "0.016666", "--data-dir", data_dir]
+    env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    wall = time.monotonic() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall, cpu
+
+
+def measure(program, level, size, short=60, long=360):
+    with tempfile.TemporaryDirectory(prefix="steelshift-fps-") as data:
+        run(program, level, size, short, data)  # warm caches (navigation mesh, shaders on disk)
+        wall0, cpu0 = run(program, level, size, short, data)
+        wall1, cpu1 = run(program, level, size, long, data)
+    frames = long - short
+    wall_ms = max(wall1 - wall0, 1e-9) * 1000.0 / frames
+    cpu_ms = max(cpu1 - cpu0, 0.0) * 1000.0 / frames
+    return 1000.0 / wall_ms, wall_ms, cpu_ms
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build/release")
+    parser.add_argument("--level", type=int, default=5)
+    parser.add_argument("--sizes", default="1280x720,1920x1080")
+    args = parser.parse_args()
+    program = os.path.join(args.build, "app", "steelshift")
+    if not os.path.exists(program):
+        sys.exit(f"windowed_fps: no program at {program} (build first)")
+    print(f"level {args.level}, windowed, Mesa llvmpipe under Xvfb, {os.cpu_count()} cores")
+    for size in args.sizes.split(","):
+        fps, wall_ms, cpu_ms = measure(program, args.level, size)
+        print(f"{size}: {fps:.1f} fps, {wall_ms:.2f} ms per frame, {cpu_ms:.2f} ms CPU per frame")
+
+
+if __name__ == "__main__":
+    main()
