@@ -171,7 +171,14 @@ int Program::run() {
       }
     }
     if (autopilot_) {
-      if (auto code = autopilot_->beforeFrame(frame)) return *code;
+      if (auto code = autopilot_->beforeFrame(frame)) {
+        // With --screenshot, the picture is of the screen the autopilot ended on (a won or lost level).
+        if (options_.screenshot.empty()) return *code;
+        if (ss::RenderSystem* render = ss::RenderSystem::of(*world_))
+          render->requestScreenshot(options_.screenshot, options_.screenshotScale);
+        world_->step(dt);
+        return screenshotSucceeded(*world_, options_.screenshot) ? *code : 1;
+      }
     }
     if (frames > 0) screenshotBeforeFrame(*world_, options_.screenshot, options_.screenshotScale, frame, frames);
     world_->step(dt);

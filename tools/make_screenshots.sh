@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Pictures of every screen at 1280x720 for docs/screenshots and the README: the road
+# from the consent screen into a level (tools/screenshots/every_screen.txt, an input
+# script), a level won and a level lost by the autopilot. Needs a display or xvfb-run.
+# Usage: tools/make_screenshots.sh [PROGRAM]   (default build/ci/app/steelshift)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+game="$(realpath "${1:-build/ci/app/steelshift}")"
+out="$(pwd)/docs/screenshots"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+printf '[window]\npause_on_focus_loss = false\n' > "$tmp/settings.toml"
+run() { SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$game" --window 1280x720 --fixed-dt 0.02 \
+          --settings "$tmp/settings.toml" "$@"; }
+script="$(pwd)/tools/screenshots/every_screen.txt"
+mkdir -p "$tmp/road"
+(cd "$tmp/road" && run --data-dir "$tmp/road/data" --input-script "$script")
+cp "$tmp/road/"*.png "$out/"
+# A level won, and a level lost at time-up (a copy of the level with eight seconds on the clock).
+run --data-dir "$tmp/win" --autopilot --scene levels --level 1 --frames 9000 --screenshot "$out/win.png"
+python3 - "$tmp/levels.json" <<'PY'
+import json, sys
+scene = json.load(open("assets/scenes/levels.json"))
+for o in scene["objects"]:
+    if o["name"] == "MainCamera":
+        for c in o["components"]:
+            if c.get("type") == "GameSetup":
+                c["maxTime"] = 8.0
+json.dump(scene, open(sys.argv[1], "w"))
+PY
+run --data-dir "$tmp/lose" --autopilot --scene "$tmp/levels.json" --level 1 --frames 9000 --screenshot "$out/time-up.png" || true
+ls -1 "$out"
