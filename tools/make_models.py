@@ -40,7 +40,6 @@ PALETTE = [
     ("enemy_dark", (0.27, 0.27, 0.30)),
     ("enemy_red", (0.80, 0.08, 0.06)),
     ("eye_red", (1.00, 0.18, 0.10)),
-    ("bike_red", (0.80, 0.14, 0.11)),
     ("headlight", (1.00, 0.97, 0.80)),
     ("taillight", (0.90, 0.05, 0.05)),
     ("glass", (0.12, 0.20, 0.30)),
@@ -372,8 +371,8 @@ def robot_arm_right(s):
     if s["cannon"]:
         # A cannon for a hand: its mouth is where the muzzle of the scene stands.
         m.box((0, -0.78, -0.1), (0.26, 0.2, 0.34), s["dark"])
-        m.prism((0, -0.78, -0.5), 0.07, 0.5, "z", "gunmetal", sides=6)
-        m.prism((0, -0.78, -0.77), 0.09, 0.06, "z", s["accent"], sides=6)
+        m.prism((0, -0.78, -0.45), 0.07, 0.46, "z", "gunmetal", sides=6)
+        m.prism((0, -0.78, -0.69), 0.09, 0.06, "z", s["accent"], sides=6)
     else:
         m.box((0, -0.8, -0.02), (0.24 * b, 0.2, 0.24 * b), s["dark"])
     return m
@@ -457,21 +456,24 @@ def gun_models():
 
 # ---------------------------------------------------------------- the motorbike (wheels turn on their own objects)
 
-def bike_frame():
+def bike_frame(style):
+    """The bike form of a robot style: the frame in the robot's colours."""
+    s = ROBOT_STYLES[style]
     m = Mesh()
     # Engine and frame between the wheels.
     m.box((0, 0.5, 0.02), (0.34, 0.34, 0.6), "gunmetal")
     m.box((0, 0.72, -0.1), (0.16, 0.12, 1.0), "steel", top=(1.0, 1.0), shift=(0, 0.0))
-    # Tank and front fairing in the robot's blue, the body in red.
-    m.box((0, 0.92, -0.22), (0.4, 0.22, 0.55), "blue", top=(0.8, 0.85))
-    m.box((0, 0.96, -0.62), (0.44, 0.36, 0.3), "bike_red", top=(0.7, 0.6), shift=(0, 0.06))
+    # Tank and front fairing in the robot's armour, the trim in its accent.
+    m.box((0, 0.92, -0.22), (0.4, 0.22, 0.55), s["body"], top=(0.8, 0.85))
+    m.box((0, 0.96, -0.62), (0.44, 0.36, 0.3), s["body"], top=(0.7, 0.6), shift=(0, 0.06))
     m.box((0, 1.0, -0.78), (0.2, 0.12, 0.04), "headlight")
     m.box((0, 1.2, -0.66), (0.34, 0.12, 0.06), "glass_light", top=(0.8, 1.0), shift=(0, 0.06))
     # Seat and tail.
     m.box((0, 0.95, 0.28), (0.34, 0.1, 0.5), "black")
-    m.box((0, 0.88, 0.62), (0.3, 0.2, 0.36), "bike_red", top=(0.7, 0.7), shift=(0, 0.08))
+    m.box((0, 0.88, 0.62), (0.3, 0.2, 0.36), s["body"], top=(0.7, 0.7), shift=(0, 0.08))
     m.box((0, 0.9, 0.81), (0.16, 0.06, 0.03), "taillight")
-    m.box((0, 0.82, 0.38), (0.42, 0.08, 0.3), "white")
+    m.box((0, 0.82, 0.38), (0.42, 0.08, 0.3), s["accent"])
+    m.box((0, 1.04, -0.22), (0.12, 0.03, 0.45), s["accent"])
     # Fork, handlebar and rear swing arm down to the axles.
     for x in (-0.12, 0.12):
         m.box((x, 0.62, -0.66), (0.05, 0.62, 0.05), "chrome", shift=(0, -0.08))
@@ -556,7 +558,9 @@ def vehicle_models():
         "car_wreck": car_body("char", wreck=True, wheels=True),
         "car_parked": car_body("car_blue", wheels=True),
         "car_parked_white": car_body("car_white", wheels=True),
-        "bike_frame": bike_frame(),
+        "bike_frame_scout": bike_frame("scout"),
+        "bike_frame_brute": bike_frame("brute"),
+        "bike_frame_ranger": bike_frame("ranger"),
         "bike_wheel": wheel(0.33, 0.18, "chrome", sides=12),
     }
 

@@ -130,12 +130,12 @@ TEST(GeneratedModels, EachRobotsPartsJoinWithoutGaps) {
   }
 }
 
-TEST(GeneratedModels, TheEnemyCannonEndsAtItsMuzzle) {
-  // The scenes' muzzle stands 0.9 m in front of the right shoulder's hand height: the barrel
-  // reaches nearly there and the shot leaves just outside it.
+TEST(GeneratedModels, TheEnemyCannonReachesTheMuzzleButNotPastIt) {
+  // The level's enemy muzzle stands 0.75 m in front of the body: the cannon's mouth is
+  // right behind it, so shots leave from the barrel and never start inside it.
   const Bounds arm = boundsOf("robot_enemy_arm_right", {0.6f, 2.0f, 0});
-  EXPECT_NEAR(arm.min.z, -0.8f, 0.05f);
-  EXPECT_GT(arm.min.z, -0.9f);
+  EXPECT_NEAR(arm.min.z, -0.72f, 0.04f);
+  EXPECT_GT(arm.min.z, -0.75f);
 }
 
 }  // namespace
