@@ -73,10 +73,15 @@ TEST(GeneratedSounds, LoopsJoinTheirEndToTheirStartWithoutAClick) {
   }
 }
 
-TEST(GeneratedSounds, EveryClipIsSmall) {
-  for (const auto& entry : std::filesystem::directory_iterator(kAudio)) {
-    EXPECT_LT(std::filesystem::file_size(entry.path()), 2u * 1024u * 1024u) << entry.path().filename();
+TEST(AssetBudget, EveryFileStaysUnder2MiBAndAllUnder40MiB) {
+  // A phone download: no single asset over 2 MiB, the whole folder under 40 MiB.
+  std::uintmax_t total = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(STEELSHIFT_ASSET_DIR)) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_LT(entry.file_size(), 2u * 1024u * 1024u) << entry.path();
+    total += entry.file_size();
   }
+  EXPECT_LT(total, 40u * 1024u * 1024u);
 }
 
 }  // namespace

@@ -57,7 +57,6 @@ TEST(GeneratedModels, EveryModelLoadsWithOnePaletteColourPerFace) {
   ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
     SCOPED_TRACE(file.filename().string());
-    EXPECT_LT(std::filesystem::file_size(file), 2u * 1024u * 1024u);
     const MeshData mesh = loadObjMesh(file.string());
     ASSERT_GT(mesh.triangleCount(), 0u);
     for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
