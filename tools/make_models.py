@@ -597,24 +597,29 @@ def building(style, height):
         y = min(max(y, bottom + thick / 2), -bottom - thick / 2)
         colour = s.get("ledge", s["wall"]) if 0 < f < floors else s["wall"]
         m.box((0, y, 0), (FOOTPRINT, thick, FOOTPRINT), colour, skip=(0,))
-    # Piers on each face (the corners are shared), ground floor left for the entrances.
+    # Piers on each face (the corners are shared) above the ground floor, which is left
+    # open for shop windows and the entrances.
     n = s["columns"]
+    upper = height - floor_h
     for k in range(n + 1):
         t = -half + s["pier"] / 2 + k * (FOOTPRINT - s["pier"]) / n
-        for centre, size in (((t, 0, -half + 0.25), (s["pier"], height, 0.5)),
-                             ((t, 0, half - 0.25), (s["pier"], height, 0.5)),
-                             ((-half + 0.25, 0, t), (0.5, height, s["pier"])),
-                             ((half - 0.25, 0, t), (0.5, height, s["pier"]))):
+        y = floor_h / 2
+        # 3 cm behind the slabs' faces, so the ledges cross them cleanly.
+        for centre, size in (((t, y, -half + 0.28), (s["pier"], upper, 0.5)),
+                             ((t, y, half - 0.28), (s["pier"], upper, 0.5)),
+                             ((-half + 0.28, y, t), (0.5, upper, s["pier"])),
+                             ((half - 0.28, y, t), (0.5, upper, s["pier"]))):
             m.box(centre, size, s["wall"], skip=(0, 1))
-    # An entrance in the middle of every face: a door, a frame and an awning or canopy.
+    # An entrance in the middle of every face: a door set just behind the face (so it never
+    # shares a plane with the slabs), and an awning or canopy.
     door_h = min(2.8, floor_h - 0.3)
     for sign in (-1, 1):
         for axis in ("x", "z"):
             if axis == "z":
-                centre, size, canopy = (0, bottom + door_h / 2, sign * (half - 0.2)), (2.4, door_h, 0.4), \
+                centre, size, canopy = (0, bottom + door_h / 2, sign * (half - 0.25)), (2.4, door_h, 0.4), \
                     ((0, bottom + door_h + 0.15, sign * (half - 0.5)), (3.2, 0.25, 1.0))
             else:
-                centre, size, canopy = (sign * (half - 0.2), bottom + door_h / 2, 0), (0.4, door_h, 2.4), \
+                centre, size, canopy = (sign * (half - 0.25), bottom + door_h / 2, 0), (0.4, door_h, 2.4), \
                     ((sign * (half - 0.5), bottom + door_h + 0.15, 0), (1.0, 0.25, 3.2))
             m.box(centre, size, s["door"], skip=(0,))
             m.box(canopy[0], canopy[1], "awning" if style == "flats" else s["wall"])
