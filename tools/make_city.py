@@ -38,7 +38,7 @@ def r3(v):
 
 def obj(name, components=None, children=None, **extra):
     o = {"name": name}
-    for key in ("tag", "active", "position", "rotation", "scale"):
+    for key in ("tag", "layer", "active", "position", "rotation", "scale"):
         if key in extra:
             o[key] = r3(extra[key]) if isinstance(extra[key], list) else extra[key]
     o["components"] = components or []
@@ -99,10 +99,11 @@ def city(rng):
                                      tag="building", position=[px, h / 2.0 + 0.2, pz], scale=[w, h, d]))
             # A lamp post on one corner of the pavement, its arm over the crossing, and a tree
             # in the middle of each side: props that make streets readable.
-            parts.append(obj("Lamp", [models.model("street_lamp")],
+            parts.append(obj("Lamp", [models.model("street_lamp")], layer=models.PROPS_LAYER,
                              position=[cx + 18.5, 0.2, cz + 18.5], rotation=[0, 135, 0]))
             for n, (tx, tz) in enumerate([(0, -19.2), (19.2, 0), (0, 19.2), (-19.2, 0)]):
-                parts.append(obj("Tree%d" % n, [models.model("tree")], position=[cx + tx, 0.2, cz + tz],
+                parts.append(obj("Tree%d" % n, [models.model("tree")], layer=models.PROPS_LAYER,
+                                 position=[cx + tx, 0.2, cz + tz],
                                  rotation=[0, 90 * n + 20, 0]))
             blocks.append(obj(name, [], parts))
     children.append(obj("Blocks", [], blocks))
@@ -117,10 +118,11 @@ def parked_cars():
     cars = []
     for bx, cx in enumerate(BLOCK_CENTRES):
         for bz, cz in enumerate(BLOCK_CENTRES[1:], start=1):
-            kind = "car_parked" if rng.random() < 0.5 else "car_parked_white"
-            cars.append(obj("ParkedCar%d_%d" % (bx, bz), [models.model(kind),
+            # One model for every parked car (one draw); they face either way along the kerb.
+            yaw = 90 if rng.random() < 0.5 else -90
+            cars.append(obj("ParkedCar%d_%d" % (bx, bz), [models.model("car_parked"),
                             {"type": "BoxCollider", "size": [2.0, 1.5, 4.2], "center": [0, 0.75, 0]}],
-                            position=[cx + rng.uniform(-12.0, 12.0), 0, cz - BLOCK / 2 - 1.4], rotation=[0, 90, 0]))
+                            position=[cx + rng.uniform(-12.0, 12.0), 0, cz - BLOCK / 2 - 1.4], rotation=[0, yaw, 0]))
     return obj("ParkedCars", [], cars)
 
 
@@ -220,7 +222,8 @@ def player():
 # ---------------------------------------------------------------- vehicles
 
 CAR_LOOPS = [(0, 0, 5, 0), (0, 5, 5, 5), (2, 0, 2, 5)]  # street index pairs: from (x, z) to (x, z)
-CAR_MODELS = ["car_red", "car_dark", "truck"]
+# Enemy vehicles share the enemies' red, so they read as targets at a glance.
+CAR_MODELS = ["car_red", "truck", "car_red"]
 
 
 def car_path(i):
@@ -476,7 +479,7 @@ def minimap_camera():
     """The mini-map: a top-down orthographic camera in the top-right corner above the robot."""
     return obj("MiniMapCamera", [
         {"type": "Camera", "orthographic": True, "orthographicSize": 45.0, "nearClip": 1.0, "farClip": 200.0,
-         "depth": 5, "viewport": [0.79, 0.56, 0.2, 0.3], "clearFlags": "color",
+         "depth": 5, "viewport": [0.79, 0.56, 0.2, 0.3], "clearFlags": "color", "cullingMask": models.WITHOUT_PROPS,
          "backgroundColor": [0.2, 0.22, 0.25, 1.0]},
         {"type": "MiniMapCamera"},
         {"type": "MiniMapCameraFollow", "target": ref("Player"), "height": 120.0,

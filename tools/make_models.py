@@ -45,10 +45,8 @@ PALETTE = [
     ("glass", (0.12, 0.20, 0.30)),
     ("glass_light", (0.35, 0.52, 0.66)),
     ("car_red", (0.78, 0.10, 0.10)),
-    ("car_dark", (0.12, 0.12, 0.16)),
     ("truck_yellow", (0.90, 0.62, 0.10)),
     ("car_blue", (0.20, 0.45, 0.75)),
-    ("car_white", (0.86, 0.86, 0.84)),
     ("char", (0.10, 0.09, 0.08)),
     ("ember", (0.95, 0.35, 0.05)),
     ("rust", (0.42, 0.22, 0.12)),
@@ -487,10 +485,15 @@ def bike_frame(style):
     return m
 
 
-def wheel(radius, width, hub_colour, sides=12):
-    """A wheel on the x axis at the origin: tyre, rim and spokes that show it turning."""
+def wheel(radius, width, hub_colour, sides=12, spokes=True):
+    """A wheel on the x axis at the origin: tyre, rim and spokes that show it turning (a
+    wheel that never turns, on a parked car, is only a tyre and its rim)."""
     m = Mesh()
-    m.prism((0, 0, 0), radius, width, "x", "tyre", sides=sides)
+    # A corner of the tyre at the bottom, so the wheel stands on the ground.
+    m.prism((0, 0, 0), radius, width, "x", "tyre", sides=sides, phase=0.0)
+    if not spokes:
+        m.prism((0, 0, 0), radius * 0.6, width * 1.08, "x", hub_colour, sides=6)
+        return m
     m.prism((0, 0, 0), radius * 0.62, width * 1.08, "x", hub_colour, sides=sides)
     m.prism((0, 0, 0), radius * 0.2, width * 1.2, "x", "black", sides=6)
     for k in range(3):
@@ -529,7 +532,7 @@ def car_body(paint, wreck=False, wheels=False):
         m.box((0, 0.58, -2.07), (0.7, 0.14, 0.04), "black")
     if wheels:
         for x, z in ((-0.88, -1.3), (0.88, -1.3), (-0.88, 1.3), (0.88, 1.3)):
-            m.merge(wheel(0.4, 0.3, "char" if wreck else "chrome", sides=10).transformed((x, 0.4, z)))
+            m.merge(wheel(0.4, 0.3, "char" if wreck else "chrome", sides=8, spokes=False).transformed((x, 0.4, z)))
     return m
 
 
@@ -552,12 +555,10 @@ def truck_body(paint):
 def vehicle_models():
     return {
         "car_red": car_body("car_red"),
-        "car_dark": car_body("car_dark"),
         "truck": truck_body("truck_yellow"),
         "car_wheel": wheel(0.4, 0.3, "chrome", sides=10),
         "car_wreck": car_body("char", wreck=True, wheels=True),
         "car_parked": car_body("car_blue", wheels=True),
-        "car_parked_white": car_body("car_white", wheels=True),
         "bike_frame_scout": bike_frame("scout"),
         "bike_frame_brute": bike_frame("brute"),
         "bike_frame_ranger": bike_frame("ranger"),
@@ -577,7 +578,9 @@ BUILDING_STYLES = {
     "brick": dict(wall="brick", glass="glass", columns=5, pier=1.0, slab=0.7, door="door", roof="stairs",
                   ledge="brick_trim"),
 }
-BUILDING_HEIGHTS = {"low": 11.0, "mid": 19.0, "high": 32.0}  # nominal metres; floors of about 3.4 m
+# Nominal heights (floors of about 3.4 m); the scene stretches each to its building, from
+# 8 to 18 m for "low" and 18 to 40 m for "high". Two bands keep the draws few.
+BUILDING_HEIGHTS = {"low": 12.0, "high": 30.0}
 FOOTPRINT = 15.0
 
 

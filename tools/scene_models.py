@@ -8,6 +8,10 @@ the animation clips expect; wheels are objects of their own so they can turn.
 import make_models
 
 PALETTE = "models/palette.png"
+# Street props (trees, lamps) sit on their own layer so the mini-map's top-down camera can
+# leave them out: they would only hide the streets there, and cost draws.
+PROPS_LAYER = 8
+WITHOUT_PROPS = 0xFFFFFFFF & ~(1 << PROPS_LAYER)
 WHITE = [1.0, 1.0, 1.0, 1.0]
 
 # Joints of a robot standing at its origin, as the clips turn them.
@@ -91,7 +95,7 @@ def gun_on_rack(kind, magnify=2.0):
 def building(height, variant):
     """The building model for a building `height` metres tall; `variant` picks the style."""
     styles = sorted(make_models.BUILDING_STYLES)
-    band = "low" if height < 14.0 else "mid" if height < 24.0 else "high"
+    band = "low" if height < 18.0 else "high"
     return model("building_%s_%s" % (styles[variant % len(styles)], band))
 
 

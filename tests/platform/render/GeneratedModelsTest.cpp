@@ -87,9 +87,9 @@ TEST(GeneratedModels, ModelsFitWhereTheScenesPutThem) {
   const Fit fits[] = {
       // Buildings are unit cubes: their walls are where their box collider of size 1 is;
       // only the clutter on the roof stands above it.
-      {"building_office_high", {0, 0, 0}, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.75f, 0.5f}, -0.5f},
+      {"building_office_low", {0, 0, 0}, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.75f, 0.5f}, -0.5f},
       {"building_flats_low", {0, 0, 0}, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.75f, 0.5f}, -0.5f},
-      {"building_brick_mid", {0, 0, 0}, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.75f, 0.5f}, -0.5f},
+      {"building_brick_high", {0, 0, 0}, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.75f, 0.5f}, -0.5f},
       // Feet on the ground under the leg joint; wheels on the ground under their axles.
       {"robot_ranger_leg", {0.25f, 0.7f, 0}, {0, 0, -0.4f}, {0.5f, 0.9f, 0.4f}, 0.0f},
       {"robot_enemy_leg", {0.25f, 0.7f, 0}, {0, 0, -0.4f}, {0.5f, 0.9f, 0.4f}, 0.0f},
