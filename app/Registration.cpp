@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/services/HouseAdMediation.h"
 #include "platform/services/DesktopShareOverlay.h"
 #include "platform/services/HouseAdOverlay.h"
 #include "platform/ui/UiSystem.h"
@@ -44,6 +45,11 @@ void addSystems(ss::World& world, const Options& options, const Settings& settin
 
   auto* ui = world.addSystem(std::make_unique<ss::UiSystem>(render ? render->screenSize() : glm::ivec2(1280, 720)));
   auto* ads = world.addSystem(std::make_unique<ss::HouseAdOverlay>());
+  // The banner has its own strip: the screens lay out above it while it shows.
+  ui->setBottomInsetProvider([&world](glm::ivec2 screen) {
+    auto* house = world.service<ss::HouseAdMediation>();
+    return house && house->state().bannerVisible ? ss::HouseAdOverlay::bannerRect(screen).w : 0.0f;
+  });
   auto* share = world.addSystem(std::make_unique<ss::DesktopShareOverlay>());
   if (render) {
     ui->useRenderer(&render->renderer());

@@ -26,6 +26,7 @@
 #include "game/menus/LoadingFirstScene.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MissionStory.h"
+#include "game/menus/MultiResGameObject.h"
 #include "game/menus/SplashScreen.h"
 #include "game/menus/StoryExit.h"
 #include "game/menus/StoryStart.h"
@@ -198,6 +199,7 @@ void registerMenuTypes(ss::TypeRegistry& r) {
 }
 
 void registerStartupTypes(ss::TypeRegistry& r) {
+  MultiResGameObject::bind(r);
   using U = UserConsentManager;
   r.add<U>("UserConsentManager")
       .field("TermsPanel", &U::TermsPanel)

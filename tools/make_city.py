@@ -131,14 +131,22 @@ def parked_cars():
 # Spawn point i stands on an intersection; enemy robot i patrols a block one street
 # away from it, so it starts out of sight (over 20 m off) and passes within a short
 # walk of where the player of level i + 1 starts. No corner of a patrol is a spawn point.
-SPAWNS = [(1, 1, 45), (4, 1, -45), (2, 3, 180), (0, 4, 135), (5, 5, -135)]  # street indices and yaw
-PATROL_BLOCKS = [(2, 0), (3, 2), (2, 4), (0, 2), (4, 3)]                   # block indices
+SPAWNS = [(1, 1), (4, 1), (2, 3), (0, 4), (5, 5)]         # street indices
+PATROL_BLOCKS = [(2, 0), (3, 2), (2, 4), (0, 2), (4, 3)]  # block indices
 
 
 def spawn_points():
+    """Every spawn point looks down the street that leads most toward the middle of the
+    city (on a tie, the one toward its enemy's patrol), so a level starts looking and
+    walking into the streets, never out over the empty plain from an edge."""
     points = []
-    for i, (sx, sz, yaw) in enumerate(SPAWNS):
-        points.append(obj("Spawn%d" % i, [], position=[STREETS[sx], 0.0, STREETS[sz]], rotation=[0, yaw, 0]))
+    for i, (sx, sz) in enumerate(SPAWNS):
+        x, z = STREETS[sx], STREETS[sz]
+        px, pz = BLOCK_CENTRES[PATROL_BLOCKS[i][0]], BLOCK_CENTRES[PATROL_BLOCKS[i][1]]
+        streets = [(1, 0), (-1, 0), (0, 1), (0, -1)]
+        dx, dz = max(streets, key=lambda d: (round(-d[0] * x - d[1] * z, 3), d[0] * (px - x) + d[1] * (pz - z)))
+        yaw = math.degrees(math.atan2(-dx, -dz))  # forward (-Z) turned by yaw: (-sin, 0, -cos)
+        points.append(obj("Spawn%d" % i, [], position=[x, 0.0, z], rotation=[0, round(yaw, 1), 0]))
     return obj("SpawnPoints", [], points)
 
 
@@ -239,7 +247,8 @@ def enemy_car(i):
     return obj("EnemyCar%d" % i, [
         {"type": "CarDestruction", "Fire": {"template": "templates/fire.json"},
          "Explosion": {"template": "templates/explosion.json"}},
-        {"type": "Rigidbody", "mass": 900.0, "freezeRotationXZ": True},
+        # Kinematic while its agent drives it; the hit hands the wreck to the physics.
+        {"type": "Rigidbody", "mass": 900.0, "freezeRotationXZ": True, "isKinematic": True, "useGravity": False},
         {"type": "BoxCollider", "size": [2.0, 1.5, 4.2], "center": [0, 0.85, 0]},
         {"type": "NavMeshAgent", "speed": 8.0, "acceleration": 6.0, "radius": 1.2, "height": 1.6},
         {"type": "NavMeshMovement", "MovingPoints": ref("CarPaths/CarPath%d" % i), "targetSwitchDistance": 5.0},
@@ -355,7 +364,7 @@ def canvas():
     ], active=False)
     swipe = obj("SwipeHint", [rect([0.5, 0.0], [0, 200], [400, 60])],
                 [text("Label", "Swipe to look around", [0.5, 0.5], [0, 0], [400, 60], font=26)], active=False)
-    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "screenMatchMode": "expand"},
                           rect([0.5, 0.5], [0, 0], [1280, 720])],
                [hud, robot_controls, bike_controls, swipe, statement, help_panel, pause, success,
                 failure("TimeUpDialog", "Time up"), failure("GameOverDialog", "Game over"), crash, next_panel])
@@ -469,7 +478,7 @@ def camera_rig():
         {"type": "CameraFollow", "target": ref("Player"), "targetArray": [ref("Player"), ref("Bike/CameraTarget")],
          "enabled": False},
         {"type": "FreeLookOrbit", "target": ref("Player"), "distance": 7.0, "pivotOffset": [0, 2.0, 0],
-         "pitch": 15.0},
+         "pitch": 15.0, "startBehindTarget": True},
         {"type": "WallClipProtection", "target": ref("Player"), "pivotOffset": [0, 2.0, 0]},
         {"type": "CameraMount", "cameraObject": ref("MainCamera")},
     ], position=[STREETS[1], 4.0, STREETS[1] + 7.0])
@@ -533,6 +542,52 @@ def add_transformation(objects):
     ])
 
 
+def add_car_info(objects):
+    """Level 1's car button in the HUD and the panel it opens: the game stops while the
+    panel tells the player what enemy cars are; its Back button lets the game run again."""
+    by_name = {o["name"]: o for o in objects}
+    canvas_children = {c["name"]: c for c in by_name["Canvas"]["children"]}
+    car_button = button("Carbtn", "CARS", [90, -320], "Carbtn_func", target="CarInfo",
+                        component="CarFunctionality", size=(140, 60), colour=(0.85, 0.45, 0.1))
+    car_button["components"][0] = rect([0.0, 1.0], [90, -320], [140, 60])  # under the health bar, left edge
+    canvas_children["HUD"]["children"].append(car_button)
+    lines = ["Enemy cars patrol the streets.", "Ram one or shoot it: it catches fire,",
+             "explodes 3 seconds later and burns out.", "A ram costs you 5 health.",
+             "Cars are no targets: only robots count."]
+    by_name["Canvas"]["children"].append(dialog("CarPanel", "Enemy cars", [
+        button("Back", "Back", [0, -150], "Carbtn_panel_back", target="CarInfo", component="CarFunctionality"),
+    ], extra=[text("Line%d" % i, line, [0.5, 0.5], [0, 70 - 36 * i], [580, 36], font=24)
+              for i, line in enumerate(lines)]))
+    objects.append(obj("CarInfo", [{"type": "CarFunctionality", "Carbtn": ref("Canvas/HUD/Carbtn"),
+                                    "CarPanel": ref("Canvas/CarPanel")}]))
+
+
+def city_edge():
+    """Invisible walls a few metres past the outermost streets: the robot, the bike and a
+    knocked wreck stay in the city instead of leaving over the plain and off the ground."""
+    at, length, height = EXTENT + 4.0, 2 * EXTENT + 10.0, 6.0
+    walls = []
+    for name, position, size in (("North", [0, height / 2, -at], [length, height, 2.0]),
+                                 ("South", [0, height / 2, at], [length, height, 2.0]),
+                                 ("West", [-at, height / 2, 0], [2.0, height, length]),
+                                 ("East", [at, height / 2, 0], [2.0, height, length])):
+        walls.append(obj("Edge" + name, [{"type": "BoxCollider", "size": [1, 1, 1]}], position=position, scale=size))
+    return obj("CityEdge", [], walls)
+
+
+def add_look_hint(objects):
+    """Takes the swipe hint away again: it steps aside under every dialog and while the
+    robot's controls are hidden, and goes once the player has looked around or after 8 s."""
+    dialogs = ["MissionStatement", "HowToPlay", "PauseDialog", "SuccessDialog", "TimeUpDialog",
+               "GameOverDialog", "CrashDialog", "NextLevelPanel", "CarPanel"]
+    names = {c["name"] for o in objects if o["name"] == "Canvas" for c in o["children"]}
+    objects.append(obj("LookAroundHint", [{
+        "type": "LookAroundHint", "hint": ref("Canvas/SwipeHint"), "orbit": ref("FreeLookCameraRig"),
+        "lookedAroundDegrees": 45.0, "showSeconds": 8.0,
+        "hideWhileShown": [ref("Canvas/" + d) for d in dialogs if d in names],
+        "showOnlyWith": [ref("Canvas/RobotControls")]}]))
+
+
 def scene():
     rng = random.Random(4242)
     settings = {
@@ -560,6 +615,9 @@ def scene():
         models.music(),
     ]
     add_transformation(objects)
+    add_car_info(objects)
+    add_look_hint(objects)
+    objects.append(city_edge())
     return {"settings": settings, "objects": objects}
 
 

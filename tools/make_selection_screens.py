@@ -55,7 +55,7 @@ def lock_marker():
     return {"name": "Lock", "components": [fill(), {"type": "Image", "color": [0, 0, 0, 0.6], "raycastTarget": False}],
             "children": [{"name": "Label", "components": [
                 rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 6), size=(200, 26)),
-                text("LOCKED", 18, (1, 0.8, 0.3, 1))]}]}
+                text("LOCKED", 22, (1, 0.8, 0.3, 1))]}]}
 
 
 def panel(name, caption, active=False):
@@ -63,10 +63,21 @@ def panel(name, caption, active=False):
             "children": [label(caption, 48)]}
 
 
-def canvas(children):
+def canvas(children, match="expand"):
+    # "expand" keeps the whole 1280x720 layout on any screen, narrower or wider;
+    # matching the width (0) follows a 3D view whose objects are fitted by the aspect.
+    mode = {"screenMatchMode": "expand"} if match == "expand" else {"matchWidthOrHeight": match}
     return {"name": "Canvas", "components": [
-        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}, {"type": "RectTransform"}],
+        dict({"type": "Canvas", "referenceResolution": [1280, 720]}, **mode), {"type": "RectTransform"}],
         "children": children}
+
+
+def fitted(o):
+    # The rack's objects keep their places across the screen as the captions over them do:
+    # their x positions scale by the screen's aspect over the 16:9 design aspect.
+    o["components"].append({"type": "MultiResGameObject", "DefaultScreenWidth": 1280, "DefaultScreenHeight": 720,
+                            "MultiresPosition": True})
+    return o
 
 
 def backdrop(transparent=False):
@@ -142,12 +153,12 @@ def tappable(name, position, scale, color):
 
 def gun_selection():
     xs = [-4.4, -2.2, 0, 2.2, 4.4]
-    guns = [gun(f"Gun{i + 1}", xs[i], i + 1, collider=i < 3, sprite=i >= 3) for i in range(5)]
+    guns = [fitted(gun(f"Gun{i + 1}", xs[i], i + 1, collider=i < 3, sprite=i >= 3)) for i in range(5)]
     buy4 = {"name": "Gun4Buy", "active": False, "components": [], "children": [
-        tappable("buyGun4", (xs[3], -1.1, 0), (1.4, 0.5, 0.2), GREEN)]}
+        fitted(tappable("buyGun4", (xs[3], -1.1, 0), (1.4, 0.5, 0.2), GREEN))]}
     buy5 = {"name": "Gun5Buy", "active": False, "components": [], "children": [
-        tappable("buyGun5", (xs[4], -1.1, 0), (1.4, 0.5, 0.2), GREEN)]}
-    back = tappable("Back", (-5.2, -2.6, 0), (1.4, 0.6, 0.2), RED)
+        fitted(tappable("buyGun5", (xs[4], -1.1, 0), (1.4, 0.5, 0.2), GREEN))]}
+    back = fitted(tappable("Back", (-5.2, -2.6, 0), (1.4, 0.6, 0.2), RED))
     rack = {"name": "Rack", "components": [], "children": guns + [buy4, buy5, back]}
     captions = canvas([
         backdrop(True),
@@ -160,7 +171,7 @@ def gun_selection():
             for i, price in enumerate(["Free", "Free", "Free", "100", "300"])]},
         {"name": "BackCaption", "components": [rect(pos=(-450, -225), size=(140, 40)), text("BACK", 24)]},
         panel("Loading", "LOADING..."),
-    ])
+    ], match=0)
     # The loading screen leads on to mission selection after a short pause.
     captions["children"][-1]["components"].append({"type": "LoadingScreen", "sceneIndex": 5, "seconds": 2.0})
     screen = {"name": "Screen", "components": [

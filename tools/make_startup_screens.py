@@ -58,7 +58,7 @@ def button(name, label, position, method, target, component, size=(240, 64), col
 
 
 def canvas(children, order=0):
-    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1280, 720], "screenMatchMode": "expand",
                            "sortingOrder": order}, {"type": "RectTransform"}], children)
 
 

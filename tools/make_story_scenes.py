@@ -41,7 +41,7 @@ def text(value, size, color=(1, 1, 1, 1), bold=False, alignment="center"):
 
 def canvas(children, order=0):
     return {"name": "Canvas", "components": [
-        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortingOrder": order},
+        {"type": "Canvas", "referenceResolution": [1280, 720], "screenMatchMode": "expand", "sortingOrder": order},
         {"type": "RectTransform"}], "children": children}
 
 

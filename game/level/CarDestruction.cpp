@@ -16,11 +16,19 @@ void CarDestruction::Start() { isDestroyed = false; }
 void CarDestruction::Destroy(ss::GameObject* hittingObject) {
   isDestroyed = true;
   ss::GameObject& car = gameObject();
+  auto* body = car.getComponent<ss::Rigidbody>();
   if (auto* patrol = car.getComponent<NavMeshMovement>()) {
     if (auto* agent = car.getComponent<ss::NavMeshAgent>()) agent->setEnabled(false);
     patrol->setEnabled(false);
+    // A patrolling car is a kinematic body its agent carries; with the agent stopped
+    // nothing holds it any more, so the wreck is handed to the physics: it rolls on with
+    // the speed it had, takes the push and settles on the ground.
+    if (body && body->isKinematic) {
+      body->isKinematic = false;
+      body->useGravity = true;
+    }
   }
-  if (auto* body = car.getComponent<ss::Rigidbody>(); body && hittingObject)
+  if (body && hittingObject)
     body->AddForce(hittingObject->transform().forward() * kKnockForce, ss::ForceMode::Force);
   if (Fire) world().instantiate(Fire, car.transform().position(), car.transform().rotation(), &car.transform());
   StartCoroutine("ExplosionDelay");

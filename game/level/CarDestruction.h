@@ -2,6 +2,11 @@
 // A destructible enemy vehicle (tagged "EnemyCar"): a hit knocks it away along the
 // hitter's forward, sets it on fire, it explodes 3 seconds later and is removed 5
 // seconds after that (0 / 3 / 8 s of scaled time; a pause holds the timeline).
+//
+// A car that patrols with a navigation agent should carry a kinematic Rigidbody: a
+// dynamic body that an agent keeps placing gathers the fall speed of every step and,
+// once the agent lets go, drops through the ground. The hit turns the kinematic body
+// dynamic when it stops the patrol.
 
 #include "platform/core/Component.h"
 #include "platform/core/LoadContext.h"

@@ -7,6 +7,7 @@
 #include "game/level/GamePlay.h"
 #include "game/level/HealthManager.h"
 #include "game/menus/LevelSelection.h"
+#include "game/menus/StoryScenes.h"
 #include "game/menus/MissionSelection.h"
 #include "game/player/RobotTransformation.h"
 #include "game/state/Keys.h"
@@ -296,7 +297,8 @@ void GameSetup::btn_next() {
   world().setTimeScale(1.0f);
   PlayOnce(buttonSound);
   LevelSelection::LevelSelect += 1;
-  world().scenes().loadScene(scenes::Levels);
+  // The next level's story, when the game ships one, comes first (it leads on to the level).
+  world().scenes().loadScene(menus::sceneBeforeLevel(world().scenes(), LevelSelection::LevelSelect));
   HealthManager::failcount = 0;
 }
 
@@ -346,7 +348,8 @@ void GameSetup::RewardComplete_unlock_next_level() {
   PlayOnce(buttonSound);
   levelNo = LevelSelection::LevelSelect;
   LevelSelection::LevelSelect += 1;
-  world().scenes().loadScene(scenes::Levels);
+  // The next level's story, when the game ships one, comes first (it leads on to the level).
+  world().scenes().loadScene(menus::sceneBeforeLevel(world().scenes(), LevelSelection::LevelSelect));
   HealthManager::failcount = 0;
   UnlockRule();
   SendDesignEvent("RewardedVideo:NextLevelVideo:VideoComplete");

@@ -13,6 +13,9 @@ void CarFunctionality::Start() {
 
 void CarFunctionality::Carbtn_func() {
   world().setTimeScale(0.0f);
+  // The back key stays away while the panel is open, as over the mission statement: a
+  // pause and resume on top of it would let the game run on under the panel.
+  GameSetup::pauseActive = true;
   if (GameSetup* setup = MainCamera ? MainCamera->getComponent<GameSetup>() : nullptr) setup->HideUI();
   if (CarPanel) CarPanel->setActive(true);
   if (auto* analytics = world().service<ss::Analytics>()) analytics->designEvent("UINavigation:CarBtnlicked:PanelOpened");
@@ -20,6 +23,7 @@ void CarFunctionality::Carbtn_func() {
 
 void CarFunctionality::Carbtn_panel_back() {
   world().setTimeScale(1.0f);
+  GameSetup::pauseActive = false;
   if (GameSetup* setup = MainCamera ? MainCamera->getComponent<GameSetup>() : nullptr) setup->ShowUI();
   if (CarPanel) CarPanel->setActive(false);
 }

@@ -19,8 +19,9 @@ class CarFunctionality : public ss::Component {
 
   /// Shows Carbtn only when LevelSelection.LevelSelect is 1; finds "MainCamera".
   void Start() override;
-  /// Time scale 0, HUD hidden, panel shown, design event "UINavigation:CarBtnlicked:PanelOpened".
+  /// Time scale 0, HUD hidden, panel shown, design event "UINavigation:CarBtnlicked:PanelOpened";
+  /// the back key does not pause meanwhile (GameSetup.pauseActive).
   void Carbtn_func();
-  /// Time scale 1, HUD shown, panel hidden.
+  /// Time scale 1, HUD shown, panel hidden, the back key pauses again.
   void Carbtn_panel_back();
 };

@@ -35,6 +35,15 @@ std::optional<glm::vec3> aimPoint(ss::World& world, const ss::GameObject& self) 
   return std::nullopt;
 }
 
+/// With sky under the screen centre: a far point along the view ray. Aiming there keeps
+/// the robot turning with the view, so it walks forward instead of backing away.
+std::optional<glm::vec3> skyPoint(ss::World& world) {
+  constexpr float kSkyAimMetres = 1000.0f;
+  ss::GameObject* camera = world.findWithTag("MainCamera");
+  if (!camera || !camera->getComponent<ss::Camera>()) return std::nullopt;
+  return camera->transform().position() + camera->transform().forward() * kSkyAimMetres;
+}
+
 void faceTowards(ss::Transform& t, const glm::vec3& point) {
   const glm::vec3 to = point - t.position();
   if (glm::dot(to, to) < 1e-8f) return;
@@ -49,11 +58,14 @@ void RobotPlay::Start() {
 }
 
 void RobotPlay::Update() {
-  if (auto point = aimPoint(world(), gameObject())) {
+  std::optional<glm::vec3> point = aimPoint(world(), gameObject());
+  if (!point) {
+    log().info("I'm looking at nothing!");
+    point = skyPoint(world());
+  }
+  if (point) {
     if (playerForm == Player::robot) faceTowards(transform(), *point);
     if (bulletSpawn) faceTowards(bulletSpawn->transform(), *point);
-  } else {
-    log().info("I'm looking at nothing!");
   }
   if (playerForm != Player::robot || !isShooting || !checkLocoState) return;
   if (playerAnim && playerAnim->IsInState("LocoMotion")) {

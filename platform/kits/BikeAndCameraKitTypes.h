@@ -7,6 +7,7 @@
 #include "platform/kits/BikeKeyInput.h"
 #include "platform/kits/CameraMount.h"
 #include "platform/kits/FreeLookOrbit.h"
+#include "platform/kits/LookAroundHint.h"
 #include "platform/kits/MiniMapCamera.h"
 #include "platform/kits/WallClipProtection.h"
 
@@ -31,7 +32,9 @@ inline void registerBikeAndCameraKitTypes(TypeRegistry& r) {
       .field("suspensionRestLength", &BikeController::suspensionRestLength)
       .field("suspensionStiffness", &BikeController::suspensionStiffness)
       .field("trackHalfWidth", &BikeController::trackHalfWidth)
-      .field("tyreGrip", &BikeController::tyreGrip);
+      .field("tyreGrip", &BikeController::tyreGrip)
+      .field("uprightRate", &BikeController::uprightRate)
+      .field("uprightToleranceDegrees", &BikeController::uprightToleranceDegrees);
   r.add<BikeKeyInput>("BikeKeyInput");
   r.add<FreeLookOrbit>("FreeLookOrbit")
       .field("target", &FreeLookOrbit::target)
@@ -43,7 +46,15 @@ inline void registerBikeAndCameraKitTypes(TypeRegistry& r) {
       .field("minPitch", &FreeLookOrbit::minPitch)
       .field("maxPitch", &FreeLookOrbit::maxPitch)
       .field("pitch", &FreeLookOrbit::pitch)
-      .field("yaw", &FreeLookOrbit::yaw);
+      .field("yaw", &FreeLookOrbit::yaw)
+      .field("startBehindTarget", &FreeLookOrbit::startBehindTarget);
+  r.add<LookAroundHint>("LookAroundHint")
+      .field("hint", &LookAroundHint::hint)
+      .field("orbit", &LookAroundHint::orbit)
+      .field("lookedAroundDegrees", &LookAroundHint::lookedAroundDegrees)
+      .field("showSeconds", &LookAroundHint::showSeconds)
+      .field("hideWhileShown", &LookAroundHint::hideWhileShown)
+      .field("showOnlyWith", &LookAroundHint::showOnlyWith);
   r.add<WallClipProtection>("WallClipProtection")
       .field("target", &WallClipProtection::target)
       .field("pivotOffset", &WallClipProtection::pivotOffset)

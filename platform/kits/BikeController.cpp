@@ -5,11 +5,13 @@
 #include <exception>
 
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleBody.h"
 
@@ -19,6 +21,25 @@ namespace {
 // Wheel rays: front left and right (steered), rear left and right (driven, hand brake).
 constexpr int kRearLeft = 2;
 constexpr int kRearRight = 3;
+
+float leanOf(const glm::quat& rotation) {
+  const glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+  return glm::degrees(std::acos(std::clamp(up.y, -1.0f, 1.0f)));
+}
+
+/// The rotation about the world's up that keeps the heading of `rotation`: its forward
+/// laid flat, or, when the nose points straight up or down, its roof laid flat.
+glm::quat headingOf(const glm::quat& rotation) {
+  glm::vec3 forward = rotation * glm::vec3(0.0f, 0.0f, -1.0f);
+  forward.y = 0.0f;
+  if (glm::dot(forward, forward) < 1e-4f) {
+    const glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+    forward = glm::vec3(up.x, 0.0f, up.z) * (up.y >= 0.0f ? 1.0f : -1.0f);
+    if (glm::dot(forward, forward) < 1e-8f) forward = glm::vec3(0.0f, 0.0f, -1.0f);
+  }
+  // Forward (-Z) turned by yaw about +Y is (-sin yaw, 0, -cos yaw).
+  return glm::angleAxis(std::atan2(-forward.x, -forward.z), glm::vec3(0.0f, 1.0f, 0.0f));
+}
 }  // namespace
 
 BikeController::BikeController() = default;
@@ -39,6 +60,10 @@ int BikeController::wheelsOnGround() const {
   int count = 0;
   for (std::size_t i = 0; i < vehicle_->wheelCount(); ++i) count += vehicle_->wheelOnGround(i) ? 1 : 0;
   return count;
+}
+
+float BikeController::leanDegrees() const {
+  return simulated() ? leanOf(gameObject().transform().rotation()) : 0.0f;
 }
 
 bool BikeController::ensureVehicle() {
@@ -105,9 +130,26 @@ void BikeController::applyInputs() {
   vehicle_->setSteering(glm::radians(angle) * steer_);
 }
 
+void BikeController::keepUpright(float dt) {
+  PhysicsSystem* physics = PhysicsSystem::of(world());
+  if (!physics) return;
+  physics::PhysicsWorld& bodies = physics->physicsWorld();
+  const physics::BodyId id = vehicle_->chassis();
+  const physics::Pose pose = bodies.pose(id);
+  const float lean = leanOf(pose.rotation);
+  if (lean <= 1e-3f) return;
+  const glm::quat upright = headingOf(pose.rotation);
+  glm::quat next = glm::slerp(pose.rotation, upright, std::clamp(uprightRate * dt, 0.0f, 1.0f));
+  if (leanOf(next) < uprightToleranceDegrees) next = upright;
+  bodies.setPose(id, pose.position, glm::normalize(next));
+  const glm::vec3 spin = bodies.angularVelocity(id);
+  bodies.setAngularVelocity(id, {0.0f, spin.y, 0.0f});
+}
+
 void BikeController::FixedUpdate() {
   if (!ensureVehicle()) return;
   applyInputs();
+  keepUpright(world().time().deltaTime);
 }
 
 void BikeController::OnDisable() { vehicle_.reset(); }

@@ -5,6 +5,13 @@
 // collider; keep the Rigidbody's freezeRotationXZ on so the two-wheeler stays upright
 // (it still yaws, slides and is knocked about by what it hits).
 //
+// Frozen axes alone do not hold it: a hard knock against a wall or a kerb still leaves
+// the chassis leaning (Bullet integrates the spin it gets from contacts), and a leaning
+// two-wheeler rests on its frame with its wheels off the ground. So the controller rights
+// the bike at every step: it takes the lean out at `uprightRate` (keeping the heading) and
+// drops the spin about the horizontal axes. Leaning under `uprightToleranceDegrees` is
+// snapped straight.
+//
 // Inputs hold until set again. Throttles are 0..1 and steering -1..1 (left..right);
 // values outside are clamped. The backward throttle brakes while the bike rolls forward
 // faster than `reverseBelowSpeed` and drives it backward below that. The hand brake locks
@@ -59,6 +66,10 @@ class BikeController : public Component {
   /// Half the sideways spread of each wheel's pair of rays (a two-wheeler needs both to stand).
   float trackHalfWidth = 0.12f;
   float tyreGrip = 3.0f;
+  /// Share of the lean taken out per second (5 leaves under 1e-4 of it after 2 s).
+  float uprightRate = 5.0f;
+  /// Lean below this is snapped straight, degrees.
+  float uprightToleranceDegrees = 0.5f;
 
   // --- the five inputs ---
   /// Forward throttle 0..1.
@@ -84,6 +95,8 @@ class BikeController : public Component {
   bool simulated() const;
   /// Wheel contacts of the last step: how many of the wheel rays touch ground.
   int wheelsOnGround() const;
+  /// Angle between the bike's up and the world's up, degrees; 0 while not simulated.
+  float leanDegrees() const;
 
   /// Brings the vehicle up (or rebuilds it when its body was rebuilt) and hands it the inputs.
   void FixedUpdate() override;
@@ -93,6 +106,7 @@ class BikeController : public Component {
  private:
   bool ensureVehicle();
   void applyInputs();
+  void keepUpright(float dt);
 
   std::unique_ptr<physics::VehicleBody> vehicle_;
   float forward_ = 0.0f;

@@ -34,6 +34,15 @@ void FreeLookOrbit::OnEnable() {
   if (target) adoptRigDirection();
 }
 
+void FreeLookOrbit::Start() {
+  const GameObject* t = target.get();
+  if (!startBehindTarget || !t) return;
+  const glm::vec3 forward = t->transform().forward();
+  if (forward.x * forward.x + forward.z * forward.z < 1e-8f) return;
+  yaw = glm::degrees(std::atan2(-forward.x, -forward.z));
+  placed_ = false;
+}
+
 glm::vec2 FreeLookOrbit::lookInput() const {
   const auto* input = world().service<input::InputState>();
   if (!input) return glm::vec2(0.0f);
@@ -68,6 +77,7 @@ void FreeLookOrbit::LateUpdate() {
                                          glm::abs(glm::dot(transform().rotation(), lastRotation_)) < 0.99999f);
   if (movedByOthers) adoptRigDirection();
   const glm::vec2 input = lookInput();
+  lookedAroundDegrees += std::abs(input.x) + std::abs(input.y);
   // Dragging right turns the view right (yaw decreases toward +X); dragging up looks up.
   look(-input.x, input.y);
   place();

@@ -37,9 +37,20 @@ class FreeLookOrbit : public Component {
   float pitch = 15.0f;
   /// Current yaw of the view, degrees (0 looks along -Z).
   float yaw = 0.0f;
+  /// On the first frame, look the way the target faces (from behind it) instead of from
+  /// where the rig was placed: a level that moves its player to a spawn point then starts
+  /// with the view the spawn point gives.
+  bool startBehindTarget = false;
+
+  // --- run time ---
+  /// Degrees the player's look input has turned the view so far (yaw and pitch added up;
+  /// moves of the rig by other components do not count).
+  float lookedAroundDegrees = 0.0f;
 
   /// Takes its yaw and pitch from where the rig stands now.
   void OnEnable() override;
+  /// With startBehindTarget, takes its yaw from the target's heading.
+  void Start() override;
   /// Reads the look input and places the rig.
   void LateUpdate() override;
 

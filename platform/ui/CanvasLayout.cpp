@@ -19,6 +19,15 @@ float canvasScaleFactor(glm::vec2 referenceResolution, glm::vec2 screenPixels, f
   return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
+float canvasScaleFactor(const Canvas& canvas, glm::vec2 screenPixels) {
+  if (canvas.screenMatchMode == "expand") {
+    const float width = canvasScaleFactor(canvas.referenceResolution, screenPixels, 0.0f);
+    const float height = canvasScaleFactor(canvas.referenceResolution, screenPixels, 1.0f);
+    return std::min(width, height);
+  }
+  return canvasScaleFactor(canvas.referenceResolution, screenPixels, canvas.matchWidthOrHeight);
+}
+
 LayoutRect layoutChild(const LayoutRect& parent, const RectTransform& rect, float scale) {
   const glm::vec2 anchorLow = parent.min + parent.size * rect.anchorMin;
   const glm::vec2 anchorHigh = parent.min + parent.size * rect.anchorMax;
@@ -71,19 +80,21 @@ void collectRootCanvases(GameObject& object, std::vector<Canvas*>& out) {
 
 }  // namespace
 
-std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels) {
+std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels, float bottomInset) {
   std::vector<Canvas*> canvases;
   for (GameObject* root : world.roots()) collectRootCanvases(*root, canvases);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
   std::vector<UiElement> out;
-  const LayoutRect screen{{0.0f, 0.0f}, screenPixels};
+  // A strip along the bottom edge kept for the banner: canvases lay out above it.
+  const float inset = std::clamp(bottomInset, 0.0f, screenPixels.y * 0.5f);
+  const LayoutRect screen{{0.0f, inset}, {screenPixels.x, screenPixels.y - inset}};
   for (std::size_t i = 0; i < canvases.size(); ++i) {
     Canvas& canvas = *canvases[i];
-    const float scale = canvasScaleFactor(canvas.referenceResolution, screenPixels, canvas.matchWidthOrHeight);
+    const float scale = canvasScaleFactor(canvas, screen.size);
     GameObject& root = canvas.gameObject();
-    // The canvas itself covers the whole screen, whatever its own RectTransform says.
+    // The canvas itself covers the whole screen (above the banner strip), whatever its own RectTransform says.
     if (RectTransform* rt = root.getComponent<RectTransform>()) {
       rt->screenRect = toScreenRect(screen, screenPixels.y);
       rt->canvasScale = scale;

@@ -20,6 +20,10 @@ class GameObject;
 class RectTransform;
 class World;
 
+/// Screen pixels per reference pixel of `canvas` on a screen of `screenPixels`, by its
+/// screenMatchMode ("expand" takes the smaller of the width and height factors).
+float canvasScaleFactor(const Canvas& canvas, glm::vec2 screenPixels);
+
 /// A rectangle in layout space: screen pixels, origin bottom-left, +Y up.
 struct LayoutRect {
   glm::vec2 min{0.0f};
@@ -59,7 +63,8 @@ struct UiElement {
 /// canvases in drawing order: canvases by ascending sortingOrder (ties keep scene
 /// order), each tree parents before children, siblings in order. Objects without a
 /// RectTransform take their parent's rectangle. The descendants of an enabled ScrollView
-/// are clipped to its rectangle.
-std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels);
+/// are clipped to its rectangle. `bottomInset` pixels along the bottom edge are kept
+/// free (the banner's strip): canvases cover and scale to the screen above it.
+std::vector<UiElement> layoutCanvases(World& world, glm::vec2 screenPixels, float bottomInset = 0.0f);
 
 }  // namespace ss

@@ -22,11 +22,15 @@
 
 namespace ss {
 
-/// A canvas: the root of a UI tree. Its reference resolution scales to any screen,
-/// matching width (0), height (1) or in between.
+/// A canvas: the root of a UI tree. Its reference resolution scales to any screen:
+/// - screenMatchMode "matchWidthOrHeight": matching width (0), height (1) or in between;
+/// - "expand": the whole reference area stays on screen (the smaller factor), so a
+///   layout made for one aspect never leaves a narrower or wider screen; the spare
+///   room goes to controls anchored at the screen's edges.
 class Canvas : public Component {
  public:
   glm::vec2 referenceResolution{1280.0f, 720.0f};
+  std::string screenMatchMode = "matchWidthOrHeight";
   float matchWidthOrHeight = 0.5f;
   int sortingOrder = 0;
 };

@@ -63,7 +63,10 @@ void UiSystem::useRenderer(render::Renderer* renderer) {
   textureCache_.clear();
 }
 
-void UiSystem::relayout(World& world) { elements_ = layoutCanvases(world, glm::vec2(screenSize_)); }
+void UiSystem::relayout(World& world) {
+  const float inset = bottomInset_ ? bottomInset_(screenSize_) : 0.0f;
+  elements_ = layoutCanvases(world, glm::vec2(screenSize_), inset);
+}
 
 // ---- the frame ----
 
@@ -120,6 +123,11 @@ void UiSystem::onSceneLoaded(World&) {
 // ---- queries ----
 
 bool UiSystem::pointerOverUi(glm::vec2 screenPixels) const { return inputHeld_ || hitTest(screenPixels).has_value(); }
+
+GameObject* UiSystem::controlAt(glm::vec2 screenPixels) const {
+  const auto hit = hitTest(screenPixels);
+  return hit ? hit->control : nullptr;
+}
 
 bool UiSystem::touchConsumed(std::int64_t touchId) const { return inputHeld_ || touchPresses_.count(touchId) > 0; }
 

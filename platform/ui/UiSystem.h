@@ -69,6 +69,10 @@ class UiSystem : public EngineSystem, public OverlayProvider {
   /// Loads sprites (assetDir/sprite, once each) and measures text with `renderer`;
   /// null forgets it. The renderer must outlive this system or be reset first.
   void useRenderer(render::Renderer* renderer);
+  /// Asked at every layout for the pixels to keep free along the screen's bottom edge
+  /// (a banner's strip for its screen size); canvases lay out above them. None keeps none.
+  using BottomInsetProvider = std::function<float(glm::ivec2 screenSize)>;
+  void setBottomInsetProvider(BottomInsetProvider provider) { bottomInset_ = std::move(provider); }
   /// Replaces how sprites become textures (tests, custom atlases).
   void setTextureProvider(TextureProvider provider) { textureProvider_ = std::move(provider); }
   /// The screen size in pixels used for laying out input; appendOverlay also sets it.
@@ -87,6 +91,9 @@ class UiSystem : public EngineSystem, public OverlayProvider {
   /// True when a raycast target of the UI lies under `screenPixels` (as laid out
   /// this frame), or while the UI holds all input for an ad card.
   bool pointerOverUi(glm::vec2 screenPixels) const;
+  /// The control (an object with a button, scroll bar or pointer handler) that a press
+  /// at `screenPixels` would reach as laid out this frame; null when none would.
+  GameObject* controlAt(glm::vec2 screenPixels) const;
   /// True when a press (mouse or finger) that began this frame was taken by the UI.
   bool pressConsumedThisFrame() const { return pressConsumedThisFrame_; }
   /// True while the mouse's current press (begun on the UI) belongs to the UI.
@@ -148,6 +155,7 @@ class UiSystem : public EngineSystem, public OverlayProvider {
   Ref<Button> focused_;
   bool focusVisible_ = false;
   TextureProvider textureProvider_;
+  BottomInsetProvider bottomInset_;
   render::Renderer* renderer_ = nullptr;
   std::unordered_map<std::string, render::TextureId> textureCache_;
   std::unordered_set<std::string> warnedShortcuts_;

@@ -13,6 +13,7 @@ namespace ss {
 inline void registerUiTypes(TypeRegistry& r) {
   r.add<Canvas>("Canvas")
       .field("referenceResolution", &Canvas::referenceResolution)
+      .field("screenMatchMode", &Canvas::screenMatchMode)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .field("sortingOrder", &Canvas::sortingOrder);
   r.add<RectTransform>("RectTransform")

@@ -335,6 +335,27 @@ TEST(LeavingTheLevel, NextGoesToTheFollowingLevelNumberAndForgetsTheDeaths) {
   EXPECT_EQ(g.world().scenes().activeSceneName(), "levels");
 }
 
+TEST(LeavingTheLevel, NextPassesThroughTheFollowingLevelsStoryWhenTheGameShipsOne) {
+  // On the game's own scenes: level 5 leads into mission 2, whose story comes first;
+  // level 6 leads straight into level 7, which has none.
+  const struct {
+    int level;
+    const char* next;
+  } cases[] = {{5, "story6"}, {6, "levels"}};
+  for (const auto& c : cases) {
+    GameWorld g;
+    MissionSelection::MissionSelect = (c.level + 4) / 5;
+    play(g, c.level);
+    setupOf(g).LevelFinish(0.0f);
+    g.step(0.5f, 2);
+    g.click("Canvas/SuccessDialog/Next");
+    g.world().scenes().waitForBackgroundReads();
+    g.step(0.5f, 2);
+    EXPECT_EQ(LevelSelection::LevelSelect, c.level + 1);
+    EXPECT_EQ(g.world().scenes().activeSceneName(), c.next) << "after level " << c.level;
+  }
+}
+
 TEST(LeavingTheLevel, MainMenuAndChangeSceneLoadTheirBuildIndexAndKeepTheTimeScale) {
   const struct {
     const char* what;

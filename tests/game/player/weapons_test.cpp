@@ -141,12 +141,21 @@ TEST(GunAim, AimsAtWhatLiesUnderTheScreenCentreAndOnlyTheRobotTurnsItsBody) {
   }
 }
 
-TEST(GunAim, AMissLogsAndKeepsThePreviousAim) {
+TEST(GunAim, AMissLogsAndAimsAtAFarPointAlongTheViewSoTheRobotTurnsWithIt) {
   ss::testing::GameWorld g;
   buildPlayer(g, 0, 3.0f);
   EXPECT_TRUE(g.log().contains("I'm looking at nothing!"));
-  EXPECT_GT(glm::dot(g.find("Player")->transform().forward(), glm::vec3(0, 0, -1)), 0.9999f);
-  EXPECT_GT(glm::dot(g.find("Player/Muzzle")->transform().forward(), glm::vec3(0, 0, -1)), 0.9999f);
+  // The view turns to the sky on the robot's right: the robot and its gun turn with it
+  // (so walking forward goes where the player looks), tilted up along the view.
+  ss::Transform& camera = g.find("MainCamera")->transform();
+  camera.setEulerAngles({20.0f, -90.0f, 0.0f});
+  g.step(kDt);
+  const glm::vec3 far = camera.position() + camera.forward() * 1000.0f;
+  ss::Transform& body = g.find("Player")->transform();
+  ss::Transform& muzzle = g.find("Player/Muzzle")->transform();
+  EXPECT_GT(glm::dot(body.forward(), glm::normalize(far - body.position())), 0.9999f);
+  EXPECT_GT(glm::dot(muzzle.forward(), glm::normalize(far - muzzle.position())), 0.9999f);
+  EXPECT_GT(body.forward().x, 0.9f) << "facing +X, where the view looks";
 }
 
 TEST(GunRam, ALiveEnemyCarIsWreckedForFiveHealthAWreckOrAnythingElseCostsNothing) {

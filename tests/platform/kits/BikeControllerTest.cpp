@@ -173,3 +173,80 @@ TEST(BikeControllerWithoutPhysics, RunsAsAPlainComponent) {
 
 }  // namespace
 }  // namespace ss::testing
+
+namespace ss::testing {
+namespace {
+
+struct LeanCase {
+  const char* name;
+  glm::vec3 euler;  // degrees: pitch, yaw, roll
+  float height;
+};
+
+class BikeLeanTest : public BikeControllerTest, public ::testing::WithParamInterface<LeanCase> {};
+
+TEST_P(BikeLeanTest, ALeaningBikeIsRightedWithinTwoSecondsKeepingItsHeading) {
+  bikeObject->transform().setPosition({0, GetParam().height, 0});
+  bikeObject->transform().setEulerAngles(GetParam().euler);
+  t.step(kStep);
+  EXPECT_GT(bike->leanDegrees(), 5.0f) << "the knock leaves it leaning";
+  seconds(2.0f);
+  EXPECT_LT(bike->leanDegrees(), 0.01f);
+  EXPECT_EQ(bike->wheelsOnGround(), 4) << "back on its wheels";
+  const glm::vec3 heading = bikeObject->transform().forward();
+  EXPECT_NEAR(glm::degrees(std::atan2(-heading.x, -heading.z)), 30.0f, 3.0f) << "it points where it pointed";
+  bike->setForwardThrottle(1.0f);
+  seconds(1.0f);
+  EXPECT_GT(bike->forwardSpeed(), 3.0f) << "and drives again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Leans, BikeLeanTest,
+                         ::testing::Values(LeanCase{"OnItsSide", {0, 30, 75}, 0.6f},
+                                           LeanCase{"NoseUp", {35, 30, 0}, 0.8f},
+                                           LeanCase{"NoseDownAndRolled", {-20, 30, -25}, 0.6f},
+                                           LeanCase{"UpsideDown", {0, 30, 175}, 2.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ss::testing
+
+namespace ss::testing {
+namespace {
+
+struct ObstacleCase {
+  const char* name;
+  float height;  // of the step across the bike's way, metres
+};
+
+class BikeObstacleTest : public BikeControllerTest, public ::testing::WithParamInterface<ObstacleCase> {};
+
+TEST_P(BikeObstacleTest, HitAtTopSpeedItIsUprightOnItsWheelsAndDrivesAwayWithinTwoSeconds) {
+  GameObject* step = world().createObject("Obstacle");
+  step->transform().setPosition({0, GetParam().height / 2.0f, -20.0f});
+  step->addComponent<BoxCollider>()->size = {40.0f, GetParam().height, 10.0f};
+  bike->setShift(true);
+  bike->setForwardThrottle(1.0f);
+  bikeObject->getComponent<Rigidbody>()->setVelocity({0, 0, -bike->boostTopSpeed});
+  t.step(kStep);
+  int frames = 0;
+  while (bike->forwardSpeed() > 0.5f * bike->boostTopSpeed && position().z > -30.0f && frames++ < 100) t.step(kStep);
+  bike->setShift(false);
+  bike->setForwardThrottle(0.0f);
+  bike->setBackwardThrottle(1.0f);  // on the kerb it brakes, at the wall it backs away
+  seconds(2.0f);
+  EXPECT_LT(bike->leanDegrees(), 1.0f);
+  EXPECT_EQ(bike->wheelsOnGround(), 4);
+  bike->setBackwardThrottle(0.0f);
+  bike->setSteering(GetParam().height > 1.0f ? 1.0f : 0.0f);  // away from the wall, or on over the kerb
+  bike->setForwardThrottle(1.0f);
+  seconds(1.0f);
+  EXPECT_GT(bike->forwardSpeed(), 3.0f) << "it drives on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, BikeObstacleTest,
+                         ::testing::Values(ObstacleCase{"Kerb", 0.15f}, ObstacleCase{"Wall", 3.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ss::testing
+

@@ -57,6 +57,28 @@ TEST_F(CameraRig, OrbitKeepsItsDistanceAndLooksAtThePivotAsTheTargetMoves) {
   EXPECT_NEAR(glm::dot(rig->transform().forward(), toPivot), 1.0f, 1e-5f);
 }
 
+TEST_F(CameraRig, StartBehindTargetBeginsLookingTheWayTheTargetFaces) {
+  for (bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "behind the target" : "at its own yaw");
+    TestWorld w;
+    w.world().setService<input::InputState>(&input);
+    GameObject* spawned = w.world().createObject("Target");
+    spawned->transform().setPosition({100, 0, 0});
+    spawned->transform().setEulerAngles({0, 90, 0});  // faces -X
+    GameObject* r = w.world().createObject("Rig");
+    r->transform().setPosition({0, 1.5f, 0});
+    auto* o = r->addComponent<FreeLookOrbit>();
+    o->target = spawned;
+    o->pitch = 0.0f;
+    o->startBehindTarget = behind;
+    w.step(0.02f);
+    const glm::vec3 view = r->transform().forward();
+    const glm::vec3 expected = behind ? glm::vec3(-1, 0, 0) : glm::vec3(0, 0, -1);  // yaw 0 looks along -Z
+    EXPECT_NEAR(glm::distance(view, expected), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(r->transform().position(), o->pivot()), o->distance, 1e-3f);
+  }
+}
+
 TEST_F(CameraRig, MouseDragAndRightStickTurnTheView) {
   frame();
   // Drag to the right by 100 pixels: the view turns right, the camera swings to the left side.

@@ -30,6 +30,21 @@ TEST(CanvasScale, BlendsWidthAndHeightFactorsInLogSpace) {
         << c.screen.x << "x" << c.screen.y << " match " << c.match;
 }
 
+TEST(CanvasScale, ExpandKeepsTheWholeReferenceAreaOnScreen) {
+  struct Case {
+    glm::vec2 screen;
+    float scale;
+  } cases[] = {{{1280, 720}, 1.0f}, {{2400, 1080}, 1.5f}, {{1024, 768}, 0.8f}, {{800, 600}, 0.625f}, {{720, 1280}, 0.5625f}};
+  Canvas canvas;
+  canvas.screenMatchMode = "expand";
+  for (const auto& c : cases) {
+    const float scale = canvasScaleFactor(canvas, c.screen);
+    EXPECT_NEAR(scale, c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
+    EXPECT_LE(1280.0f * scale, c.screen.x + 0.01f);
+    EXPECT_LE(720.0f * scale, c.screen.y + 0.01f);
+  }
+}
+
 struct LayoutCase {
   const char* name;
   glm::vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
@@ -123,6 +138,25 @@ TEST(CanvasLayoutTree, ChildrenLayOutInsideTheirParentAndHiddenOnesAreLeftOut) {
   const auto elements = layoutCanvases(t.world(), {1280, 720});
   expectRect(i->screenRect, {200, 520, 200, 100}, "inner");
   ASSERT_EQ(elements.size(), 3u) << "canvas, panel, inner: hidden objects and canvases are not laid out";
+}
+
+TEST(CanvasLayoutTree, ABottomStripKeptForTheBannerPushesTheCanvasUpAndScalesItToWhatIsLeft) {
+  testing::TestWorld t;
+  GameObject* canvas = t.world().createObject("Canvas");
+  canvas->addComponent<Canvas>()->screenMatchMode = "expand";
+  GameObject* corner = t.world().createObject("Corner", &canvas->transform());
+  auto* r = corner->addComponent<RectTransform>();
+  r->anchorMin = {1, 0};
+  r->anchorMax = {1, 0};
+  r->pivot = {1, 0};
+  r->sizeDelta = {200, 100};  // bottom-right corner
+
+  const auto plain = layoutCanvases(t.world(), {1280, 720});
+  expectRect(r->screenRect, {1080, 620, 200, 100}, "no strip");
+  const auto strip = layoutCanvases(t.world(), {1280, 720}, 72.0f);
+  // 648 pixels are left: the canvas scales by 0.9 and its bottom edge sits on the strip.
+  expectRect(r->screenRect, {1100, 558, 180, 90}, "above a 72-pixel strip");
+  EXPECT_NEAR(strip[0].scale, 0.9f, 1e-5f);
 }
 
 }  // namespace
