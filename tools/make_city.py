@@ -572,6 +572,15 @@ def city_edge():
                                  ("West", [-at, height / 2, 0], [2.0, height, length]),
                                  ("East", [at, height / 2, 0], [2.0, height, length])):
         walls.append(obj("Edge" + name, [{"type": "BoxCollider", "size": [1, 1, 1]}], position=position, scale=size))
+    # What the player sees of the walls: barriers along their inner faces.
+    inner = at - 1.3
+    runs = int(length // models.BARRIER_RUN)
+    for name, axis, sign in (("North", "x", -1), ("South", "x", 1), ("West", "z", -1), ("East", "z", 1)):
+        for k in range(runs):
+            along = (k - (runs - 1) / 2.0) * models.BARRIER_RUN
+            position = [along, 0, sign * inner] if axis == "x" else [sign * inner, 0, along]
+            walls.append(obj("Barrier%s%d" % (name, k), [models.model("barrier_run")], layer=models.PROPS_LAYER,
+                             position=position, rotation=[0, 0 if axis == "x" else 90, 0]))
     return obj("CityEdge", [], walls)
 
 

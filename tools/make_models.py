@@ -678,8 +678,21 @@ def barrier():
     return m
 
 
+def barrier_run(length=12.0):
+    """A run of concrete barrier `length` metres long along x, banded red and white, that
+    lines the city's edge."""
+    m = Mesh()
+    m.box((0, 0.2, 0), (length, 0.4, 0.6), "concrete", top=(1.0, 0.55))
+    m.box((0, 0.65, 0), (length, 0.5, 0.33), "concrete", top=(1.0, 0.6))
+    bands = 4
+    for k in range(bands):
+        x = -length / 2 + (k + 0.5) * length / bands
+        m.box((x, 0.6, 0), (length / bands / 2, 0.16, 0.31), "stripe_red")
+    return m
+
+
 def prop_models():
-    return {"street_lamp": street_lamp(), "tree": tree(), "barrier": barrier()}
+    return {"street_lamp": street_lamp(), "tree": tree(), "barrier": barrier(), "barrier_run": barrier_run()}
 
 
 # ---------------------------------------------------------------- output

@@ -12,6 +12,8 @@ PALETTE = "models/palette.png"
 # leave them out: they would only hide the streets there, and cost draws.
 PROPS_LAYER = 8
 WITHOUT_PROPS = 0xFFFFFFFF & ~(1 << PROPS_LAYER)
+# Length of one "barrier_run" model, in metres.
+BARRIER_RUN = 12.0
 WHITE = [1.0, 1.0, 1.0, 1.0]
 
 # Joints of a robot standing at its origin, as the clips turn them.
