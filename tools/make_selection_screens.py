@@ -105,8 +105,9 @@ def part(name, mesh, position, scale, color):
 
 
 def robot(name, style, active):
-    # A robot of the shop, one object per part as in the level.
-    return {"name": name, "active": active, "components": [], "children": models.robot_parts(style)}
+    # A robot of the shop, one object per part as in the level, turned to face the camera.
+    return {"name": name, "active": active, "rotation": [0, 180, 0], "components": [],
+            "children": models.robot_parts(style)}
 
 
 def robot_selection():
