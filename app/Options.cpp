@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Autopilot.h"
+
 namespace app {
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
@@ -32,6 +34,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--screenshot-scale", o.screenshotScale, "Screenshot size: 1 or 2 times the window")
       ->check(CLI::IsMember({1, 2}));
   cli.add_flag("--verbose", o.verbose, "Print every log line, not only warnings and errors (default: off)");
+  cli.add_option("--input-script", o.inputScript, "Replay the timed inputs of this file (see README)")
+      ->check(CLI::ExistingFile);
+  cli.add_flag("--autopilot", o.autopilot, "The scripted player plays, through the same inputs as a person");
+  cli.add_option("--autopilot-levels", o.autopilotLevels, "With --autopilot from the menus: play levels A to B (\"A-B\")");
+  cli.add_option("--seed", o.seed, "Seed of the autopilot's own choices (runs with --fixed-dt repeat exactly)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -40,6 +47,21 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   if (!o.screenshot.empty() && !o.frames) {
     std::fprintf(stderr, "--screenshot needs --frames N (the frame to capture)\n");
     return 2;
+  }
+  if (!o.inputScript.empty() && o.autopilot) {
+    std::fprintf(stderr, "--input-script and --autopilot cannot be used together\n");
+    return 2;
+  }
+  if (!o.autopilotLevels.empty()) {
+    int first = 0, last = 0;
+    if (!o.autopilot) {
+      std::fprintf(stderr, "--autopilot-levels needs --autopilot\n");
+      return 2;
+    }
+    if (!parseLevelRange(o.autopilotLevels, first, last)) {
+      std::fprintf(stderr, "--autopilot-levels wants A-B with 1 <= A <= B <= 30 (got \"%s\")\n", o.autopilotLevels.c_str());
+      return 2;
+    }
   }
   if (!o.screenshot.empty() && o.headless) {
     std::fprintf(stderr, "--screenshot needs a display; it cannot be used with --headless\n");

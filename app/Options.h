@@ -19,6 +19,15 @@ struct Options {
   std::string screenshot;       // --screenshot FILE: with --frames N, save frame N as PNG
   int screenshotScale = 1;      // --screenshot-scale 1|2
   bool verbose = false;         // --verbose: echo every log line, not only warnings and errors
+  std::string inputScript;      // --input-script FILE: timed inputs replayed into the game
+  bool autopilot = false;       // --autopilot: the scripted player plays
+  std::string autopilotLevels;  // --autopilot-levels A-B: through the menus, levels A to B
+  unsigned seed = 1;            // --seed N: seeds the autopilot's own choices
+
+  /// Set by the program when the input script saves pictures: a window is needed to draw them.
+  bool scriptTakesShots = false;
+  /// Whether some frame is to be saved as a picture (--screenshot or a script's "shot").
+  bool wantsScreenshots() const { return !screenshot.empty() || scriptTakesShots; }
 };
 
 /// Parses argv; on --help or a bad option prints to stdout/stderr and returns the exit code.

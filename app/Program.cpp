@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "app/Autopilot.h"
 #include "app/DesktopWindow.h"
+#include "app/InputScript.h"
 #include "app/Paths.h"
 #include "app/Registration.h"
 #include "app/RenderSetup.h"
@@ -25,6 +27,8 @@
 #include "platform/services/PushService.h"
 #include "platform/services/SocialNetwork.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/video/VideoScreen.h"
 
 namespace app {
 
@@ -36,10 +40,38 @@ Program::Program(Options options, Settings settings) : options_(std::move(option
   world_->log().info("assets from " + world_->assetDir().string());
   registerAllTypes(world_->registry());
   setUpServices();
+  setUpPlayers();
   setUpSystems();
 }
 
-Program::~Program() { world_.reset(); }
+Program::~Program() {
+  autopilot_.reset();
+  script_.reset();
+  world_.reset();
+}
+
+void Program::setUpPlayers() {
+  if (!options_.inputScript.empty()) {
+    try {
+      InputScript script = InputScript::load(options_.inputScript);
+      options_.scriptTakesShots = script.takesShots();
+      script_ = std::make_unique<InputScriptPlayer>(*world_, std::move(script));
+    } catch (const InputScriptError& e) {
+      startError_ = std::string("bad input script: ") + e.what();
+    }
+  }
+  if (options_.autopilot) {
+    AutopilotOptions a;
+    a.seed = options_.seed;
+    if (!options_.autopilotLevels.empty()) parseLevelRange(options_.autopilotLevels, a.firstLevel, a.lastLevel);
+    autopilot_ = std::make_unique<Autopilot>(*world_, a);
+  }
+}
+
+void Program::settleWorkers() {
+  world_->scenes().waitForBackgroundReads();
+  if (auto* video = world_->findObjectOfType<ss::VideoScreen>()) video->waitForDecoder();
+}
 
 void Program::setUpServices() {
   ss::World& w = *world_;
@@ -76,7 +108,9 @@ void Program::setUpServices() {
 void Program::setUpSystems() {
   addSystems(*world_, options_, settings_);
   ss::RenderSystem* render = ss::RenderSystem::of(*world_);
-  if (!options_.headless && options_.screenshot.empty() && render && render->window())
+  // Only a person's window is remembered: not screenshots, scripts or the autopilot.
+  const bool person = options_.screenshot.empty() && options_.inputScript.empty() && !options_.autopilot;
+  if (!options_.headless && person && render && render->window())
     desktopWindow_ = world_->addSystem(std::make_unique<DesktopWindow>(windowStateFile()));
 }
 
@@ -115,6 +149,10 @@ bool Program::loadFirstScene() {
 }
 
 int Program::run() {
+  if (!startError_.empty()) {
+    std::fprintf(stderr, "steelshift: %s\n", startError_.c_str());
+    return 2;
+  }
   if (!loadFirstScene()) return 1;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -128,12 +166,30 @@ int Program::run() {
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
     }
+    if (options_.fixedDt) settleWorkers();
+    if (script_) {
+      if (auto code = script_->beforeFrame(frame)) {
+        if (*code != 0) std::fprintf(stderr, "steelshift: input script: %s\n", script_->error().c_str());
+        return *code;
+      }
+    }
+    if (autopilot_) {
+      if (auto code = autopilot_->beforeFrame(frame)) return *code;
+    }
     if (frames > 0) screenshotBeforeFrame(*world_, options_.screenshot, options_.screenshotScale, frame, frames);
     world_->step(dt);
     if (world_->quitRequested()) break;
   }
   if (desktopWindow_) desktopWindow_->remember(*world_);
-  return screenshotSucceeded(*world_, options_.screenshot) ? 0 : 1;
+  if (script_) {
+    if (const std::string left = script_->unfinished(); !left.empty()) {
+      std::fprintf(stderr, "steelshift: input script: %s\n", left.c_str());
+      return 3;
+    }
+  }
+  int code = screenshotSucceeded(*world_, options_.screenshot) ? 0 : 1;
+  if (autopilot_ && code == 0) code = autopilot_->atEnd();
+  return code;
 }
 
 }  // namespace app

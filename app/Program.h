@@ -3,11 +3,17 @@
 // the first scene and runs the frame loop.
 
 #include <memory>
+#include <string>
 
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
 #include "platform/core/World.h"
+
+namespace app {
+class Autopilot;
+class InputScriptPlayer;
+}
 
 namespace app {
 
@@ -27,12 +33,19 @@ class Program {
  private:
   void setUpServices();
   void setUpSystems();
+  void setUpPlayers();
+  /// Before each frame with --fixed-dt: lets the background scene reads and the video decoder
+  /// catch up, so every run of the same inputs sees the same frames.
+  void settleWorkers();
 
   /// F11 and the remembered window; null without a visible window.
   DesktopWindow* desktopWindow_ = nullptr;
   Options options_;
   Settings settings_;
   std::unique_ptr<ss::World> world_;
+  std::unique_ptr<InputScriptPlayer> script_;
+  std::unique_ptr<Autopilot> autopilot_;
+  std::string startError_;
 };
 
 }  // namespace app

@@ -40,7 +40,7 @@ void addSystems(ss::World& world, const Options& options, const Settings& settin
   // routes it, physics steps before navigation moves agents, rendering gathers
   // the overlays of the UI, the ads and the video last.
   const bool drawing = installGraphics(world, options.headless, settings.windowWidth, settings.windowHeight,
-                                       settings.fullscreen, !options.screenshot.empty());
+                                       settings.fullscreen, options.wantsScreenshots());
   ss::RenderSystem* render = ss::RenderSystem::of(world);
 
   auto* ui = world.addSystem(std::make_unique<ss::UiSystem>(render ? render->screenSize() : glm::ivec2(1280, 720)));

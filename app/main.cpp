@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     if (file.empty()) file = app::defaultSettingsFile(options.dataDir.empty() ? app::defaultDataDir() : options.dataDir);
     if (!file.empty()) app::loadSettingsFile(file, settings);
     // The window as the player last left it, unless the command line says otherwise.
-    if (!options.headless && options.screenshot.empty()) app::applyRememberedWindow(app::windowStateFile(), settings);
+    if (!options.headless && options.screenshot.empty() && options.inputScript.empty() && !options.autopilot)
+      app::applyRememberedWindow(app::windowStateFile(), settings);
   } catch (const app::SettingsError& e) {
     std::fprintf(stderr, "steelshift: bad settings: %s\n", e.what());
     return 2;

@@ -1,32 +1,20 @@
 // The steelshift program from the outside: options, settings, start-up errors.
 
-#include <array>
-#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/flow/FlowSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-struct GameRun {
-  int exitCode;
-  std::string output;
-};
+using ss::testing::GameRun;
 
 // Runs the program with `args` (and its own temporary data folder), capturing stdout and stderr.
 GameRun runGame(const std::string& args) {
   ss::testing::TempDir data;
-  // No display at all: a headless run must not need one.
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(STEELSHIFT_PROGRAM) + " --data-dir " + data.path().string() + " " + args + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (!pipe) return {-1, "popen failed"};
-  std::string out;
-  std::array<char, 4096> buf{};
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return ss::testing::runProgram(args, data.path());
 }
 
 const std::string kFixtures = STEELSHIFT_FIXTURE_DIR "/app/";

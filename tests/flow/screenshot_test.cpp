@@ -13,24 +13,12 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/flow/FlowSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-struct Picture {
-  SDL_Surface* surface = nullptr;
-  ~Picture() {
-    if (surface) SDL_FreeSurface(surface);
-  }
-  int width() const { return surface->w; }
-  int height() const { return surface->h; }
-  glm::vec3 at(int x, int y) const {
-    Uint8 r, g, b;
-    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-    SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + x * 4), surface->format, &r, &g, &b);
-    return glm::vec3(r, g, b) / 255.0f;
-  }
-};
+using ss::testing::Picture;
 
 bool screenshot(const std::string& png, int scale, const std::string& scene = STEELSHIFT_FIXTURE_DIR "/app/screen.json") {
   ss::testing::TempDir data;
@@ -41,12 +29,7 @@ bool screenshot(const std::string& png, int scale, const std::string& scene = ST
   return std::system(cmd.c_str()) == 0;
 }
 
-void load(Picture& p, const std::string& png) {
-  SDL_Surface* raw = IMG_Load(png.c_str());
-  ASSERT_NE(raw, nullptr) << IMG_GetError();
-  p.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(raw);
-}
+void load(Picture& p, const std::string& png) { ASSERT_TRUE(ss::testing::loadPicture(p, png)) << IMG_GetError(); }
 
 // Points in a 1280 x 720 frame and what colour they must hold.
 struct Expect {
