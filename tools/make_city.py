@@ -112,16 +112,17 @@ def city(rng):
 
 
 def parked_cars():
-    """One car parked at the kerb on the north side of each block, off the vehicles' streets;
-    solid, as parked cars are. Placed by their own seed so the city's layout stays put."""
+    """One car parked at the kerb on the north side of each block, off the vehicles' streets.
+    Scenery only, with no collider: the streets stay as open as the routes of the enemies,
+    the patrol cars and the scripted player need. Placed by their own seed so the city's
+    layout stays put."""
     rng = random.Random(77)
     cars = []
     for bx, cx in enumerate(BLOCK_CENTRES):
         for bz, cz in enumerate(BLOCK_CENTRES[1:], start=1):
             # One model for every parked car (one draw); they face either way along the kerb.
             yaw = 90 if rng.random() < 0.5 else -90
-            cars.append(obj("ParkedCar%d_%d" % (bx, bz), [models.model("car_parked"),
-                            {"type": "BoxCollider", "size": [2.0, 1.5, 4.2], "center": [0, 0.75, 0]}],
+            cars.append(obj("ParkedCar%d_%d" % (bx, bz), [models.model("car_parked")],
                             position=[cx + rng.uniform(-12.0, 12.0), 0, cz - BLOCK / 2 - 1.4], rotation=[0, yaw, 0]))
     return obj("ParkedCars", [], cars)
 
