@@ -25,8 +25,11 @@ ROBOT_JOINTS = [
     ("LegLeft", "leg", [-0.25, 0.7, 0]),
     ("LegRight", "leg", [0.25, 0.7, 0]),
 ]
-# Where the gun's grip sits in the right arm's space (the hand).
+# Where the gun's grip sits in the right arm's space (the hand), and the gun's turn there:
+# its barrel runs along the arm, so it points down at the robot's side and ahead when the
+# shooting clip raises the arm.
 HAND = [0, -0.8, -0.02]
+GUN_IN_HAND = [-90, 0, 0]
 
 
 def model(name, **fields):
@@ -57,7 +60,7 @@ def robot_parts(style, gun=1):
     for name, part, position in ROBOT_JOINTS:
         children = None
         if name == "ArmRight" and style != "enemy" and gun:
-            children = [node("Gun", [model("gun_%d" % gun)], position=HAND)]
+            children = [node("Gun", [model("gun_%d" % gun)], position=HAND, rotation=GUN_IN_HAND)]
         parts.append(node(name, [model("robot_%s_%s" % (style, part))], children, position=position))
     return parts
 
@@ -75,7 +78,7 @@ def chosen_robot_parts(gun=1):
         children = [node("Look%d" % k, [model("robot_%s_%s" % (style, part))], active=k == 0)
                     for k, style in enumerate(CHOSEN_STYLES)]
         if name == "ArmRight" and gun:
-            children.append(node("Gun", [model("gun_%d" % gun)], position=HAND))
+            children.append(node("Gun", [model("gun_%d" % gun)], position=HAND, rotation=GUN_IN_HAND))
         parts.append(node(name, [], children, position=position))
     return parts
 
