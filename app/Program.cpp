@@ -15,8 +15,11 @@
 #include "game/menus/MissionSelection.h"
 #include "game/state/Levels.h"
 #include "platform/core/SceneError.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/prefs/StoreLog.h"
 #include "platform/web/CurlWebClient.h"
 #include "platform/services/DesktopShareBridge.h"
 #include "platform/services/GameLinks.h"
@@ -76,7 +79,7 @@ void Program::settleWorkers() {
 void Program::setUpServices() {
   ss::World& w = *world_;
   ss::Log& log = w.log();
-  w.ownService(ss::PreferenceStore::open(w.dataDir() / "progress.db", [&log](const std::string& l) { log.info(l); }));
+  w.ownService(ss::PreferenceStore::open(w.dataDir() / "progress.db", ss::storeLogTo(log)));
   w.ownService<ss::Analytics>(std::make_unique<ss::LogFileAnalytics>(
       w.dataDir() / "analytics.log", [&log](const std::string& l) { log.warning(l); }));
   auto ads = std::make_unique<ss::HouseAdMediation>(ss::HouseAdMediation::Settings{
@@ -112,6 +115,8 @@ void Program::setUpSystems() {
   const bool person = options_.screenshot.empty() && options_.inputScript.empty() && !options_.autopilot;
   if (!options_.headless && person && render && render->window())
     desktopWindow_ = world_->addSystem(std::make_unique<DesktopWindow>(windowStateFile()));
+  // A script or the autopilot plays alone: the real mouse and keys would make its runs differ.
+  if (auto* input = world_->system<ss::InputSystem>(); input && (script_ || autopilot_)) input->setDevicesHeard(false);
 }
 
 bool Program::loadFirstScene() {
@@ -129,15 +134,7 @@ bool Program::loadFirstScene() {
     } else if (s.find_first_not_of("0123456789") == std::string::npos) {
       scenes.loadNow(std::stoi(s));
     } else if (s.size() > 5 && s.substr(s.size() - 5) == ".json") {
-      std::ifstream in(s);
-      if (!in) throw ss::SceneError(s + ": scene file not found");
-      nlohmann::json j;
-      try {
-        j = nlohmann::json::parse(in);
-      } catch (const nlohmann::json::parse_error& e) {
-        throw ss::SceneError(s + ": not valid JSON: " + e.what());
-      }
-      scenes.loadFromJson(j, std::filesystem::path(s).stem().string(), s);
+      scenes.loadFromJson(ss::readSceneFile(s, s, "scene file"), std::filesystem::path(s).stem().string(), s);
     } else {
       scenes.loadNow(s);
     }

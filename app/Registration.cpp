@@ -8,6 +8,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioEngineSystem.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/input/InputSystem.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -42,6 +43,7 @@ void addSystems(ss::World& world, const Options& options, const Settings& settin
   const bool drawing = installGraphics(world, options.headless, settings.windowWidth, settings.windowHeight,
                                        settings.fullscreen, options.wantsScreenshots());
   ss::RenderSystem* render = ss::RenderSystem::of(world);
+  if (auto* input = world.system<ss::InputSystem>()) input->setWindowFocusReported(settings.pauseOnFocusLoss);
 
   auto* ui = world.addSystem(std::make_unique<ss::UiSystem>(render ? render->screenSize() : glm::ivec2(1280, 720)));
   auto* ads = world.addSystem(std::make_unique<ss::HouseAdOverlay>());

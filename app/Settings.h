@@ -15,6 +15,8 @@ struct Settings {
   int windowWidth = 1280;
   int windowHeight = 720;
   bool fullscreen = false;
+  /// Losing the window's focus pauses a level (the game is told of focus changes).
+  bool pauseOnFocusLoss = true;
   // [audio]
   float masterVolume = 1.0f;
   // [ads] (the desktop house ads)
@@ -47,8 +49,11 @@ class SettingsError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Reads `file` over `settings`. Unknown tables or keys, and values of the wrong kind
-/// or out of range, are errors naming the file and the key.
+/// Reads `file` over `settings`. Unknown tables or keys, values of the wrong kind or out
+/// of range (nan and inf included), and texts holding control characters are errors
+/// naming the file and the key. A file over 64 KiB, a line over 4096 characters, values
+/// nested more than 16 deep or a key of more than 16 dotted parts are refused, naming the
+/// file and the line, before the TOML parser reads anything.
 void loadSettingsFile(const std::filesystem::path& file, Settings& settings);
 
 }  // namespace app

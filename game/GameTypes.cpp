@@ -78,6 +78,7 @@ void registerLevelTypes(ss::TypeRegistry& r) {
       .method("LevelFinish", &G::LevelFinish)
       .method("Pause", &G::Pause)
       .method("Resume", &G::Resume)
+      .method("OnApplicationFocus", &G::OnApplicationFocus)
       .method("btn_restart", &G::btn_restart)
       .method("btn_next", &G::btn_next)
       .method("btn_main", &G::btn_main)

@@ -320,46 +320,47 @@ def canvas():
         button("PauseButton", "II", [560, 300], "Pause", size=(90, 90), shortcut="P", pad="Start"),
     ], active=False)
     statement = dialog("MissionStatement", "Mission", [
-        button("Play", "Play", [-130, -140], "btn_Play", shortcut="Return"),
-        button("Help", "How to play", [130, -140], "HowToPlay"),
+        button("Play", "Play", [-130, -140], "btn_Play", shortcut="Return", pad="South"),
+        button("Help", "How to play", [130, -140], "HowToPlay", shortcut="H", pad="North"),
     ], extra=[text("LevelNo", "Level 1", [0.5, 0.5], [0, 70], [560, 50], font=34),
               text("Statement", "", [0.5, 0.5], [0, 0], [560, 80], font=26)])
-    help_panel = dialog("HowToPlay", "How to play", [button("Close", "Back", [0, -140], "CloseHowToPlay")],
+    help_panel = dialog("HowToPlay", "How to play", [button("Close", "Back", [0, -140], "CloseHowToPlay", shortcut="Return", pad="South")],
                         extra=[obj("Controls", [rect([0.5, 0.5], [0, 10], [560, 180])], [
                             text("Line%d" % n, line, [0.5, 0.5], [0, 60 - 30 * n], [560, 30], font=22)
                             for n, line in enumerate(HELP_LINES)])])
     help_panel["components"][1]["color"] = [0.05, 0.07, 0.1, 1.0]  # opaque over the mission statement
     pause = dialog("PauseDialog", "Paused", [
-        button("Resume", "Resume", [0, 40], "Resume"),
-        button("Restart", "Restart", [0, -40], "btn_restart"),
-        button("Main", "Main menu", [0, -120], "btn_main"),
+        button("Resume", "Resume", [0, 40], "Resume", shortcut="Return", pad="South"),
+        button("Restart", "Restart", [0, -40], "btn_restart", shortcut="R", pad="West"),
+        button("Main", "Main menu", [0, -120], "btn_main", shortcut="M", pad="North"),
     ])
     success = dialog("SuccessDialog", "Level complete", [
-        button("Next", "Next", [0, 40], "btn_next"),
-        button("Restart", "Restart", [0, -40], "btn_restart"),
-        button("Main", "Main menu", [0, -120], "btn_main"),
+        button("Next", "Next", [0, 40], "btn_next", shortcut="Return", pad="South"),
+        button("Restart", "Restart", [0, -40], "btn_restart", shortcut="R", pad="West"),
+        button("Main", "Main menu", [0, -120], "btn_main", shortcut="M", pad="North"),
     ])
 
     def failure(name, title):
         return dialog(name, title, [
-            button("Restart", "Restart", [0, 40], "btn_restart"),
-            button("Main", "Main menu", [0, -40], "btn_main"),
+            button("Restart", "Restart", [0, 40], "btn_restart", shortcut="R", pad="West"),
+            button("Main", "Main menu", [0, -40], "btn_main", shortcut="M", pad="North"),
             button("Video", "Continue (video)", [0, -120], "ShowRewardedVideo", colour=(0.85, 0.55, 0.1)),
         ])
     crash = dialog("CrashDialog", "Crashed", [
-        button("Restart", "Restart", [0, 0], "btn_restart"),
-        button("Main", "Main menu", [0, -80], "btn_main"),
+        button("Restart", "Restart", [0, 0], "btn_restart", shortcut="R", pad="West"),
+        button("Main", "Main menu", [0, -80], "btn_main", shortcut="M", pad="North"),
     ])
     next_panel = dialog("NextLevelPanel", "Skip to the next level?", [
         button("Video", "Watch video", [0, -20], "showRewarded_unlock_next_level_",
                target="Canvas/NextLevelPanel", component="HanddlingRewardedVideos", colour=(0.85, 0.55, 0.1)),
         button("Back", "No thanks", [0, -110], "back_btn_RewardComplete_unlock_next_level"),
     ], components=[{"type": "HanddlingRewardedVideos", "gamesetup": ref("MainCamera")}])
-    robot_controls = obj("RobotControls", [rect([0.5, 0.5], [0, 0], [1280, 720])], [
+    # The on-screen controls stand in for fingers: they give way once a key or a pad is used.
+    robot_controls = obj("RobotControls", [rect([0.5, 0.5], [0, 0], [1280, 720]), {"type": "TouchControls"}], [
         robot_joystick(),
         robot_fire_button(),
     ], active=False)
-    bike_controls = obj("BikeControls", [rect([0.5, 0.5], [0, 0], [1280, 720])], [
+    bike_controls = obj("BikeControls", [rect([0.5, 0.5], [0, 0], [1280, 720]), {"type": "TouchControls"}], [
         obj("Steer", [rect([0.0, 0.0], [200, 120], [320, 120]), {"type": "Image", "color": [1, 1, 1, 0.15]}]),
         obj("Throttle", [rect([1.0, 0.0], [-150, 150], [150, 150]), {"type": "Image", "color": [0.2, 0.9, 0.2, 0.5]}]),
     ], active=False)

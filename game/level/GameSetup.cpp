@@ -145,6 +145,11 @@ void GameSetup::Update() {
   }
   if (cashText) cashText->text = std::to_string(StoredInt(keys::CashPref));
   if (BackKeyDown() && !pauseActive) Pause();
+  if (auto* input = world().service<ss::input::InputState>()) {
+    const bool pad = input->gamepadConnected();
+    if (padWasConnected_ && !pad && !pauseActive) Pause();
+    padWasConnected_ = pad;
+  }
   FailureCheck();
   FinishCheck();
 }
@@ -261,6 +266,10 @@ void GameSetup::Pause() {
   world().setTimeScale(0.0f);
   ShowInterstitial(kPausePlacement);
   SendDesignEvent("UINavigation:LevelPaused:pause_btn_clicked");
+}
+
+void GameSetup::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus && !pauseActive) Pause();
 }
 
 void GameSetup::Resume() {

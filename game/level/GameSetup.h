@@ -93,7 +93,7 @@ class GameSetup : public ss::Component {
   void OnDisable() override;
   /// Level start: first-start event, texts, statics, music.
   void Start() override;
-  /// HUD loop, back key, then the failure and finish checks.
+  /// HUD loop, back key, a gamepad pulled out (pauses), then the failure and finish checks.
   void Update() override;
 
   // --- play and help ---
@@ -119,6 +119,9 @@ class GameSetup : public ss::Component {
   // --- buttons ---
   void Pause();
   void Resume();
+  /// A window that loses focus pauses play, as the pause button would (the desktop's
+  /// counterpart of a phone sending the game to the background).
+  void OnApplicationFocus(bool hasFocus);
   /// Reloads the current scene by build index.
   void btn_restart();
   /// Goes on to the next level number (reloads "levels").
@@ -163,4 +166,6 @@ class GameSetup : public ss::Component {
   bool BackKeyDown() const;
 
   ss::EventHub<int>::Token shownToken_ = 0;
+  /// Whether a gamepad was connected at the last frame (a pad pulled out mid-play pauses).
+  bool padWasConnected_ = false;
 };

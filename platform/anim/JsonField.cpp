@@ -23,7 +23,8 @@ nlohmann::json JsonField::readFile(const std::filesystem::path& path) {
     text << stream.rdbuf();
     try {
         return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
+        // Parse errors, and numbers such as 1e400 that no double holds.
         throw AnimationDataError(path.string(), "", std::string("not valid JSON: ") + error.what());
     }
 }

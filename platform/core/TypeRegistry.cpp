@@ -1,5 +1,8 @@
 #include "platform/core/TypeRegistry.h"
 
+#include <cmath>
+#include <limits>
+
 #include <stdexcept>
 
 namespace ss {
@@ -39,8 +42,11 @@ glm::vec4 readFloats(const nlohmann::json& j, int minCount, int maxCount, LoadCo
   }
   glm::vec4 v(0.0f, 0.0f, 0.0f, 1.0f);
   for (int i = 0; i < n; ++i) {
-    if (!j[static_cast<std::size_t>(i)].is_number()) badField(ctx, "numbers", j);
-    v[i] = j[static_cast<std::size_t>(i)].get<float>();
+    const auto& element = j[static_cast<std::size_t>(i)];
+    if (!element.is_number()) badField(ctx, "numbers", j);
+    if (!(std::fabs(element.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max())))
+      badField(ctx, "numbers in range", j);
+    v[i] = static_cast<float>(element.get<double>());
   }
   return v;
 }

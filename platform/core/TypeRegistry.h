@@ -9,8 +9,12 @@
 // Scene files set fields by these names; buttons, delayed calls and messages
 // call methods by these names.
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -44,21 +48,30 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void read(T& v, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_number_integer()) detail::badField(ctx, "a whole number", j);
+    // Range-checked before the cast: 4294967297 must not become 1.
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                          : std::in_range<T>(j.get<std::int64_t>());
+    if (!fits) detail::badField(ctx, "a whole number in range", j);
     v = j.get<T>();
   }
 };
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void read(T& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_number_integer()) detail::badField(ctx, "a whole number", j);
-    v = static_cast<T>(j.get<int>());
+    int number = 0;
+    FieldCodec<int>::read(number, j, ctx);
+    v = static_cast<T>(number);
   }
 };
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void read(T& v, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_number()) detail::badField(ctx, "a number", j);
-    v = j.get<T>();
+    const double number = j.get<double>();
+    if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<T>::max())))
+      detail::badField(ctx, "a number in range", j);
+    v = static_cast<T>(number);
   }
 };
 template <>

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/core/SceneError.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/scene/SceneManager.h"
 
 namespace ss {
@@ -317,16 +318,9 @@ void World::notifySceneLoaded() {
 
 TemplateRef World::loadTemplate(const std::string& file) {
   if (auto it = templates_.find(file); it != templates_.end()) return it->second;
-  const auto path = assetDir_ / file;
-  std::ifstream in(path);
-  if (!in) throw SceneError(file + ": template file not found (looked in " + path.string() + ")");
   auto data = std::make_shared<TemplateData>();
   data->file = file;
-  try {
-    data->root = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SceneError(file + ": not valid JSON: " + e.what());
-  }
+  data->root = readSceneFile(templateFileInside(assetDir_, file), file, "template file");
   if (!data->root.is_object() || !data->root.contains("name"))
     throw SceneError(file + ": a template holds one object with a \"name\"");
   templates_[file] = data;

@@ -49,6 +49,8 @@ void InputState::pressKey(Key key) {
   }
   keysHeld_.set(index(key));
   keysDown_.set(index(key));
+  lastDevice_ = InputDevice::Keyboard;
+  onScreenControls_ = false;
 }
 
 void InputState::releaseKey(Key key) {
@@ -71,6 +73,7 @@ void InputState::movePointer(glm::vec2 windowPixels) {
   pointerPosition_ = windowPixels;
   pointerPositionKnown_ = true;
   gamepadInUse_ = false;
+  lastDevice_ = InputDevice::Pointer;
 }
 
 void InputState::pointerDown(PointerButton button) {
@@ -81,6 +84,7 @@ void InputState::pointerDown(PointerButton button) {
   pointerHeld_[i] = true;
   pointerPressed_[i] = true;
   gamepadInUse_ = false;
+  lastDevice_ = InputDevice::Pointer;
 }
 
 void InputState::pointerUp(PointerButton button) {
@@ -120,6 +124,8 @@ const Touch* InputState::touch(std::int64_t id) const {
 
 void InputState::touchBegin(std::int64_t id, glm::vec2 windowPixels) {
   gamepadInUse_ = false;
+  lastDevice_ = InputDevice::Touch;
+  onScreenControls_ = true;
   // A lost "up" (e.g. the window lost focus) must not leave a stale finger behind.
   std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
   touches_.push_back(Touch{id, windowPixels, glm::vec2(0.0f), TouchPhase::Began});
@@ -131,6 +137,8 @@ Touch* InputState::moveLiveTouch(std::int64_t id, glm::vec2 windowPixels) {
     return nullptr;
   }
   gamepadInUse_ = false;
+  lastDevice_ = InputDevice::Touch;
+  onScreenControls_ = true;
   t->delta += windowPixels - t->position;
   t->position = windowPixels;
   return t;
@@ -159,6 +167,8 @@ void InputState::setGamepadAxis(GamepadAxis axis, float value) {
   const float threshold = trigger ? 0.1f : stickDeadZone_;
   if (std::fabs(axes_[i]) > threshold) {
     gamepadInUse_ = true;
+    lastDevice_ = InputDevice::Gamepad;
+  onScreenControls_ = false;
   }
 }
 
@@ -171,6 +181,8 @@ void InputState::setGamepadButton(GamepadButton button, bool down) {
   if (down) {
     buttonsDown_.set(i);
     gamepadInUse_ = true;
+    lastDevice_ = InputDevice::Gamepad;
+  onScreenControls_ = false;
   } else {
     buttonsUp_.set(i);
   }

@@ -28,6 +28,9 @@ namespace ss::input {
 
 enum class PointerButton : std::uint8_t { Primary, Secondary, Middle, Count };
 
+/// The kind of device the player used last (see InputState::lastDevice()).
+enum class InputDevice { Pointer, Touch, Keyboard, Gamepad };
+
 class InputState {
  public:
   /// Starts a new frame: forgets what went down/up last frame, drops touches
@@ -69,6 +72,8 @@ class InputState {
   void releaseAll();
   /// The window gained (true) or lost (false) input focus in this frame.
   void setFocus(bool hasFocus) { focusChanged_ = hasFocus ? 1 : 0; }
+  /// Forgets a focus change of this frame.
+  void clearFocusChange() { focusChanged_ = -1; }
   /// Whether the focus changed in this frame (-1: no change, 0: lost, 1: gained).
   int focusChanged() const { return focusChanged_; }
   /// Radial dead zone of the sticks as a fraction of full travel (default 0.2).
@@ -121,6 +126,14 @@ class InputState {
   /// True after gamepad input (a button, or a stick beyond its dead zone), false
   /// after touch or mouse input; keys leave it as it is. Menus use it to show focus.
   bool gamepadInUse() const { return gamepadInUse_; }
+  /// The device of the last input: a key press (Keyboard), the mouse moving or pressing
+  /// (Pointer), a finger (Touch), a gamepad button or a stick or trigger beyond its dead
+  /// zone (Gamepad). The on-screen controls and the button hints follow it.
+  InputDevice lastDevice() const { return lastDevice_; }
+  /// Whether the on-screen touch controls should show: from the start and after a
+  /// finger, not after a key or a gamepad; the mouse leaves it as it is (a desktop
+  /// player walks with the keys and looks with the mouse).
+  bool onScreenControlsWanted() const { return onScreenControls_; }
 
   // --- virtual axes --------------------------------------------------------
   /// A virtual axis in -1..1. "Horizontal": D/Right = +1, A/Left = -1, the left
@@ -162,6 +175,8 @@ class InputState {
   float stickDeadZone_ = 0.2f;
   bool gamepadConnected_ = false;
   bool gamepadInUse_ = false;
+  InputDevice lastDevice_ = InputDevice::Pointer;
+  bool onScreenControls_ = true;
   bool touchDevicePresent_ = false;
   bool touchForced_ = false;
   int focusChanged_ = -1;

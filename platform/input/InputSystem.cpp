@@ -29,7 +29,14 @@ void InputSystem::onInput(World& world) {
   auto queued = std::move(queued_);
   queued_.clear();
   for (auto& event : queued) event(state_);
+  const int queuedFocus = state_.focusChanged();
   pumpWindowEvents(world);
+  // The window's own focus changes can be left out (a shared test display, or a player
+  // who wants the game to run on behind other windows); queued ones always count.
+  if (!windowFocusReported_ && state_.focusChanged() != queuedFocus) {
+    if (queuedFocus < 0) state_.clearFocusChange();
+    else state_.setFocus(queuedFocus == 1);
+  }
   // A change of window focus reaches every active object's "OnApplicationFocus"(bool).
   if (state_.focusChanged() >= 0) {
     const bool hasFocus = state_.focusChanged() == 1;
@@ -39,6 +46,13 @@ void InputSystem::onInput(World& world) {
     for (GameObject* o : active) o->sendMessage("OnApplicationFocus", MethodArg(std::in_place_type<bool>, hasFocus), false);
   }
 }
+
+namespace {
+
+/// Keys, text, mouse, joysticks, gamepads and fingers (not the window's own events).
+bool isDeviceEvent(Uint32 type) { return type >= SDL_KEYDOWN && type < SDL_DOLLARGESTURE; }
+
+}  // namespace
 
 void InputSystem::pumpWindowEvents(World& world) {
   if (!source_ || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
@@ -54,6 +68,7 @@ void InputSystem::pumpWindowEvents(World& world) {
       world.requestQuit();
       continue;
     }
+    if (!devicesHeard_ && isDeviceEvent(event.type)) continue;
     source_->handleEvent(event);
   }
 }

@@ -37,12 +37,19 @@ class InputSystem : public EngineSystem {
   /// Feeds `event` into the next frame's input, after it starts, as a device would: how
   /// whole-game tests and a scripted player press keys and tap the screen.
   void queue(std::function<void(input::InputState&)> event) { queued_.push_back(std::move(event)); }
+  /// Whether the real keyboard, mouse, touch screen and gamepads are heard (on by default);
+  /// off, only queued input counts (a script or the autopilot plays, undisturbed).
+  void setDevicesHeard(bool heard) { devicesHeard_ = heard; }
+  /// Whether the window's gaining and losing focus reach the game (on by default).
+  void setWindowFocusReported(bool reported) { windowFocusReported_ = reported; }
 
  private:
   void pumpWindowEvents(World& world);
 
   World& world_;
   input::InputState state_;
+  bool windowFocusReported_ = true;
+  bool devicesHeard_ = true;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<input::SdlInputSource> source_;
   std::vector<std::function<void(input::InputState&)>> queued_;

@@ -6,6 +6,7 @@
 #include <Recast.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -58,6 +59,28 @@ void growBounds(const std::vector<glm::vec3>& vertices, float* bmin, float* bmax
   }
 }
 
+// One tile of at most this many cells a side (about 1.2 km at 0.3 m cells) and this many
+// cells high: beyond that the heightfield alone would take gigabytes, and Recast's cell
+// arithmetic would overflow. Far beyond it lies an object placed by mistake.
+constexpr double kMaxCellsAcross = 4096.0;
+constexpr double kMaxCellsHigh = 8000.0;
+
+void checkGridSize(const float* bmin, const float* bmax, float cellSize, float cellHeight) {
+  // In double: an extent of 6e38 m overflows float arithmetic.
+  const double across[2] = {(static_cast<double>(bmax[0]) - bmin[0]) / cellSize,
+                            (static_cast<double>(bmax[2]) - bmin[2]) / cellSize};
+  const double high = (static_cast<double>(bmax[1]) - bmin[1]) / cellHeight;
+  if (across[0] <= kMaxCellsAcross && across[1] <= kMaxCellsAcross && high <= kMaxCellsHigh) return;
+  char text[320];
+  std::snprintf(text, sizeof text,
+                "navmesh bake: the ground and obstacles span %.3g x %.3g x %.3g m (x, y, z), more than one tile "
+                "of %.0f x %.0f cells of %g m and %.0f cells of %g m high; is an object placed far away?",
+                static_cast<double>(bmax[0]) - bmin[0], static_cast<double>(bmax[1]) - bmin[1],
+                static_cast<double>(bmax[2]) - bmin[2], kMaxCellsAcross, kMaxCellsAcross,
+                static_cast<double>(cellSize), kMaxCellsHigh, static_cast<double>(cellHeight));
+  throw NavBuildError(text);
+}
+
 }  // namespace
 
 NavMesh NavMeshBaker::bake(const NavBuildInput& input, const NavBuildSettings& s) {
@@ -97,6 +120,7 @@ NavMesh NavMeshBaker::bake(const NavBuildInput& input, const NavBuildSettings& s
     cfg.bmin[a] -= cfg.cs;
     cfg.bmax[a] += cfg.cs;
   }
+  checkGridSize(cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   rcContext ctx(false);

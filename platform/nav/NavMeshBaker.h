@@ -20,7 +20,8 @@ class NavMeshBaker {
  public:
   /// Bakes one tile covering all the input. Throws std::invalid_argument for malformed input
   /// (no ground, indices out of range, settings that are not positive) and NavBuildError when
-  /// a step fails or nothing walkable remains.
+  /// a step fails, nothing walkable remains, or the input spans more than one tile of
+  /// 4096 x 4096 cells (8000 cells high).
   static NavMesh bake(const NavBuildInput& input, const NavBuildSettings& settings = {});
 };
 

@@ -63,7 +63,11 @@ PreferenceStore::~PreferenceStore() {
 }
 
 void PreferenceStore::log(const std::string& line) const {
-  if (log_) log_(line);
+  if (log_) log_(Severity::Info, line);
+}
+
+void PreferenceStore::warn(const std::string& line) const {
+  if (log_) log_(Severity::Warning, line);
 }
 
 // ---- opening ---------------------------------------------------------------------------
@@ -74,11 +78,12 @@ void PreferenceStore::openFile() {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-      log("prefs: cannot create the folder " + folder.string() + " for the store (" + ec.message() +
-          "); progress of this session is kept in memory only and will not be saved");
+      warn("prefs: cannot create the folder " + folder.string() + " for the store (" + ec.message() +
+           "); progress of this session is kept in memory only and will not be saved");
       return;
     }
   }
+  if (!setAsideBeforeOpening()) return;
 
   OpenOutcome outcome = tryOpenFile();
   if (outcome.kind == OpenOutcome::Kind::Damaged) {
@@ -86,21 +91,76 @@ void PreferenceStore::openFile() {
     closeFile();
     const SetAsideResult moved = setAsideDamagedStoreFile(file_, std::chrono::system_clock::now());
     if (!moved.moved) {
-      log("prefs: store file " + file_.string() + " is damaged or unreadable (" + outcome.reason +
-          ") and could not be moved aside (" + moved.error +
-          "); it is left untouched and progress of this session will not be saved");
+      warn("prefs: store file " + file_.string() + " is damaged or unreadable (" + outcome.reason +
+           ") and could not be moved aside (" + moved.error +
+           "); it is left untouched and progress of this session will not be saved");
       return;
     }
-    log("prefs: store file " + file_.string() + " is damaged or unreadable (" + outcome.reason +
-        "); moved it to " + moved.movedTo.string() + " and started an empty store");
+    warn("prefs: store file " + file_.string() + " is damaged or unreadable (" + outcome.reason +
+         "); moved the damaged save aside to " + moved.movedTo.string() + " and started an empty store");
     outcome = tryOpenFile();
   }
-  if (outcome.kind != OpenOutcome::Kind::Opened) {
-    if (database_.isOpen()) database_.keepFileUntouchedOnClose();
-    closeFile();
-    log("prefs: cannot open the store file " + file_.string() + " (" + outcome.reason +
-        "); progress of this session is kept in memory only and will not be saved");
+  if (outcome.kind == OpenOutcome::Kind::Opened) return;
+  if (database_.isOpen()) database_.keepFileUntouchedOnClose();
+  closeFile();
+  if (outcome.kind == OpenOutcome::Kind::Unavailable && (outcome.valuesRead || readWithoutWriting(outcome))) {
+    readOnly_ = true;
+    warn("prefs: the store file " + file_.string() + " can be read but not written (" + outcome.reason +
+         "); the saved progress is shown, but changes made in this session will not be kept" +
+         (outcome.logSkipped ? "; changes still waiting in its write-ahead log could not be read" : ""));
+    return;
   }
+  values_.clear();
+  warn("prefs: cannot open the store file " + file_.string() + " (" + outcome.reason +
+       "); progress of this session is kept in memory only and will not be saved");
+}
+
+bool PreferenceStore::setAsideBeforeOpening() {
+  const SetAsideResult finished = finishInterruptedSetAside(file_);
+  if (finished.moved) {
+    warn("prefs: an earlier start stopped while setting the damaged store file " + file_.string() +
+         " aside; finished moving the damaged save aside to " + finished.movedTo.string());
+  } else if (!finished.error.empty()) {
+    warn("prefs: " + finished.error + "; the store file " + file_.string() +
+         " is left untouched and progress of this session will not be saved");
+    return false;
+  }
+  if (!hasOrphanLog(file_)) return true;
+  // SQLite deletes a log whose main file is empty or missing; what it holds is kept instead.
+  const SetAsideResult moved = setAsideDamagedStoreFile(file_, std::chrono::system_clock::now());
+  if (!moved.moved) {
+    warn("prefs: found the write-ahead log of " + file_.string() + " without the file itself and could not move it aside (" +
+         moved.error + "); it is left untouched and progress of this session will not be saved");
+    return false;
+  }
+  warn("prefs: found the write-ahead log of " + file_.string() +
+       " without the file itself (opening would delete it); moved the damaged save aside to " +
+       moved.movedTo.string() + "-wal and started an empty store");
+  return true;
+}
+
+bool PreferenceStore::readWithoutWriting(OpenOutcome& outcome) {
+  // First through SQLite's read-only mode, which still reads the write-ahead log when its
+  // index can be read or made; then, when the folder allows neither, as an immutable file.
+  for (const bool immutable : {false, true}) {
+    values_.clear();
+    fileNeedsSchema_ = false;
+    try {
+      database_ = sqlite::SqliteDatabase::openReadOnly(file_, immutable);
+      std::string damage = checkFileLayout();
+      if (damage.empty()) damage = loadValues();
+      closeFile();
+      if (damage.empty()) {
+        std::error_code ec;
+        outcome.logSkipped = immutable && std::filesystem::file_size(file_.native() + "-wal", ec) > 0 && !ec;
+        return true;
+      }
+    } catch (const sqlite::SqliteFailure&) {
+      closeFile();
+    }
+  }
+  values_.clear();
+  return false;
 }
 
 PreferenceStore::OpenOutcome PreferenceStore::tryOpenFile() {
@@ -117,8 +177,10 @@ PreferenceStore::OpenOutcome PreferenceStore::tryOpenFile() {
       return {OpenOutcome::Kind::Damaged, damage};
     }
     loaded = true;
+    // SQLite falls back to reading only when the file or its folder refuses writes.
+    if (database_.isReadOnly()) return {OpenOutcome::Kind::Unavailable, "the file or its folder is read-only", true};
     prepareForWriting();
-    return {OpenOutcome::Kind::Opened, {}};
+    return {OpenOutcome::Kind::Opened, {}, false};
   } catch (const sqlite::SqliteFailure& failure) {
     if (failure.meansDamage()) {
       values_.clear();
@@ -127,7 +189,7 @@ PreferenceStore::OpenOutcome PreferenceStore::tryOpenFile() {
     // A file that was read but cannot be written (read-only, full, locked) keeps its
     // values visible for this session; nothing is written to it.
     if (!loaded) values_.clear();
-    return {OpenOutcome::Kind::Unavailable, failure.what()};
+    return {OpenOutcome::Kind::Unavailable, failure.what(), loaded};
   }
 }
 
@@ -255,7 +317,8 @@ void PreferenceStore::store(const std::string& key, Value value) {
 
   if (!database_.isOpen()) {
     pending_.insert(key);
-    log("prefs: " + keyInQuotes(key) + " is kept in memory only: the store has no file this session");
+    // A read-only store said so once when it opened.
+    if (!readOnly_) log("prefs: " + keyInQuotes(key) + " is kept in memory only: the store has no file this session");
     return;
   }
   if (!writeToFile(key, true)) {
@@ -284,8 +347,15 @@ bool PreferenceStore::writeToFile(const std::string& key, bool logFailure) {
   } catch (const sqlite::SqliteFailure& failure) {
     upsert_->reset();
     if (logFailure) {
-      log("prefs: could not save " + keyInQuotes(key) + " to " + file_.string() + " (" + failure.what() +
-          "); the value is kept in memory and saving is tried again later");
+      const std::string line = "prefs: could not save " + keyInQuotes(key) + " to " + file_.string() + " (" +
+                               failure.what() + "); the value is kept in memory and saving is tried again later";
+      // The first failure of a session is a warning; later ones are detail.
+      if (warnedWriteFailure_) {
+        log(line);
+      } else {
+        warn(line);
+      }
+      warnedWriteFailure_ = true;
     }
     return false;
   }

@@ -12,8 +12,13 @@
 //   write-ahead-log mode with synchronous=NORMAL: a crash of the process loses nothing
 //   that was written. flush() also makes it durable against a power cut.
 // - A damaged or unreadable file is moved aside to "<file>.damaged-<UTC stamp>" (with its
-//   -wal and -shm companions), a log line names both paths and the reason, and the store
-//   starts empty at the original path. Nothing is silently overwritten.
+//   -wal and -shm companions), a warning names both paths and the reason, and the store
+//   starts empty at the original path. Nothing is silently overwritten. A set-aside that a
+//   kill interrupted is finished on the next open, and a write-ahead log found without its
+//   file (which SQLite would delete) is set aside the same way.
+// - A file that can be read but not written (read-only folder, full disk, another program
+//   holding it) is read without writing: the saved values show, one warning says that
+//   changes of this session will not be kept, and writes stay in memory.
 // - Nothing throws into the game: a write that fails (disk full, read-only) logs a line,
 //   keeps the value in memory and is tried again with the next write and at flush().
 //   When no file can be used at all, the store runs from memory for the session.
@@ -37,8 +42,11 @@ namespace ss {
 
 class PreferenceStore {
  public:
+  /// How much a logged line matters: a warning is something the player should see
+  /// (progress set aside, or not being saved); info is detail for a verbose run.
+  enum class Severity { Info, Warning };
   /// Receives each line the store logs (the engine passes its log here).
-  using Logger = std::function<void(const std::string& line)>;
+  using Logger = std::function<void(Severity severity, const std::string& line)>;
 
   /// Opens the store file `file`, creating it and its parent folders when missing, and
   /// loads every value into memory. Never fails: a damaged file is set aside and a fresh
@@ -70,6 +78,9 @@ class PreferenceStore {
 
   /// True while writes go to the store file; false when the store runs from memory only.
   bool isPersistent() const { return database_.isOpen(); }
+  /// True when the saved values were read from a file that cannot be written: they show,
+  /// and changes of this session stay in memory.
+  bool isReadOnly() const { return readOnly_; }
   /// How many keys hold a change that has not reached the file yet (their write failed).
   std::size_t pendingWrites() const { return pending_.size(); }
   /// The store file this store was opened on.
@@ -82,12 +93,16 @@ class PreferenceStore {
     enum class Kind { Opened, Damaged, Unavailable };
     Kind kind = Kind::Opened;
     std::string reason;
+    bool valuesRead = false;  // Unavailable only: the values were read before writing failed
+    bool logSkipped = false;  // read as an immutable file although a write-ahead log is there
   };
 
   PreferenceStore(std::filesystem::path file, Logger log);
 
   void openFile();
+  bool setAsideBeforeOpening();
   OpenOutcome tryOpenFile();
+  bool readWithoutWriting(OpenOutcome& outcome);
   std::string checkFileLayout();          // returns a damage reason, or "" when the file is usable
   std::string loadValues();           // returns a damage reason, or ""
   void prepareForWriting();
@@ -97,12 +112,15 @@ class PreferenceStore {
   bool writeToFile(const std::string& key, bool logFailure);
   void retryPending();
   void log(const std::string& line) const;
+  void warn(const std::string& line) const;
 
   std::filesystem::path file_;
   Logger log_;
   std::unordered_map<std::string, Value> values_;
   std::set<std::string> pending_;
   bool fileNeedsSchema_ = false;
+  bool readOnly_ = false;
+  bool warnedWriteFailure_ = false;
   // Declared after the database so that they are finalised before it closes.
   sqlite::SqliteDatabase database_;
   std::unique_ptr<sqlite::SqliteStatement> upsert_;

@@ -8,9 +8,40 @@
 
 namespace ss::sqlite {
 
+namespace {
+
+// A "file:" URI for `file`: every byte but the plain ones is percent-encoded, so a folder
+// name holding '?', '#' or '%' cannot add parameters.
+std::string fileUri(const std::filesystem::path& file, const char* parameters) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : file.native()) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                       c == '-' || c == '_' || c == '.' || c == '~';
+    if (plain) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xf];
+    }
+  }
+  return uri + "?" + parameters;
+}
+
+}  // namespace
+
 SqliteDatabase SqliteDatabase::openReadWrite(const std::filesystem::path& file) {
+  return open(file.native(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+SqliteDatabase SqliteDatabase::openReadOnly(const std::filesystem::path& file, bool immutable) {
+  return open(fileUri(file, immutable ? "mode=ro&immutable=1" : "mode=ro"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
+SqliteDatabase SqliteDatabase::open(const std::string& name, int flags) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     const int code = db != nullptr ? sqlite3_extended_errcode(db) : rc;
     const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -54,6 +85,8 @@ std::int64_t SqliteDatabase::singleInt(const std::string& sql) {
   SqliteStatement statement(db_, sql);
   return statement.step() ? statement.columnInt(0) : 0;
 }
+
+bool SqliteDatabase::isReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
 
 void SqliteDatabase::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
 

@@ -18,6 +18,11 @@ class SqliteDatabase {
   /// SQLite opens lazily, so a file that is not a database is only reported by the first
   /// statement. Throws SqliteFailure when the file cannot be opened at all.
   static SqliteDatabase openReadWrite(const std::filesystem::path& file);
+  /// Opens the existing database file `file` for reading only: nothing is written to it or
+  /// beside it when its folder allows that. With `immutable`, SQLite also takes no locks and
+  /// reads neither the write-ahead log nor its index: the only way to read a file whose
+  /// folder is read-only or full, at the price of changes still waiting in the log.
+  static SqliteDatabase openReadOnly(const std::filesystem::path& file, bool immutable);
 
   SqliteDatabase() = default;
   ~SqliteDatabase();
@@ -38,6 +43,8 @@ class SqliteDatabase {
   /// Runs `sql` and returns the first column of its first row as an integer (0 without rows).
   std::int64_t singleInt(const std::string& sql);
 
+  /// True when SQLite opened the file for reading only (it or its folder cannot be written).
+  bool isReadOnly() const;
   /// Waits up to `milliseconds` for a lock another connection holds before failing as busy.
   void setBusyTimeout(int milliseconds);
   /// Asks that closing the connection does not checkpoint the write-ahead log into the
@@ -48,6 +55,7 @@ class SqliteDatabase {
 
  private:
   explicit SqliteDatabase(sqlite3* db) : db_(db) {}
+  static SqliteDatabase open(const std::string& name, int flags);
   sqlite3* db_ = nullptr;
 };
 

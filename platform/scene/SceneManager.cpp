@@ -4,6 +4,7 @@
 
 #include "platform/core/SceneError.h"
 #include "platform/core/World.h"
+#include "platform/scene/SceneFile.h"
 
 namespace ss {
 
@@ -14,14 +15,7 @@ SceneManager::~SceneManager() {
 
 void SceneManager::loadBuildList() {
   const auto path = world_.assetDir() / "scenes" / "build.json";
-  std::ifstream in(path);
-  if (!in) throw SceneError(path.string() + ": build list not found");
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SceneError(path.string() + ": not valid JSON: " + e.what());
-  }
+  const nlohmann::json j = readSceneFile(path, path.string(), "build list");
   if (!j.is_array()) throw SceneError(path.string() + ": expected a list of scene names");
   std::vector<std::string> names;
   for (const auto& n : j) {
@@ -60,13 +54,7 @@ void SceneManager::loadScene(const std::string& name) {
 
 nlohmann::json SceneManager::readScene(const std::string& name) const {
   const std::string file = sceneFile(name);
-  std::ifstream in(file);
-  if (!in) throw SceneError(file + ": scene file not found");
-  try {
-    return nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SceneError(file + ": not valid JSON: " + e.what());
-  }
+  return readSceneFile(file, file, "scene file");
 }
 
 void SceneManager::loadFromJson(const nlohmann::json& scene, const std::string& name, const std::string& label) {
@@ -106,15 +94,7 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(const std::string& 
   op->name = name;
   const std::string file = sceneFile(name);
   // Reading and parsing can take a while on a phone; the frame loop goes on meanwhile.
-  op->parsed = std::async(std::launch::async, [file] {
-    std::ifstream in(file);
-    if (!in) throw SceneError(file + ": scene file not found");
-    try {
-      return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-      throw SceneError(file + ": not valid JSON: " + e.what());
-    }
-  });
+  op->parsed = std::async(std::launch::async, [file] { return readSceneFile(file, file, "scene file"); });
   async_.push_back(op);
   return op;
 }

@@ -172,6 +172,11 @@ struct FieldCodec<UiBinding> {
   }
 };
 
+/// Marks on-screen controls that stand in for a touch screen's fingers (joystick,
+/// fire, steering): a key or gamepad press hides them (neither drawn nor pressed) until
+/// a finger touches the screen again; the mouse leaves them as they are.
+class TouchControls : public Component {};
+
 /// A horizontal scroll bar whose value runs 0..1.
 class Scrollbar : public Component {
  public:

@@ -94,7 +94,46 @@ void paintText(const Text& text, const UiElement& e, const UiPaintContext& conte
   }
 }
 
+void paintHint(const std::string& hint, const UiElement& e, std::vector<render::OverlayCommand>& out) {
+  // A small dark key cap in the button's top-right corner.
+  const float size = std::max(14.0f, 20.0f * e.scale);
+  const float width = size * (0.6f + 0.55f * static_cast<float>(hint.size()));
+  render::OverlayQuad cap;
+  cap.rect = {e.rect.x + e.rect.z - width - 4.0f * e.scale, e.rect.y + 4.0f * e.scale, width, size + 6.0f * e.scale};
+  cap.color = {0.05f, 0.06f, 0.08f, 0.85f};
+  cap.clip = toClip(e.clip);
+  out.emplace_back(cap);
+  render::OverlayText text;
+  text.text = hint;
+  text.style = render::FontStyle::Bold;
+  text.pixelSize = static_cast<int>(std::lround(size));
+  text.color = {1.0f, 0.85f, 0.2f, 1.0f};
+  text.align = render::TextAlign::Center;
+  text.position = {cap.rect.x + width * 0.5f, cap.rect.y + 3.0f * e.scale};
+  text.clip = cap.clip;
+  out.emplace_back(text);
+}
+
 }  // namespace
+
+std::string buttonHint(const Button& button, UiPaintContext::Hints hints, bool focused) {
+  if (hints == UiPaintContext::Hints::Keyboard) {
+    if (button.shortcut == "Return") return "Enter";
+    if (button.shortcut == "Escape") return "Esc";
+    if (!button.shortcut.empty()) return button.shortcut;
+    return focused ? "Enter" : "";
+  }
+  if (hints == UiPaintContext::Hints::Gamepad) {
+    const std::string& pad = button.gamepadShortcut;
+    if (pad == "South") return "A";
+    if (pad == "East" || (pad.empty() && button.shortcut == "Escape")) return "B";
+    if (pad == "West") return "X";
+    if (pad == "North") return "Y";
+    if (!pad.empty()) return pad;
+    return focused ? "A" : "";
+  }
+  return "";
+}
 
 void appendRing(const glm::vec4& rect, float t, const glm::vec4& color, std::vector<render::OverlayCommand>& out) {
   const render::PixelRect sides[] = {
@@ -115,6 +154,8 @@ void paintUi(const std::vector<UiElement>& elements, const UiPaintContext& conte
              std::vector<render::OverlayCommand>& out) {
   glm::vec4 focusRect{0.0f};
   bool focusDrawn = false;
+  // Hints go on top of everything, after the button's own label and children.
+  std::vector<std::pair<std::string, UiElement>> hints;
   for (const UiElement& e : elements) {
     GameObject* object = e.object.get();
     if (!object) continue;
@@ -130,12 +171,17 @@ void paintUi(const std::vector<UiElement>& elements, const UiPaintContext& conte
     }
     if (const Text* text = object->getComponent<Text>(); text && text->enabled())
       paintText(*text, e, context, out);
+    if (button && button->enabled() && button->interactable && context.hints != UiPaintContext::Hints::None) {
+      const std::string hint = buttonHint(*button, context.hints, button == context.focused);
+      if (!hint.empty()) hints.push_back({hint, e});
+    }
     if (context.showFocus && button && button == context.focused) {
       focusRect = e.rect;
       focusDrawn = true;
     }
   }
   if (focusDrawn) appendRing(focusRect, context.focusThickness, context.focusColor, out);
+  for (const auto& [hint, e] : hints) paintHint(hint, e, out);
 }
 
 }  // namespace ss

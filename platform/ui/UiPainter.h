@@ -27,7 +27,16 @@ struct UiPaintContext {
   /// Colour and thickness (screen pixels) of the focus ring.
   glm::vec4 focusColor{1.0f, 0.85f, 0.2f, 1.0f};
   float focusThickness = 3.0f;
+  /// Which device's keys are shown as hints on the buttons: none (pointer and touch),
+  /// the keyboard's key names or the gamepad's button letters.
+  enum class Hints { None, Keyboard, Gamepad };
+  Hints hints = Hints::None;
 };
+
+/// The hint shown on `button` for `hints`: its key ("Enter" for Return, "Esc"), or its
+/// gamepad button as the pad prints it (A, B, X, Y; B also for a button on the back key);
+/// the focused button without one of its own shows what presses it (Enter / A). Empty for none.
+std::string buttonHint(const Button& button, UiPaintContext::Hints hints, bool focused);
 
 /// Appends the commands of `elements` (as layoutCanvases returns them) in drawing order.
 void paintUi(const std::vector<UiElement>& elements, const UiPaintContext& context,

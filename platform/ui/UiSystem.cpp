@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "platform/core/World.h"
@@ -66,6 +67,18 @@ void UiSystem::useRenderer(render::Renderer* renderer) {
 void UiSystem::relayout(World& world) {
   const float inset = bottomInset_ ? bottomInset_(screenSize_) : 0.0f;
   elements_ = layoutCanvases(world, glm::vec2(screenSize_), inset);
+  // Touch stand-ins give way to the keyboard or gamepad the player took up.
+  const auto* input = world.service<input::InputState>();
+  hiddenTouchControls_.clear();
+  if (!input || input->onScreenControlsWanted()) return;
+  const auto underTouchControls = [](const UiElement& e) {
+    for (const Transform* t = e.object ? &e.object->transform() : nullptr; t; t = t->parent())
+      if (const TouchControls* c = t->gameObject().getComponent<TouchControls>(); c && c->enabled()) return true;
+    return false;
+  };
+  // Hidden, their buttons' keys still work (T still transforms).
+  std::copy_if(elements_.begin(), elements_.end(), std::back_inserter(hiddenTouchControls_), underTouchControls);
+  std::erase_if(elements_, underTouchControls);
 }
 
 // ---- the frame ----
@@ -110,6 +123,10 @@ void UiSystem::appendOverlay(World& world, glm::ivec2 screenSize, std::vector<re
   }
   context.focused = focusedButton();
   context.showFocus = focusVisible_;
+  if (const auto* input = world.service<input::InputState>()) {
+    if (input->lastDevice() == input::InputDevice::Keyboard) context.hints = UiPaintContext::Hints::Keyboard;
+    if (input->lastDevice() == input::InputDevice::Gamepad) context.hints = UiPaintContext::Hints::Gamepad;
+  }
   paintUi(elements_, context, out);
 }
 
@@ -284,8 +301,11 @@ void UiSystem::routeTouches(World& world, const input::InputState& input) {
 bool UiSystem::handleShortcuts(World& world, const input::InputState& input) {
   std::vector<Ref<Button>> due;
   bool returnUsed = false;
-  for (const auto& e : elements_) {
-    GameObject* object = e.object.get();
+  std::vector<const UiElement*> candidates;
+  for (const auto* list : {&elements_, &hiddenTouchControls_})
+    for (const auto& e : *list) candidates.push_back(&e);
+  for (const UiElement* e : candidates) {
+    GameObject* object = e->object.get();
     if (!object) continue;
     Button* button = object->getComponent<Button>();
     if (!button || !button->enabled() || !button->interactable) continue;

@@ -147,6 +147,8 @@ class UiSystem : public EngineSystem, public OverlayProvider {
 
   glm::ivec2 screenSize_;
   std::vector<UiElement> elements_;
+  /// Touch stand-ins laid out but hidden (after a key or a pad); their shortcuts still work.
+  std::vector<UiElement> hiddenTouchControls_;
   std::optional<Press> mousePress_;
   std::map<std::int64_t, Press> touchPresses_;
   bool pressConsumedThisFrame_ = false;

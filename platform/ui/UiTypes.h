@@ -46,6 +46,7 @@ inline void registerUiTypes(TypeRegistry& r) {
       .field("onRelease", &Button::onRelease)
       .method("Click", &Button::Click);
   r.add<ScrollView>("ScrollView").field("content", &ScrollView::content).field("scrollbar", &ScrollView::scrollbar);
+  r.add<TouchControls>("TouchControls");
   r.add<Scrollbar>("Scrollbar").field("size", &Scrollbar::size).field("handleColor", &Scrollbar::handleColor);
   r.add<TouchJoystick>("TouchJoystick")
       .field("joystickName", &TouchJoystick::joystickName)

@@ -1,5 +1,7 @@
 // The steelshift program from the outside: options, settings, start-up errors.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,10 +13,11 @@ namespace {
 
 using ss::testing::GameRun;
 
-// Runs the program with `args` (and its own temporary data folder), capturing stdout and stderr.
-GameRun runGame(const std::string& args) {
+// Runs the program with `args` and the data folder `dataDir` (its own temporary one when
+// empty), capturing stdout and stderr.
+GameRun runGame(const std::string& args, const std::filesystem::path& dataDir = {}) {
   ss::testing::TempDir data;
-  return ss::testing::runProgram(args, data.path());
+  return ss::testing::runProgram(args, dataDir.empty() ? data.path() : dataDir);
 }
 
 const std::string kFixtures = STEELSHIFT_FIXTURE_DIR "/app/";
@@ -41,6 +44,18 @@ TEST(Program, StartUpErrorsExitNonZeroAndNameTheFileAndTheFault) {
     EXPECT_NE(r.exitCode, 0) << c.args;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
   }
+}
+
+// Without --verbose the player's terminal shows warnings only: a damaged save set aside is one.
+TEST(Program, ADamagedSaveSetAsideIsAWarningThePlayerSees) {
+  ss::testing::TempDir data;
+  std::ofstream(data / "progress.db", std::ios::binary) << std::string(8192, 'x');
+  const GameRun r = runGame("--headless --frames 3 --scene " + kFixtures + "demo.json", data.path());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("progress.db is damaged or unreadable"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("moved the damaged save aside to " + (data / "progress.db.damaged-").string()),
+            std::string::npos)
+      << r.output;
 }
 
 TEST(Program, AGoodSettingsFileIsAccepted) {

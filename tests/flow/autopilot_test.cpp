@@ -74,7 +74,7 @@ TEST(Autopilot, GoesFromTheConsentScreenThroughTheMenusToLevelSixOfMissionTwo) {
     EXPECT_NE(r.output.find("autopilot: level " + std::to_string(level) + " won"), std::string::npos) << r.output;
   const auto log = events(data.path() / "analytics.log");
   EXPECT_NE(std::find(log.begin(), log.end(), "LevelProgression:6_LevelComplete"), log.end());
-  auto prefs = ss::PreferenceStore::open(data.path() / "progress.db", [](const std::string&) {});
+  auto prefs = ss::PreferenceStore::open(data.path() / "progress.db", [](ss::PreferenceStore::Severity, const std::string&) {});
   ASSERT_NE(prefs, nullptr);
   EXPECT_EQ(prefs->getInt(keys::LevelOpen), 7);
   EXPECT_EQ(prefs->getInt(keys::MissionOpen), 2);

@@ -182,7 +182,11 @@ TEST_F(InputScriptRun, TheFirstRideRunsHeadlessThroughTheMenusIntoALevelAndBack)
 
 TEST_F(InputScriptRun, TheFirstRideWindowedSavesPicturesOfWhatTheScreenShows) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-  const auto r = ss::testing::runProgram("--window 640x360 --fixed-dt 0.05 --input-script " + kFirstRide,
+  // Other windows on a shared test display take the focus; the pauses here are the script's own.
+  const auto settings = dir.path() / "settings.toml";
+  std::ofstream(settings) << "[window]\npause_on_focus_loss = false\n";
+  const auto r = ss::testing::runProgram("--window 640x360 --fixed-dt 0.05 --settings " + settings.string() +
+                                             " --input-script " + kFirstRide,
                                          dir.path() / "data", true, dir.path());
   ASSERT_EQ(r.exitCode, 0) << r.output;
 
@@ -195,7 +199,7 @@ TEST_F(InputScriptRun, TheFirstRideWindowedSavesPicturesOfWhatTheScreenShows) {
   } expectations[] = {
       {"main-menu.png", "the green Play button", {0.5f, 0.345f}, 1},
       {"mission-statement.png", "the blue Play button of the mission statement", {0.4f, 0.69f}, 2},
-      {"riding.png", "the bike's green throttle button", {0.9f, 0.69f}, 1},
+      {"riding.png", "the HUD's blue pause button", {0.9375f, 0.078f}, 2},
       {"paused.png", "the blue Resume button", {0.5f, 0.44f}, 2},
   };
   glm::vec3 previous(-1.0f);
@@ -215,11 +219,13 @@ TEST_F(InputScriptRun, TheFirstRideWindowedSavesPicturesOfWhatTheScreenShows) {
     EXPECT_GT(glm::length(whole - previous), 0.01f) << e.picture << " differs from the picture before";
     previous = whole;
   }
-  // The paused picture no longer shows the bike controls.
-  ss::testing::Picture paused;
-  ASSERT_TRUE(ss::testing::loadPicture(paused, (dir.path() / "paused.png").string()));
-  const glm::vec3 go = paused.mean(573, 245, 579, 251);
-  EXPECT_LT(go.g, go.r + 0.15f) << "the throttle button is hidden while paused";
+  // The ride was on the keyboard, so the bike's on-screen throttle gave way; paused, it stays hidden.
+  for (const char* picture : {"riding.png", "paused.png"}) {
+    ss::testing::Picture p;
+    ASSERT_TRUE(ss::testing::loadPicture(p, (dir.path() / picture).string()));
+    const glm::vec3 go = p.mean(573, 245, 579, 251);
+    EXPECT_LT(go.g, go.r + 0.15f) << picture << ": the on-screen throttle is hidden";
+  }
 }
 
 }  // namespace

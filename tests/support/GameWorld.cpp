@@ -11,6 +11,7 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/prefs/StoreLog.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 
@@ -256,7 +257,7 @@ void GameWorld::install() {
   registerGameTypes(r);
 
   Log& engineLog = w.log();
-  auto prefs = PreferenceStore::open(test_->dataDir() / "progress.db", [&engineLog](const std::string& l) { engineLog.info(l); });
+  auto prefs = PreferenceStore::open(test_->dataDir() / "progress.db", storeLogTo(engineLog));
   prefs_ = prefs.get();
   w.ownService(std::move(prefs));
   auto ads = std::make_unique<RecordingAdMediation>();

@@ -198,5 +198,43 @@ TEST(InputPlatform, TouchSupportedFromDeviceOrForcedAndDesktopIsNotAndroid) {
   static_assert(!InputState::isAndroid(), "the desktop build is not Android");
 }
 
+TEST(InputDevices, TheLastDeviceFollowsWhatThePlayerLastTouched) {
+  InputState input;
+  EXPECT_EQ(input.lastDevice(), InputDevice::Pointer) << "a fresh start shows the on-screen controls";
+  const struct {
+    const char* what;
+    void (*act)(InputState&);
+    InputDevice device;
+  } steps[] = {
+      {"a key", [](InputState& s) { s.pressKey(Key::W); }, InputDevice::Keyboard},
+      {"a finger", [](InputState& s) { s.touchBegin(1, {10, 10}); }, InputDevice::Touch},
+      {"a pad button", [](InputState& s) { s.setGamepadButton(GamepadButton::South, true); }, InputDevice::Gamepad},
+      {"the mouse moving", [](InputState& s) { s.movePointer({5, 5}); }, InputDevice::Pointer},
+      {"a stick inside its dead zone", [](InputState& s) { s.setGamepadAxis(GamepadAxis::LeftX, 0.05f); },
+       InputDevice::Pointer},
+      {"a stick pushed", [](InputState& s) { s.setGamepadAxis(GamepadAxis::LeftX, 0.8f); }, InputDevice::Gamepad},
+      {"a finger moving", [](InputState& s) { s.touchMove(1, {20, 20}); }, InputDevice::Touch},
+      {"a key let go (no new input)", [](InputState& s) { s.releaseKey(Key::W); }, InputDevice::Touch},
+  };
+  for (const auto& step : steps) {
+    step.act(input);
+    EXPECT_EQ(input.lastDevice(), step.device) << step.what;
+  }
+}
+
+TEST(InputDevices, OnScreenControlsGoWithAKeyOrAPadAndComeBackWithAFingerNotTheMouse) {
+  InputState input;
+  EXPECT_TRUE(input.onScreenControlsWanted());
+  input.pressKey(Key::W);
+  EXPECT_FALSE(input.onScreenControlsWanted());
+  input.movePointer({3, 3});
+  input.pointerDown();
+  EXPECT_FALSE(input.onScreenControlsWanted()) << "looking with the mouse keeps them away";
+  input.touchBegin(2, {1, 1});
+  EXPECT_TRUE(input.onScreenControlsWanted());
+  input.setGamepadButton(GamepadButton::South, true);
+  EXPECT_FALSE(input.onScreenControlsWanted());
+}
+
 }  // namespace
 }  // namespace ss::input

@@ -231,5 +231,24 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkableCase{"NeitherTaggedNorListed", "{}", "Street", "Untagged", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An obstacle placed absurdly far away would make the one-tile grid astronomically big
+// (3e38 m overflows Recast's cell arithmetic): the scene loads without a mesh and says why.
+TEST(NavigationBake, AnObjectFarAwayLeavesTheSceneWithoutAMeshAndAClearLine) {
+  const std::vector<std::vector<float>> farPlaces = {{3e38f, 1, 0}, {0, 1, -3e38f}, {2000, 1, 0}, {0, 5000, 0}};
+  for (const auto& place : farPlaces) {
+    SCOPED_TRACE(::testing::PrintToString(place));
+    TestWorld t;
+    registerTypes(t.world());
+    NavigationSystem* nav = NavigationSystem::install(t.world());
+    nlohmann::json scene = nlohmann::json::parse(slalomJson());
+    scene["objects"][1]["position"] = place;
+    t.loadSceneJson(scene.dump(), "slalom");
+    t.step(kFrame);
+    EXPECT_EQ(nav->mesh(), nullptr);
+    EXPECT_TRUE(t.log().containsFragment("navigation mesh could not be made"));
+    EXPECT_TRUE(t.log().containsFragment("is an object placed far away?"));
+  }
+}
+
 }  // namespace
 }  // namespace ss::testing

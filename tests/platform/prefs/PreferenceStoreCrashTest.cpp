@@ -17,16 +17,6 @@ namespace {
 
 using PreferenceStoreCrash = StoreTestFolder;
 
-/// Runs `child` in a forked process and returns the raw wait status. The child never
-/// returns into the test framework: it leaves with _exit().
-int runInChild(const std::function<int()>& child) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(child());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
-}
-
 TEST_F(PreferenceStoreCrash, EveryValueSurvivesAKillRightAfterItsWrite) {
   constexpr int kRounds = 12;
   for (int round = 0; round < kRounds; ++round) {

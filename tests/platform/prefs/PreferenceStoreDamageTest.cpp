@@ -53,6 +53,8 @@ TEST_P(DamagedStoreFiles, AreSetAsideWithTheirBytesAndTheStoreStartsEmpty) {
     EXPECT_TRUE(logged({storeFile().string(), moved.front().string(), GetParam().reasonFragment}))
         << (lines_.empty() ? std::string("no log line") : lines_.front());
     EXPECT_EQ(readBytes(moved.front()), damagedBytes) << "the damaged file keeps its old bytes";
+    ASSERT_EQ(warnings_.size(), 1u) << "the player sees that the save was set aside";
+    EXPECT_NE(warnings_.front().find("moved the damaged save aside to " + moved.front().string()), std::string::npos);
 
     EXPECT_TRUE(store->isPersistent());
     EXPECT_FALSE(store->hasKey("level.1"));

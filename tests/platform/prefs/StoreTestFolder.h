@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -29,6 +32,16 @@ inline void writeBytes(const std::filesystem::path& file, const std::string& byt
   std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
   out.seekp(at);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// Runs `child` in a forked process and returns the raw wait status. The child never
+/// returns into the test framework: it leaves with _exit().
+inline int runInChild(const std::function<int()>& child) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(child());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
 }
 
 /// Runs SQL on a plain connection to `file` (to build files the store must cope with).
@@ -60,7 +73,10 @@ class StoreTestFolder : public ::testing::Test {
 
   std::unique_ptr<PreferenceStore> openStore() { return openStoreAt(storeFile()); }
   std::unique_ptr<PreferenceStore> openStoreAt(const std::filesystem::path& file) {
-    return PreferenceStore::open(file, [this](const std::string& line) { lines_.push_back(line); });
+    return PreferenceStore::open(file, [this](PreferenceStore::Severity severity, const std::string& line) {
+      lines_.push_back(line);
+      if (severity == PreferenceStore::Severity::Warning) warnings_.push_back(line);
+    });
   }
 
   /// True when some logged line contains every one of `fragments`.
@@ -93,10 +109,26 @@ class StoreTestFolder : public ::testing::Test {
     std::filesystem::create_directories(snapshotFolder);
     const auto snapshot = snapshotFolder / "copy.db";
     std::filesystem::copy_file(file, snapshot);
-    const std::string uri = "file:" + snapshot.string() + "?immutable=1";
+    return intInDatabase("file:" + snapshot.string() + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, key);
+  }
+
+  /// The integer stored for `key` in the store whose main file is `file`, read together
+  /// with its write-ahead log (as SQLite would on open), from copies in a folder of their own.
+  std::optional<std::int64_t> intInStoreCopy(const std::filesystem::path& file, const std::string& key) const {
+    const auto copyFolder = folder_ / "copy";
+    std::filesystem::remove_all(copyFolder);
+    std::filesystem::create_directories(copyFolder);
+    std::filesystem::copy_file(file, copyFolder / "copy.db");
+    if (std::filesystem::exists(file.string() + "-wal"))
+      std::filesystem::copy_file(file.string() + "-wal", copyFolder / "copy.db-wal");
+    return intInDatabase((copyFolder / "copy.db").string(), SQLITE_OPEN_READWRITE, key);
+  }
+
+  /// The "int_value" of `key` in the prefs table of the database `name` opened with `flags`.
+  static std::optional<std::int64_t> intInDatabase(const std::string& name, int flags, const std::string& key) {
     sqlite3* db = nullptr;
     std::optional<std::int64_t> value;
-    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
       sqlite3_stmt* statement = nullptr;
       if (sqlite3_prepare_v2(db, "SELECT int_value FROM prefs WHERE key = ?1", -1, &statement, nullptr) ==
           SQLITE_OK) {
@@ -111,6 +143,7 @@ class StoreTestFolder : public ::testing::Test {
 
   std::filesystem::path folder_;
   std::vector<std::string> lines_;
+  std::vector<std::string> warnings_;  // the lines logged as warnings, also in lines_
 };
 
 }  // namespace ss::testing

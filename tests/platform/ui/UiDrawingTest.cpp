@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/UiComponents.h"
+#include "platform/ui/UiPainter.h"
 #include "tests/platform/ui/UiTestScene.h"
 
 namespace ss::uitest {
@@ -115,7 +116,8 @@ TEST(UiDrawing, TheFocusRingSurroundsTheFocusedButtonAfterKeyboardNavigation) {
   m.tapKey(input::Key::Tab);
   out.clear();
   m.ui->appendOverlay(m.world(), {1280, 720}, out);
-  ASSERT_EQ(out.size(), plain + 4);
+  // The ring's four sides come right after the screen; the keyboard's key hints follow them.
+  ASSERT_GE(out.size(), plain + 4);
   const auto& top = std::get<render::OverlayQuad>(out[plain]);
   EXPECT_EQ(top.rect.x, 537.0f);
   EXPECT_EQ(top.rect.y, 217.0f);
@@ -124,6 +126,29 @@ TEST(UiDrawing, TheFocusRingSurroundsTheFocusedButtonAfterKeyboardNavigation) {
   out.clear();
   m.ui->appendOverlay(m.world(), {1280, 720}, out);
   EXPECT_EQ(out.size(), plain) << "any pointer press hands navigation back to the pointer";
+}
+
+TEST(UiDrawing, ButtonsShowTheKeyOrPadButtonThatPressesThem) {
+  const struct {
+    const char* shortcut;
+    const char* pad;
+    bool focused;
+    const char* keyboard;
+    const char* gamepad;
+  } cases[] = {
+      {"Return", "", false, "Enter", ""},   {"Escape", "", false, "Esc", "B"},
+      {"Escape", "East", false, "Esc", "B"}, {"R", "North", false, "R", "Y"},
+      {"", "West", false, "", "X"},          {"", "", true, "Enter", "A"},
+      {"", "", false, "", ""},               {"P", "Start", false, "P", "Start"},
+  };
+  for (const auto& c : cases) {
+    Button b;
+    b.shortcut = c.shortcut;
+    b.gamepadShortcut = c.pad;
+    EXPECT_EQ(buttonHint(b, UiPaintContext::Hints::Keyboard, c.focused), c.keyboard) << c.shortcut << "/" << c.pad;
+    EXPECT_EQ(buttonHint(b, UiPaintContext::Hints::Gamepad, c.focused), c.gamepad) << c.shortcut << "/" << c.pad;
+    EXPECT_EQ(buttonHint(b, UiPaintContext::Hints::None, c.focused), "");
+  }
 }
 
 }  // namespace
