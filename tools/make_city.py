@@ -17,6 +17,8 @@ import os
 import random
 import sys
 
+import scene_models as models
+
 BLOCK = 40.0
 STREET = 12.0
 PITCH = BLOCK + STREET
@@ -26,13 +28,8 @@ STREETS = [(-BLOCKS / 2.0 + i) * PITCH for i in range(BLOCKS + 1)]
 BLOCK_CENTRES = [(-(BLOCKS - 1) / 2.0 + i) * PITCH for i in range(BLOCKS)]
 EXTENT = STREETS[-1] + STREET / 2.0
 
-BUILDING_COLOURS = [
-    [0.62, 0.60, 0.56], [0.45, 0.50, 0.58], [0.70, 0.64, 0.52],
-    [0.36, 0.38, 0.42], [0.55, 0.42, 0.36], [0.78, 0.78, 0.74],
-]
-ROBOT_GREY = [0.45, 0.47, 0.50]
-ROBOT_RED = [0.75, 0.12, 0.10]
-ROBOT_DARK = [0.18, 0.18, 0.20]
+# Six picks per building (kept from the grey-box city so the layout stays the same), each a style.
+BUILDING_STYLES = range(6)
 
 
 def r3(v):
@@ -41,7 +38,7 @@ def r3(v):
 
 def obj(name, components=None, children=None, **extra):
     o = {"name": name}
-    for key in ("tag", "active", "position", "rotation", "scale"):
+    for key in ("tag", "layer", "active", "position", "rotation", "scale"):
         if key in extra:
             o[key] = r3(extra[key]) if isinstance(extra[key], list) else extra[key]
     o["components"] = components or []
@@ -58,10 +55,6 @@ def mesh(kind, colour, **fields):
     c = {"type": "MeshRenderer", "mesh": kind, "color": colour}
     c.update(fields)
     return c
-
-
-def box_part(name, position, size, colour, kind="box"):
-    return obj(name, [mesh(kind, colour)], position=position, scale=size)
 
 
 # ---------------------------------------------------------------- city
@@ -100,16 +93,38 @@ def city(rng):
                     h = round(rng.uniform(8.0, 40.0), 1)
                     px = cx + qx * 10.0
                     pz = cz + qz * 10.0
-                    colour = BUILDING_COLOURS[rng.randrange(len(BUILDING_COLOURS))]
+                    variant = rng.randrange(len(BUILDING_STYLES))
                     parts.append(obj("Building%d%d" % ((qx + 1) // 2, (qz + 1) // 2),
-                                     [mesh("box", colour), {"type": "BoxCollider", "size": [1, 1, 1]}],
+                                     [models.building(h, variant), {"type": "BoxCollider", "size": [1, 1, 1]}],
                                      tag="building", position=[px, h / 2.0 + 0.2, pz], scale=[w, h, d]))
-            # A lamp post on one corner of the pavement: a prop that makes streets readable.
-            parts.append(obj("Lamp", [mesh("cylinder", [0.2, 0.2, 0.22])],
-                             position=[cx + 18.5, 2.2, cz + 18.5], scale=[0.2, 4.0, 0.2]))
+            # A lamp post on one corner of the pavement, its arm over the crossing, and a tree
+            # in the middle of each side: props that make streets readable.
+            parts.append(obj("Lamp", [models.model("street_lamp")], layer=models.PROPS_LAYER,
+                             position=[cx + 18.5, 0.2, cz + 18.5], rotation=[0, 135, 0]))
+            for n, (tx, tz) in enumerate([(0, -19.2), (19.2, 0), (0, 19.2), (-19.2, 0)]):
+                parts.append(obj("Tree%d" % n, [models.model("tree")], layer=models.PROPS_LAYER,
+                                 position=[cx + tx, 0.2, cz + tz],
+                                 rotation=[0, 90 * n + 20, 0]))
             blocks.append(obj(name, [], parts))
     children.append(obj("Blocks", [], blocks))
+    children.append(parked_cars())
     return obj("City", [], children)
+
+
+def parked_cars():
+    """One car parked at the kerb on the north side of each block, off the vehicles' streets.
+    Scenery only, with no collider: the streets stay as open as the routes of the enemies,
+    the patrol cars and the scripted player need. Placed by their own seed so the city's
+    layout stays put."""
+    rng = random.Random(77)
+    cars = []
+    for bx, cx in enumerate(BLOCK_CENTRES):
+        for bz, cz in enumerate(BLOCK_CENTRES[1:], start=1):
+            # One model for every parked car (one draw); they face either way along the kerb.
+            yaw = 90 if rng.random() < 0.5 else -90
+            cars.append(obj("ParkedCar%d_%d" % (bx, bz), [models.model("car_parked")],
+                            position=[cx + rng.uniform(-12.0, 12.0), 0, cz - BLOCK / 2 - 1.4], rotation=[0, yaw, 0]))
+    return obj("ParkedCars", [], cars)
 
 
 # ---------------------------------------------------------------- spawn points and patrols
@@ -149,60 +164,7 @@ def waypoints(name, points):
 
 # ---------------------------------------------------------------- robots
 
-def robot_parts(body, accent, head="box", limbs=None):
-    """Torso, Head, ArmLeft, ArmRight, LegLeft, LegRight: joints with boxes and cylinders under them."""
-    limbs = limbs or body
-    return [
-        obj("Torso", [], [box_part("Chest", [0, 0.35, 0], [0.9, 0.8, 0.5], body),
-                          box_part("Plate", [0, 0.4, -0.27], [0.5, 0.4, 0.05], accent)],
-            position=[0, 1.35, 0]),
-        obj("Head", [], [box_part("Skull", [0, 0.2, 0], [0.42, 0.38, 0.42], body, head),
-                         box_part("Visor", [0, 0.22, -0.22], [0.34, 0.1, 0.03], accent),
-                         box_part("Antenna", [0.12, 0.5, 0], [0.04, 0.25, 0.04], ROBOT_DARK, "cylinder")],
-            position=[0, 2.15, 0]),
-        obj("ArmLeft", [], [box_part("UpperArm", [0, -0.35, 0], [0.22, 0.7, 0.22], limbs, "cylinder"),
-                            box_part("Fist", [0, -0.78, 0], [0.26, 0.22, 0.26], accent)],
-            position=[-0.6, 2.0, 0]),
-        obj("ArmRight", [], [box_part("UpperArm", [0, -0.35, 0], [0.22, 0.7, 0.22], limbs, "cylinder"),
-                             box_part("Gun", [0, -0.78, -0.15], [0.16, 0.16, 0.5], ROBOT_DARK, "cylinder")],
-            position=[0.6, 2.0, 0]),
-        obj("LegLeft", [], [box_part("Thigh", [0, -0.35, 0], [0.26, 0.7, 0.26], limbs, "cylinder"),
-                            box_part("Foot", [0, -0.62, -0.08], [0.3, 0.14, 0.45], ROBOT_DARK)],
-            position=[-0.25, 0.7, 0]),
-        obj("LegRight", [], [box_part("Thigh", [0, -0.35, 0], [0.26, 0.7, 0.26], limbs, "cylinder"),
-                             box_part("Foot", [0, -0.62, -0.08], [0.3, 0.14, 0.45], ROBOT_DARK)],
-            position=[0.25, 0.7, 0]),
-    ]
-
-
-# The three robots of the robot-selection screen, in its order: body colour and head
-# shape as the shop shows them (limbs darker, a cyan visor). The player's forms carry
-# all three looks, "Look0" to "Look2" under every part, and show the chosen one.
-CHOSEN_ROBOTS = [([0.75, 0.75, 0.8], "box"), ([0.85, 0.3, 0.2], "cylinder"), ([0.25, 0.5, 0.9], "sphere")]
-VISOR_CYAN = [0.2, 0.9, 1.0]
-
-
-def dim(colour):
-    return [round(c * 0.6, 3) for c in colour]
-
-
-def chosen_robot_parts():
-    """The robot's joints with one "Look<k>" child per selectable robot holding its parts."""
-    looks = [robot_parts(body, VISOR_CYAN, head, dim(body)) for body, head in CHOSEN_ROBOTS]
-    joints = []
-    for j, joint in enumerate(looks[0]):
-        joint = dict(joint)
-        joint["children"] = [obj("Look%d" % k, [], look[j]["children"], active=(k == 0))
-                             for k, look in enumerate(looks)]
-        joints.append(joint)
-    return joints
-
-
-def chosen_looks(build):
-    """One "Look<k>" object per selectable robot, `build(body colour)` giving its children."""
-    return [obj("Look%d" % k, [], build(body), active=(k == 0)) for k, (body, _) in enumerate(CHOSEN_ROBOTS)]
-
-
+# The player's forms show the robot chosen on robot selection (see scene_models).
 CHOSEN_LOOK = {"type": "ChosenRobotLook"}
 
 
@@ -220,7 +182,7 @@ def enemy_robot(i):
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "CapsuleCollider", "radius": 0.6, "height": 2.5, "center": [0, 1.25, 0]},
         {"type": "MiniMapMarker", "color": [1.0, 0.2, 0.2, 1.0]},
-    ], [obj("ReferenceMovingPoint", []), enemy_muzzle()] + robot_parts(ROBOT_GREY, ROBOT_RED),
+    ], [obj("ReferenceMovingPoint", []), enemy_muzzle()] + models.robot_parts("enemy"),
         tag="EnemyRobot", active=False, position=loop[0])
 
 
@@ -258,7 +220,7 @@ def player():
         {"type": "RobotLocomotion", "joyStick": stick, "walkSpeed": 6.0},
         {"type": "MiniMapMarker", "color": [0.2, 0.6, 1.0, 1.0]},
         CHOSEN_LOOK,
-    ], [muzzle()] + chosen_robot_parts() + [
+    ], [muzzle()] + models.chosen_robot_parts() + [
         obj("Smoke", [{"type": "ParticleSystem", "emissionRate": 12, "lifetime": 1.6, "startSpeed": 1.5,
                        "startSize": 0.5, "endSize": 1.6, "startColor": [0.25, 0.25, 0.25, 0.8],
                        "endColor": [0.4, 0.4, 0.4, 0.0], "gravity": [0, 0.6, 0]}],
@@ -269,7 +231,8 @@ def player():
 # ---------------------------------------------------------------- vehicles
 
 CAR_LOOPS = [(0, 0, 5, 0), (0, 5, 5, 5), (2, 0, 2, 5)]  # street index pairs: from (x, z) to (x, z)
-CAR_COLOURS = [[0.8, 0.1, 0.1], [0.1, 0.1, 0.12], [0.85, 0.6, 0.1]]
+# Enemy vehicles share the enemies' red, so they read as targets at a glance.
+CAR_MODELS = ["car_red", "truck", "car_red"]
 
 
 def car_path(i):
@@ -281,11 +244,7 @@ def car_path(i):
 
 def enemy_car(i):
     ax, az, _, _ = CAR_LOOPS[i]
-    colour = CAR_COLOURS[i]
-    wheels = []
-    for n, (x, z) in enumerate([(-0.95, -1.3), (0.95, -1.3), (-0.95, 1.3), (0.95, 1.3)]):
-        wheels.append(obj("Wheel%d" % n, [mesh("cylinder", ROBOT_DARK)], position=[x, 0.4, z],
-                          rotation=[0, 0, 90], scale=[0.8, 0.3, 0.8]))
+    wheels = models.car_wheels([(-0.95, -1.3), (0.95, -1.3), (-0.95, 1.3), (0.95, 1.3)])
     return obj("EnemyCar%d" % i, [
         {"type": "CarDestruction", "Fire": {"template": "templates/fire.json"},
          "Explosion": {"template": "templates/explosion.json"}},
@@ -296,8 +255,7 @@ def enemy_car(i):
         {"type": "NavMeshMovement", "MovingPoints": ref("CarPaths/CarPath%d" % i), "targetSwitchDistance": 5.0},
         {"type": "MiniMapMarker", "color": [1.0, 0.6, 0.1, 1.0], "size": 8.0},
     ], [obj("ReferenceMovingPoint", []),
-        box_part("Body", [0, 0.75, 0], [1.9, 0.7, 4.2], colour),
-        box_part("Cabin", [0, 1.35, 0.3], [1.7, 0.55, 2.2], [0.2, 0.25, 0.3])] + wheels,
+        obj("Body", [models.model(CAR_MODELS[i])])] + wheels,
         tag="EnemyCar", position=[STREETS[ax] + 3.0, 0, STREETS[az]])
 
 
@@ -474,15 +432,11 @@ def player_controls():
         {"type": "JoystickEvent", "animTransDamp": 0.1}])
 
 
-BIKE_RED = [0.80, 0.15, 0.12]
-
-
 def bike_robot():
     """The motorbike form, placed disabled beside the robot: a raycast-vehicle body with the
     gun of the bike form; the robot's "BikeRobotRef" says where it appears."""
     x, z = STREETS[1] + 2.5, STREETS[1]
-    wheels = [obj(name, [mesh("cylinder", ROBOT_DARK)], position=[0, 0.33, zz], rotation=[0, 0, 90],
-                  scale=[0.66, 0.18, 0.66]) for name, zz in (("FrontWheel", -0.7), ("RearWheel", 0.7))]
+    wheels = models.bike_wheels()
     return obj("Bike", [
         {"type": "HealthManager", "behaviour": 0, "maxHealth": 100.0,
          "healthProgress": ref("Canvas/HUD/HealthBar/Fill")},
@@ -496,10 +450,8 @@ def bike_robot():
         {"type": "MiniMapMarker", "color": [0.2, 0.6, 1.0, 1.0]},
         CHOSEN_LOOK,
     ], wheels + [
-        box_part("Frame", [0, 0.75, 0], [0.35, 0.35, 1.5], BIKE_RED),
-        box_part("Seat", [0, 1.0, 0.3], [0.4, 0.12, 0.6], ROBOT_DARK),
-        obj("Rider", [], chosen_looks(lambda body: [box_part("Body", [0, 1.45, 0.15], [0.5, 0.7, 0.4], body)])),
-        box_part("Handlebar", [0, 1.15, -0.6], [0.8, 0.06, 0.06], ROBOT_DARK, "cylinder"),
+        # The bike is the robot folded up: its frame wears the chosen robot's colours.
+        models.chosen_bike_frame(),
         obj("Muzzle", [], position=[0.35, 0.9, -1.2]),
         # What the follow camera looks at on the bike: above the road ahead, so that the
         # screen centre (where the bike's gun aims) lies down the road, not at the bike.
@@ -513,7 +465,7 @@ def transformation_robot():
     """The model that plays the change between forms; its body and camera show only meanwhile."""
     return obj("TransformationRobot", [{"type": "Animator", "controller": "player_robot.controller.json",
                                         "enabled": False}, CHOSEN_LOOK], [
-        obj("BodyMesh", [], chosen_robot_parts() + [
+        obj("BodyMesh", [], models.chosen_robot_parts() + [
             obj("TransformationCamera", [{"type": "Camera", "fieldOfView": 55.0, "nearClip": 0.3,
                                           "farClip": 300.0, "depth": -1}],
                 position=[4.0, 3.0, 5.0], rotation=[-18, 38, 0]),
@@ -538,11 +490,11 @@ def minimap_camera():
     """The mini-map: a top-down orthographic camera in the top-right corner above the robot."""
     return obj("MiniMapCamera", [
         {"type": "Camera", "orthographic": True, "orthographicSize": 45.0, "nearClip": 1.0, "farClip": 200.0,
-         "depth": 5, "viewport": [0.79, 0.56, 0.2, 0.3], "clearFlags": "color",
+         "depth": 5, "viewport": [0.79, 0.56, 0.2, 0.3], "clearFlags": "color", "cullingMask": models.WITHOUT_PROPS,
          "backgroundColor": [0.2, 0.22, 0.25, 1.0]},
         {"type": "MiniMapCamera"},
         {"type": "MiniMapCameraFollow", "target": ref("Player"), "height": 120.0,
-         "player": [ref("Player") for _ in CHOSEN_ROBOTS]},
+         "player": [ref("Player") for _ in models.CHOSEN_STYLES]},
     ], position=[STREETS[1], 120.0, STREETS[1]], rotation=[-90, 0, 0])
 
 
@@ -622,6 +574,15 @@ def city_edge():
                                  ("West", [-at, height / 2, 0], [2.0, height, length]),
                                  ("East", [at, height / 2, 0], [2.0, height, length])):
         walls.append(obj("Edge" + name, [{"type": "BoxCollider", "size": [1, 1, 1]}], position=position, scale=size))
+    # What the player sees of the walls: barriers along their inner faces.
+    inner = at - 1.3
+    runs = int(length // models.BARRIER_RUN)
+    for name, axis, sign in (("North", "x", -1), ("South", "x", 1), ("West", "z", -1), ("East", "z", 1)):
+        for k in range(runs):
+            along = (k - (runs - 1) / 2.0) * models.BARRIER_RUN
+            position = [along, 0, sign * inner] if axis == "x" else [sign * inner, 0, along]
+            walls.append(obj("Barrier%s%d" % (name, k), [models.model("barrier_run")], layer=models.PROPS_LAYER,
+                             position=position, rotation=[0, 0 if axis == "x" else 90, 0]))
     return obj("CityEdge", [], walls)
 
 
@@ -661,6 +622,8 @@ def scene():
         player(),
         canvas(),
         player_controls(),
+        # Silences the menus' music: the level plays its own from the controller.
+        models.music(),
     ]
     add_transformation(objects)
     add_car_info(objects)

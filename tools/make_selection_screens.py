@@ -6,6 +6,8 @@ the chosen mission). Run from the repository root."""
 
 import json
 
+import scene_models as models
+
 BLUE = (0.2, 0.45, 0.85, 1)
 GREEN = (0.2, 0.6, 0.3, 1)
 GREY = (0.35, 0.35, 0.4, 1)
@@ -102,25 +104,16 @@ def part(name, mesh, position, scale, color):
             "components": [{"type": "MeshRenderer", "mesh": mesh, "color": list(color)}]}
 
 
-def robot(name, color, head_mesh, active):
-    # A robot built from boxes and cylinders: legs, body, arms and a head.
-    c = list(color)
-    dark = [x * 0.6 for x in color[:3]] + [1]
-    return {"name": name, "active": active, "components": [], "children": [
-        part("LegL", "cylinder", (-0.3, 0.6, 0), (0.3, 1.2, 0.3), dark),
-        part("LegR", "cylinder", (0.3, 0.6, 0), (0.3, 1.2, 0.3), dark),
-        part("Body", "box", (0, 1.6, 0), (1.0, 0.9, 0.6), c),
-        part("ArmL", "cylinder", (-0.7, 1.6, 0), (0.22, 0.9, 0.22), dark),
-        part("ArmR", "cylinder", (0.7, 1.6, 0), (0.22, 0.9, 0.22), dark),
-        part("Head", head_mesh, (0, 2.3, 0), (0.5, 0.45, 0.5), c),
-        part("Visor", "box", (0, 2.32, -0.26), (0.4, 0.12, 0.05), [0.2, 0.9, 1.0, 1]),
-    ]}
+def robot(name, style, active):
+    # A robot of the shop, one object per part as in the level, turned to face the camera.
+    return {"name": name, "active": active, "rotation": [0, 180, 0], "components": [],
+            "children": models.robot_parts(style)}
 
 
 def robot_selection():
-    robots = [robot("Robot1", (0.75, 0.75, 0.8), "box", True),
-              robot("Robot2", (0.85, 0.3, 0.2), "cylinder", False),
-              robot("Robot3", (0.25, 0.5, 0.9), "sphere", False)]
+    robots = [robot("Robot1", "scout", True),
+              robot("Robot2", "brute", False),
+              robot("Robot3", "ranger", False)]
     turntable = {"name": "Turntable", "position": [0, 0, 0], "components": [
         {"type": "ObjectRotation", "speed": 35.0, "y": True}], "children": [
         part("Plate", "cylinder", (0, -0.05, 0), (2.6, 0.1, 2.6), (0.25, 0.27, 0.3))] + robots}
@@ -143,20 +136,15 @@ def robot_selection():
          "buttonSound": "click"},
         {"type": "AudioSource"}]}
     cam = camera(position=(0, 1.8, 6.5), rotation=(0, -8, 0))
-    return {"settings": {}, "objects": [cam, sun(), turntable, screen, ui]}
+    return {"settings": {}, "objects": [cam, sun(), turntable, screen, ui, models.music("menuMusic")]}
 
 
-def gun(name, x, color, collider=True, sprite=False):
-    # A gun laid out on the rack: barrel, body and grip; the box collider takes the tap.
-    c = list(color)
+def gun(name, x, kind, collider=True, sprite=False):
+    # A gun laid out on the rack, barrel to the right; the box collider takes the tap.
     comps = [{"type": "BoxCollider", "size": [1.3, 1.0, 0.6], "center": [0, 0.2, 0], "enabled": collider}]
     if sprite:
         comps.append({"type": "SpriteRenderer", "color": [0.1, 0.1, 0.1, 0.85], "size": [1.4, 1.2]})
-    return {"name": name, "position": [x, 0, 0], "components": comps, "children": [
-        part("Body", "box", (0, 0.25, 0), (0.9, 0.35, 0.3), c),
-        part("Barrel", "cylinder", (0.7, 0.3, 0), (0.12, 0.8, 0.12), [0.2, 0.2, 0.22, 1]),
-        part("Grip", "box", (-0.2, -0.1, 0), (0.2, 0.45, 0.22), [0.25, 0.2, 0.15, 1]),
-    ]}
+    return {"name": name, "position": [x, 0, 0], "components": comps, "children": [models.gun_on_rack(kind)]}
 
 
 def tappable(name, position, scale, color):
@@ -166,8 +154,7 @@ def tappable(name, position, scale, color):
 
 def gun_selection():
     xs = [-4.4, -2.2, 0, 2.2, 4.4]
-    colors = [(0.7, 0.7, 0.72), (0.8, 0.55, 0.2), (0.3, 0.7, 0.35), (0.6, 0.3, 0.8), (0.9, 0.2, 0.25)]
-    guns = [fitted(gun(f"Gun{i + 1}", xs[i], colors[i], collider=i < 3, sprite=i >= 3)) for i in range(5)]
+    guns = [fitted(gun(f"Gun{i + 1}", xs[i], i + 1, collider=i < 3, sprite=i >= 3)) for i in range(5)]
     buy4 = {"name": "Gun4Buy", "active": False, "components": [], "children": [
         fitted(tappable("buyGun4", (xs[3], -1.1, 0), (1.4, 0.5, 0.2), GREEN))]}
     buy5 = {"name": "Gun5Buy", "active": False, "components": [], "children": [
@@ -194,7 +181,7 @@ def gun_selection():
          "loadingScreen": {"ref": "Canvas/Loading"}, "bsound": "click"},
         {"type": "AudioSource"}]}
     cam = camera("UICamera", position=(0, 0, 9))
-    return {"settings": {}, "objects": [cam, sun(), rack, screen, captions]}
+    return {"settings": {}, "objects": [cam, sun(), rack, screen, captions, models.music("menuMusic")]}
 
 
 def facebook():
@@ -233,7 +220,7 @@ def mission_selection():
         # The screenshot share has no panel of its own here: the share buttons stay up.
         {"type": "NativeShareScript"},
         {"type": "AudioSource"}]}
-    return {"settings": {}, "objects": [camera(), screen, facebook(), ui]}
+    return {"settings": {}, "objects": [camera(), screen, facebook(), ui, models.music("menuMusic")]}
 
 
 def level_selection():
@@ -253,7 +240,7 @@ def level_selection():
         {"type": "LevelSelection", "buttonSound": "click", "loading": {"ref": "Canvas/Loading"},
          "levelsContent": [{"ref": f"Canvas/Levels/Level{k}"} for k in range(1, 6)]},
         {"type": "AudioSource"}]}
-    return {"settings": {}, "objects": [camera(), screen, facebook(), ui]}
+    return {"settings": {}, "objects": [camera(), screen, facebook(), ui, models.music("menuMusic")]}
 
 
 if __name__ == "__main__":

@@ -2,7 +2,10 @@
 """Generates the game's sound effects into assets/audio/*.wav.
 
 Every clip is synthesised from simple waves and seeded noise, so the output is the
-same on every run: 16-bit mono PCM at 22050 Hz. Run from anywhere:
+same on every run: 16-bit mono PCM, effects at 22050 Hz and the two music loops (menus
+and play, over 30 s each) at 16000 Hz to keep them small. The loops are mixed into a
+ring: a note that rings past the end continues at the start, so they repeat without a
+click. Run from anywhere:
 
     python3 tools/make_sounds.py [output-folder]
 """
@@ -15,6 +18,7 @@ import sys
 import wave
 
 RATE = 22050
+MUSIC_RATE = 16000
 
 
 def envelope(t, length, attack, release):
@@ -47,17 +51,20 @@ def explosion(rng):
     return out
 
 
-def shoot(rng):
-    length = 0.16
+def zap(rng, length, sweep, floor, drop, wave, tone, grit, decay):
+    """A gun shot: a wave whose pitch falls from sweep + floor toward floor, with noise."""
     out = []
     phase = 0.0
     for i in range(int(RATE * length)):
         t = i / RATE
-        freq = 1400 * math.exp(-14 * t) + 180
+        freq = sweep * math.exp(-drop * t) + floor
         phase += 2 * math.pi * freq / RATE
-        square = 1.0 if math.sin(phase) >= 0 else -1.0
-        out.append((0.55 * square + 0.35 * rng.uniform(-1, 1)) * math.exp(-18 * t))
+        out.append((tone * wave(phase) + grit * rng.uniform(-1, 1)) * math.exp(-decay * t))
     return out
+
+
+def shoot(rng):
+    return zap(rng, 0.16, 1400, 180, 14, lambda p: 1.0 if math.sin(p) >= 0 else -1.0, 0.55, 0.35, 18)
 
 
 def tone_sequence(notes, note_length, waveform, decay):
@@ -145,27 +152,143 @@ def hit(rng):
     return out
 
 
+class Loop:
+    """A music loop of `bars` bars mixed into a ring buffer at MUSIC_RATE: every sample lands
+    at its index modulo the loop's length, so the end flows into the start."""
+
+    def __init__(self, bpm, bars, beats_per_bar=4):
+        self.beat = 60.0 / bpm
+        self.count = int(round(MUSIC_RATE * self.beat * beats_per_bar * bars))
+        self.samples = [0.0] * self.count
+
+    def note(self, start_beat, beats, voice, volume, attack=0.01, release=0.08, decay=0.0):
+        """Adds voice(t) from `start_beat` for `beats` beats (plus its release), enveloped so
+        it starts and ends at silence."""
+        start = int(round(start_beat * self.beat * MUSIC_RATE))
+        hold = beats * self.beat
+        length = hold + release
+        for i in range(int(length * MUSIC_RATE)):
+            t = i / MUSIC_RATE
+            if t < attack:
+                env = t / attack
+            elif t < hold:
+                env = math.exp(-decay * (t - attack))
+            else:
+                env = math.exp(-decay * (hold - attack)) * (1.0 - (t - hold) / release)
+            self.samples[(start + i) % self.count] += volume * env * voice(t)
+
+
+def square(freq):
+    return lambda t: 1.0 if (freq * t) % 1.0 < 0.5 else -1.0
+
+
+def saw(freq):
+    return lambda t: 2.0 * ((freq * t) % 1.0) - 1.0
+
+
+def sine(freq):
+    return lambda t: math.sin(2 * math.pi * freq * t)
+
+
+def pad(freq):
+    # Three slightly detuned sines: a soft, wide chord voice.
+    return lambda t: (math.sin(2 * math.pi * freq * t) + 0.6 * math.sin(2 * math.pi * freq * 1.003 * t)
+                      + 0.4 * math.sin(2 * math.pi * freq * 2.0 * t)) / 2.0
+
+
+def noise_voice(rng, seconds, amount):
+    values = lowpass([rng.uniform(-1, 1) for _ in range(int(seconds * MUSIC_RATE) + 1)], amount)
+    return lambda t: values[min(len(values) - 1, int(t * MUSIC_RATE))]
+
+
+def kick(t):
+    return math.sin(2 * math.pi * (50 + 90 * math.exp(-30 * t)) * t)
+
+
+def note_hz(semitones_from_a4):
+    return 440.0 * 2 ** (semitones_from_a4 / 12.0)
+
+
+# Chords as semitones from A4: A minor, F major, C major, G major.
+PROGRESSION = [(-12, -9, -5), (-16, -12, -9), (-21, -17, -14), (-14, -10, -7)]
+
+
 def game_play(rng):
-    # Four seconds of driving loop music: a bass line on whole beats, a pulsing
-    # lead and a noise hat; 120 beats a minute, so it loops on a bar line.
-    beat = 0.5
-    length = 4.0
-    bass_notes = [110.0, 110.0, 130.81, 98.0, 110.0, 110.0, 146.83, 130.81]
-    lead_notes = [440.0, 523.25, 587.33, 523.25, 440.0, 392.0, 440.0, 523.25]
-    count = int(RATE * length)
-    hat = lowpass([rng.uniform(-1, 1) for _ in range(count)], 0.6)
+    # The level's music: 120 beats a minute, 16 bars (32 s) over the four-chord loop, with a
+    # driving bass, a square-wave lead, kick, snare and hats.
+    loop = Loop(bpm=120, bars=16)
+    hat = noise_voice(rng, 0.1, 0.7)
+    snare = noise_voice(rng, 0.25, 0.35)
+    lead_pattern = [0, 2, 1, 2, 0, 2, 1, 3]
+    for bar in range(16):
+        chord = PROGRESSION[(bar // 2) % 4]
+        root = chord[0] - 12
+        base = bar * 4
+        for eighth in range(8):
+            b = base + eighth * 0.5
+            loop.note(b, 0.4, saw(note_hz(root + (12 if eighth % 4 == 3 else 0))), 0.30, decay=2.0, release=0.05)
+            loop.note(b, 0.05, hat, 0.10 if eighth % 2 else 0.16, attack=0.002, release=0.04, decay=30.0)
+        for beat in range(4):
+            loop.note(base + beat, 0.2, kick, 0.55, attack=0.002, release=0.1, decay=8.0)
+            if beat % 2:
+                loop.note(base + beat, 0.15, snare, 0.30, attack=0.002, release=0.1, decay=14.0)
+        if bar >= 4:  # the lead comes in after the first four bars
+            for step in range(8):
+                pitch = chord[lead_pattern[step] % 3] + (12 if lead_pattern[step] == 3 else 0)
+                loop.note(base + step * 0.5, 0.35, square(note_hz(pitch + 12)), 0.12, decay=3.0, release=0.06)
+    return loop.samples
+
+
+def menu_music(rng):
+    # The menus' music: calm, 84 beats a minute, 12 bars (about 34 s): pad chords, a soft
+    # bell arpeggio and a heartbeat bass, over the same four chords as the level.
+    loop = Loop(bpm=84, bars=12)
+    air = noise_voice(rng, 1.0, 0.05)
+    arpeggio = [0, 1, 2, 1, 2, 0, 1, 2]
+    for bar in range(12):
+        chord = PROGRESSION[bar % 4]
+        base = bar * 4
+        for pitch in chord:
+            loop.note(base, 3.8, pad(note_hz(pitch)), 0.16, attack=0.6, release=0.6)
+        loop.note(base, 1.5, sine(note_hz(chord[0] - 24)), 0.35, attack=0.02, release=0.3, decay=1.0)
+        loop.note(base + 2, 1.5, sine(note_hz(chord[0] - 24)), 0.25, attack=0.02, release=0.3, decay=1.0)
+        for step, k in enumerate(arpeggio):
+            bell = chord[k] + 12 + (12 if bar % 4 == 3 and step >= 6 else 0)
+            loop.note(base + step * 0.5, 0.45, sine(note_hz(bell)), 0.12, attack=0.005, release=0.2, decay=4.0)
+        loop.note(base, 4.0, air, 0.05, attack=1.0, release=0.5)
+    return loop.samples
+
+
+def footstep(rng):
+    # A heavy metal foot: a low thump and a short clank.
+    length = 0.18
+    noise = lowpass([rng.uniform(-1, 1) for _ in range(int(RATE * length))], 0.15)
     out = []
-    for i in range(count):
+    for i, n in enumerate(noise):
         t = i / RATE
-        n = int(t / beat) % len(bass_notes)
-        tb = t - int(t / beat) * beat
-        bass = math.sin(2 * math.pi * bass_notes[n] * t) * math.exp(-3.0 * tb)
-        half = beat / 2
-        th = tb % half
-        lead = 0.35 * (1.0 if math.sin(2 * math.pi * lead_notes[n] * t) >= 0 else -1.0) * math.exp(-9.0 * th)
-        hats = 0.25 * hat[i] * math.exp(-60.0 * th)
-        out.append(0.6 * bass + lead + hats)
+        thump = math.sin(2 * math.pi * (90 - 120 * t) * t) * math.exp(-28 * t)
+        clank = 0.35 * math.sin(2 * math.pi * 1300 * t) * math.exp(-70 * t)
+        out.append(thump + clank + 0.6 * n * math.exp(-35 * t))
     return out
+
+
+def enemy_shoot(rng):
+    # The enemy's gun: lower and buzzier than the player's, so a shot at you reads as one.
+    return zap(rng, 0.22, 700, 90, 10, lambda p: 2.0 * ((p / (2 * math.pi)) % 1.0) - 1.0, 0.6, 0.3, 12)
+
+
+def locked(_rng):
+    # A refused tap: two short low buzzes.
+    def dull(p):
+        return 1.0 if math.sin(p) >= 0 else -1.0
+    return tone_sequence([180.0, 140.0], 0.09, dull, 12.0)
+
+
+def purchase(_rng):
+    # A bought item: a bright two-note chime.
+    def bell(p):
+        return 0.7 * math.sin(p) + 0.3 * math.sin(3 * p)
+    return tone_sequence([987.77], 0.08, bell, 10.0) + tone_sequence([1318.5], 0.3, bell, 7.0)
 
 
 def level_failed(_rng):
@@ -200,7 +323,15 @@ CLIPS = {
     "bike_engine": bike_engine,
     "transform": transform,
     "hit": hit,
+    "menuMusic": menu_music,
+    "footstep": footstep,
+    "enemy_shoot": enemy_shoot,
+    "locked": locked,
+    "purchase": purchase,
 }
+
+# Clips written at the music rate; the rest at RATE.
+MUSIC = {"gamePlay", "menuMusic"}
 
 
 # Noise seed of each clip, fixed per name so that adding a clip changes no other.
@@ -208,6 +339,7 @@ SEEDS = {
     "bike_engine": 1000, "click": 1001, "explosion": 1002, "gameover": 1003,
     "hit": 1004, "levelcomplete": 1005, "shoot": 1006, "transform": 1007,
     "button": 2000, "gamePlay": 2001, "levelComplete": 2002, "levelFailed": 2003,
+    "menuMusic": 3000, "footstep": 3001, "enemy_shoot": 3002, "locked": 3003, "purchase": 3004,
 }
 
 
@@ -216,11 +348,11 @@ def normalise(samples, peak=0.9):
     return [x * peak / top for x in samples]
 
 
-def write_wav(path, samples):
+def write_wav(path, samples, rate):
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
-        out.setframerate(RATE)
+        out.setframerate(rate)
         out.writeframes(b"".join(struct.pack("<h", int(round(x * 32767))) for x in samples))
 
 
@@ -230,9 +362,10 @@ def main():
     os.makedirs(folder, exist_ok=True)
     for name, make in sorted(CLIPS.items()):
         samples = normalise(make(random.Random(SEEDS[name])))
+        rate = MUSIC_RATE if name in MUSIC else RATE
         path = os.path.join(folder, name + ".wav")
-        write_wav(path, samples)
-        print(f"{path}: {len(samples) / RATE:.3f} s")
+        write_wav(path, samples, rate)
+        print(f"{path}: {len(samples) / rate:.3f} s")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,8 @@ root."""
 import copy
 import json
 
+import scene_models as models
+
 BACKGROUND = [0.07, 0.09, 0.13, 1.0]
 
 
@@ -234,7 +236,7 @@ def main_scene():
         {"type": "DailyBonus"}])
     loading = obj("LoadingManager", [{"type": "LoadingFirstScene", "loadingbar": ref("Canvas/LoadingPanel/LoadingBarFrame/LoadingBar"),
                                       "loadingPanel": ref("Canvas/LoadingPanel"), "AdIconPanel": ref("Canvas/AdIconPanel")}])
-    return scene([camera(), promo_persistent(), menu, loading, ui])
+    return scene([camera(), promo_persistent(), menu, loading, ui, models.music("menuMusic")])
 
 
 if __name__ == "__main__":

@@ -18,6 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_selection_screens import fill, rect  # noqa: E402  (the screens' layout helpers)
+import scene_models as models  # noqa: E402
 from story_script import MISSIONS, TYPED_ONLY_LEVELS, TYPED_TEXTS, clip_name, first_level, picture_file  # noqa: E402
 
 GOLD = [1, 0.85, 0.2, 1]
@@ -119,6 +120,8 @@ def scene(level):
     # The story, or else the typewriter, begins once no ad covers the screen.
     objects.append({"name": "StoryStart", "components": [
         {"type": "StoryStart", "first": {"ref": "Story" if mission is not None else "MainCamera"}}]})
+    # The story is told without the menus' music under it.
+    objects.append(models.music())
     return {"settings": {}, "objects": objects}
 
 

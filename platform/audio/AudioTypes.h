@@ -2,6 +2,7 @@
 // Registers the audio components by name for scene files.
 
 #include "platform/audio/AudioSourceComponent.h"
+#include "platform/audio/SceneMusic.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace ss {
@@ -14,6 +15,7 @@ inline void registerAudioTypes(TypeRegistry& r) {
       .field("playOnAwake", &AudioSource::playOnAwake)
       .method("Play", &AudioSource::Play)
       .method("Stop", &AudioSource::Stop);
+  r.add<SceneMusic>("SceneMusic");
 }
 
 }  // namespace ss

@@ -1,7 +1,10 @@
 // The robot chosen on the shipped robot-selection screen is the robot played: the
-// gameplay scene's forms wear the chosen robot's colour and head as the shop shows them.
+// gameplay scene's forms wear the chosen robot's models as the shop shows them.
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 #include "app/Program.h"
 #include "game/menus/LevelSelection.h"
@@ -45,11 +48,16 @@ TEST_P(ChosenRobot, TheRobotChosenOnRobotSelectionIsTheOneInTheLevel) {
   };
   frames(2);
   for (int i = 0; i < chosen; ++i) click("Canvas/Right");
-  // The shop's robot on display: its body colour and head shape.
+  // The shop's robot on display: the model of each of its parts.
   const std::string shopRobot = "Turntable/Robot" + std::to_string(chosen + 1);
   ASSERT_TRUE(world.findByPath(shopRobot)->activeInHierarchy());
-  const glm::vec4 shopColour = world.findByPath(shopRobot + "/Body")->getComponent<ss::MeshRenderer>()->color;
-  const std::string shopHead = world.findByPath(shopRobot + "/Head")->getComponent<ss::MeshRenderer>()->mesh;
+  auto meshAt = [&](const std::string& path) {
+    ss::GameObject* o = world.findByPath(path);
+    const auto* renderer = o ? o->getComponent<ss::MeshRenderer>() : nullptr;
+    return renderer ? renderer->mesh : std::string("nothing at " + path);
+  };
+  std::map<std::string, std::string> shopParts;
+  for (const char* joint : kJoints) shopParts[joint] = meshAt(shopRobot + "/" + joint);
   click("Canvas/Select");
   EXPECT_EQ(PlayerSelection::SelectCount, chosen);
 
@@ -66,17 +74,19 @@ TEST_P(ChosenRobot, TheRobotChosenOnRobotSelectionIsTheOneInTheLevel) {
       EXPECT_FALSE(world.findByPath(std::string("Player/") + joint + "/Look" + std::to_string(other))->activeSelf())
           << joint << " hides look " << other;
     }
+    EXPECT_EQ(meshAt(std::string("Player/") + joint + "/" + look), shopParts[joint]) << "the shop's model";
   }
-  const auto* chest = world.findByPath("Player/Torso/" + look + "/Chest")->getComponent<ss::MeshRenderer>();
-  EXPECT_EQ(glm::vec3(chest->color), glm::vec3(shopColour)) << "the shop's body colour";
-  EXPECT_EQ(world.findByPath("Player/Head/" + look + "/Skull")->getComponent<ss::MeshRenderer>()->mesh, shopHead);
 
-  // The other forms wear it too: the transformation model, and the bike's rider once shown.
+  // The other forms wear it too: the transformation model, and the bike once shown, whose
+  // frame is the bike form of the same robot ("models/robot_<style>_torso.obj").
   EXPECT_TRUE(world.findByPath("TransformationRobot/BodyMesh/Torso/" + look)->activeSelf());
+  EXPECT_EQ(meshAt("TransformationRobot/BodyMesh/Head/" + look), shopParts["Head"]);
   world.findByPath("Bike")->setActive(true);
-  EXPECT_TRUE(world.findByPath("Bike/Rider/" + look)->activeSelf());
-  const auto* rider = world.findByPath("Bike/Rider/" + look + "/Body")->getComponent<ss::MeshRenderer>();
-  EXPECT_EQ(glm::vec3(rider->color), glm::vec3(shopColour));
+  EXPECT_TRUE(world.findByPath("Bike/Frame/" + look)->activeSelf());
+  const std::string torso = shopParts["Torso"];
+  const std::string style = torso.substr(std::string("models/robot_").size(),
+                                         torso.size() - std::string("models/robot_").size() - std::string("_torso.obj").size());
+  EXPECT_EQ(meshAt("Bike/Frame/" + look), "models/bike_frame_" + style + ".obj");
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRobot, ChosenRobot, ::testing::Values(0, 1, 2));

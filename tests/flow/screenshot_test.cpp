@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
@@ -19,13 +20,15 @@ namespace {
 
 using ss::testing::Picture;
 
-/// Runs the program for the fixture's picture; `gles` asks for an OpenGL ES 3.0 context.
-/// What the program printed (with --verbose: the "graphics:" line naming the context) goes
-/// to `log` when given.
-bool screenshot(const std::string& png, int scale, bool gles = false, const std::string& log = "/dev/null") {
+/// Runs the program for a picture of `scene` (the fixture screen by default); `gles` asks for an
+/// OpenGL ES 3.0 context. What the program printed (with --verbose: the "graphics:" line naming
+/// the context) goes to `log` when given.
+bool screenshot(const std::string& png, int scale, bool gles = false, const std::string& log = "/dev/null",
+                const std::string& scene = STEELSHIFT_FIXTURE_DIR "/app/screen.json") {
   ss::testing::TempDir data;
+  // Each frame lasts 20 ms, so whatever moves (a turntable) is where it is on every run.
   const std::string cmd = std::string(STEELSHIFT_PROGRAM) + " --data-dir " + data.path().string() +
-                          " --window 1280x720 --scene " STEELSHIFT_FIXTURE_DIR "/app/screen.json --frames 30 --screenshot " +
+                          " --window 1280x720 --fixed-dt 0.02 --scene " + scene + " --frames 30 --screenshot " +
                           png + " --screenshot-scale " + std::to_string(scale) + (gles ? " --gles --verbose" : "") +
                           " > " + log + " 2>&1";
   return std::system(cmd.c_str()) == 0;
@@ -126,6 +129,58 @@ TEST(ScreenshotContexts, DesktopGlAndGles30DrawTheSamePicture) {
   const int samples = (a.width() / 2) * (a.height() / 2);
   EXPECT_LT(total / samples, 0.01) << "mean colour difference";
   EXPECT_LT(far, samples / 200) << "pixels that differ by more than 0.1";
+}
+
+// A colour of the models' palette looked for in a region of a shipped screen: pixels whose
+// hue matches (lit or shaded, so brightness is free) and that are bright enough to be lit.
+struct ModelColour {
+  const char* what;
+  const char* scene;
+  int x0, y0, x1, y1;
+  glm::vec3 colour;
+  int minPixels;
+};
+
+bool sameHue(glm::vec3 pixel, glm::vec3 colour) {
+  const float brightness = pixel.r + pixel.g + pixel.b;
+  if (brightness < 0.45f) return false;
+  return glm::dot(glm::normalize(pixel), glm::normalize(colour)) > 0.995f &&
+         glm::length(pixel / brightness - colour / (colour.r + colour.g + colour.b)) < 0.04f;
+}
+
+TEST(ShippedScreens, ShowTheGeneratedModelsInTheirColours) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  // The guns lie on the rack 190 pixels apart; the shop's first robot stands in the middle.
+  const ModelColour cases[] = {
+      {"pistol, grey", "gunSelection", 180, 270, 340, 420, {0.70f, 0.70f, 0.72f}, 500},
+      {"machine pistol, orange", "gunSelection", 370, 270, 530, 420, {0.85f, 0.55f, 0.20f}, 600},
+      {"rifle, green", "gunSelection", 540, 270, 740, 420, {0.30f, 0.66f, 0.34f}, 1200},
+      {"plasma gun, purple", "gunSelection", 740, 270, 920, 420, {0.58f, 0.30f, 0.80f}, 600},
+      {"rocket launcher, red", "gunSelection", 920, 270, 1120, 420, {0.88f, 0.20f, 0.24f}, 1000},
+      {"pistol's wooden grip", "gunSelection", 180, 270, 340, 420, {0.45f, 0.30f, 0.18f}, 150},
+      {"plasma gun's glowing coils", "gunSelection", 740, 270, 920, 420, {0.65f, 0.95f, 1.00f}, 400},
+      {"rocket launcher's yellow sight", "gunSelection", 920, 270, 1120, 420, {0.98f, 0.78f, 0.12f}, 120},
+      {"first robot's silver armour", "robotSelection", 380, 200, 700, 620, {0.80f, 0.82f, 0.86f}, 9000},
+      {"first robot's cyan lights", "robotSelection", 380, 200, 700, 620, {0.10f, 0.78f, 0.95f}, 800},
+  };
+  std::string lastScene;
+  Picture p;
+  ss::testing::TempDir out;
+  for (const ModelColour& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.scene != lastScene) {
+      const std::string png = (out.path() / (std::string(c.scene) + ".png")).string();
+      ASSERT_TRUE(screenshot(png, 1, false, "/dev/null", c.scene));
+      Picture fresh;
+      load(fresh, png);
+      std::swap(p.surface, fresh.surface);
+      lastScene = c.scene;
+    }
+    int found = 0;
+    for (int y = c.y0; y < c.y1; ++y)
+      for (int x = c.x0; x < c.x1; ++x) found += sameHue(p.at(x, y), c.colour);
+    EXPECT_GE(found, c.minPixels);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/menus/MissionSelection.h"
 #include "game/state/Keys.h"
 #include "game/state/Statics.h"
+#include "platform/audio/AudioSourceComponent.h"
 #include "platform/audio/SilentAudio.h"
 #include "platform/input/InputState.h"
 #include "platform/input/InputSystem.h"
@@ -230,6 +231,58 @@ TEST_F(ShippedLevel, OneNextLevelVideoMovesOnExactlyOneLevel) {
 }
 
 // --- the back key ---
+
+// --- music and sounds ---
+
+/// Every audio source on a live object that has the clip `clip` and is playing.
+std::vector<ss::AudioSource*> playing(ss::World& world, const std::string& clip) {
+  std::vector<ss::AudioSource*> found;
+  for (const auto& object : world.objects()) {
+    auto* source = object->getComponent<ss::AudioSource>();
+    if (source && object->activeInHierarchy() && source->isPlaying() &&
+        (source->clipName == clip || (source->clip() && source->clip()->name == clip))) {
+      found.push_back(source);
+    }
+  }
+  return found;
+}
+
+TEST_F(ShippedGame, TheMenuMusicPlaysOnAcrossTheMenusAndGivesWayToTheLevelsOwn) {
+  start("main");
+  ASSERT_EQ(playing(world(), "menuMusic").size(), 1u);
+  ss::AudioSource* music = playing(world(), "menuMusic").front();
+  const auto* backendSource = music->source.get();
+  for (const char* screen : {"robotSelection", "gunSelection", "missionSelection", "levelSelection"}) {
+    SCOPED_TRACE(screen);
+    world().scenes().loadNow(screen);
+    frames(5);
+    // The same music goes on: not restarted, not doubled.
+    ASSERT_EQ(playing(world(), "menuMusic").size(), 1u);
+    EXPECT_EQ(playing(world(), "menuMusic").front(), music);
+    EXPECT_EQ(music->source.get(), backendSource);
+  }
+  program.reset();
+  resetAllStatics();
+  start("main");
+  world().scenes().loadNow("levels");
+  frames(5);
+  EXPECT_TRUE(playing(world(), "menuMusic").empty());
+  EXPECT_EQ(playing(world(), "gamePlay").size(), 1u);
+}
+
+TEST_F(ShippedLevel, EveryShotSoundsAsItLeavesTheGun) {
+  play();
+  auto* input = world().system<ss::InputSystem>();
+  input->queue([](ss::input::InputState& s) { s.pressKey(Key::Space); });
+  int heard = 0;
+  for (int i = 0; i < 90 && heard == 0; ++i) {
+    frames(1);
+    heard = static_cast<int>(playing(world(), "shoot").size());
+  }
+  input->queue([](ss::input::InputState& s) { s.releaseKey(Key::Space); });
+  frames(1);
+  EXPECT_GE(heard, 1) << "a shot was fired and heard";
+}
 
 TEST_F(ShippedGame, EscapeNeverLeavesAShippedScreenOnTheDesktop) {
   const struct {

@@ -131,5 +131,64 @@ TEST_F(AudioEngineSystemTest, SourcesOfDestroyedObjectsAndComponentsStop) {
   EXPECT_EQ(system_->connectedSources(), 0u);
 }
 
+/// A menu screen, a level or a silent screen: one music object, as the shipped scenes carry it.
+std::string musicScene(const std::string& screen, const std::string& clip) {
+  const std::string source =
+      clip.empty() ? "" : R"(, {"type": "AudioSource", "clip": ")" + clip + R"(", "loop": true, "playOnAwake": true})";
+  return R"({"objects": [{"name": ")" + screen + R"("}, {"name": "Music", "components": [{"type": "SceneMusic"})" +
+         source + "]}]}";
+}
+
+TEST_F(AudioEngineSystemTest, SceneMusicCarriesOnAcrossScreensWithTheSameClipAndStopsForOthers) {
+  audio::testing::writeWav(clips_.path() / "menu.wav", kRate * 2, kRate);   // 2 s
+  audio::testing::writeWav(clips_.path() / "level.wav", kRate * 2, kRate);
+  auto music = [&]() -> std::vector<AudioSource*> {
+    std::vector<AudioSource*> found;
+    for (const auto& object : t_.world().objects()) {
+      if (object->name() == "Music" && object->getComponent<AudioSource>() &&
+          object->getComponent<AudioSource>()->enabled()) {
+        found.push_back(object->getComponent<AudioSource>());
+      }
+    }
+    return found;
+  };
+
+  t_.loadSceneJson(musicScene("MainMenu", "menu"));
+  t_.step(0.1f, 5);
+  ASSERT_EQ(music().size(), 1u);
+  AudioSource* menu = music().front();
+  ASSERT_TRUE(menu->isPlaying());
+  const auto* firstSource = menu->source.get();
+
+  // The next menu screen carries the same music: the one already playing goes on.
+  t_.loadSceneJson(musicScene("RobotShop", "menu"));
+  t_.step(0.1f, 2);
+  ASSERT_NE(t_.world().findByPath("RobotShop"), nullptr);
+  ASSERT_EQ(music().size(), 1u);
+  EXPECT_EQ(music().front(), menu);
+  EXPECT_EQ(music().front()->source.get(), firstSource);
+  EXPECT_TRUE(menu->isPlaying());
+  EXPECT_EQ(system_->connectedSources(), 1u);
+
+  // A level silences the menu music and starts none of its own through this object.
+  t_.loadSceneJson(musicScene("Level", ""));
+  t_.step(0.1f, 2);
+  EXPECT_TRUE(music().empty());
+  EXPECT_EQ(system_->connectedSources(), 0u);
+
+  // Back on a menu the music starts again; a screen with another clip replaces it.
+  t_.loadSceneJson(musicScene("MainMenu", "menu"));
+  t_.step(0.1f, 2);
+  ASSERT_EQ(music().size(), 1u);
+  EXPECT_TRUE(music().front()->isPlaying());
+  t_.loadSceneJson(musicScene("Credits", "level"));
+  t_.step(0.1f, 2);
+  ASSERT_EQ(music().size(), 1u);
+  EXPECT_EQ(music().front()->clipName, "level");
+  EXPECT_TRUE(music().front()->isPlaying());
+  EXPECT_EQ(system_->connectedSources(), 1u);
+  EXPECT_EQ(errorLines(), 0u);
+}
+
 }  // namespace
 }  // namespace ss

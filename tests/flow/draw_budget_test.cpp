@@ -1,0 +1,51 @@
+// The shipped level drawn by the desktop renderer (Xvfb in the suite): hundreds of models
+// (buildings, trees, lamps, cars, robots) cost a few dozen draws, because every object of
+// one model shares one material and the renderer batches them into one instanced draw.
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/Program.h"
+#include "game/state/Statics.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SceneComponents.h"
+#include "platform/ui/UiComponents.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+TEST(DrawBudget, TheShippedLevelBatchesEachModelIntoOneDraw) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  resetAllStatics();
+  ss::testing::TempDir data;
+  app::Options o;
+  o.dataDir = data.path().string();
+  o.scene = "levels";
+  o.level = 5;  // five enemies, the busiest level of the first mission
+  o.fixedDt = 0.02f;
+  app::Program program(o, app::Settings{});
+  program.world().log().setEcho(false);
+  ASSERT_TRUE(program.loadFirstScene());
+  program.world().run(3, 0.02f);
+  ss::GameObject* play = program.world().findByPath("Canvas/MissionStatement/Play");
+  ASSERT_NE(play, nullptr);
+  play->getComponent<ss::Button>()->Click();
+  program.world().run(30, 0.02f);
+  auto* render = program.world().system<ss::RenderSystem>();
+  ASSERT_NE(render, nullptr);
+  const auto stats = render->lastFrameStats();
+  std::size_t shown = 0;
+  for (const auto& object : program.world().objects()) {
+    const auto* mesh = object->getComponent<ss::MeshRenderer>();
+    shown += mesh && mesh->enabled() && object->activeInHierarchy();
+  }
+  ASSERT_GT(shown, 300u) << "the city's models are in the scene";
+  // Three passes (shadows, the view, the mini-map) of a few dozen models and the HUD:
+  // a draw per object and pass would be about a thousand.
+  EXPECT_GT(stats.drawCalls, 0u);
+  EXPECT_LE(stats.drawCalls, 100u) << "for " << shown << " objects with meshes";
+}
+
+}  // namespace

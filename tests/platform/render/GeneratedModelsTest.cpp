@@ -1,0 +1,141 @@
+// The committed models: rebuilt exactly by tools/make_models.py, loadable, coloured from the
+// palette, and shaped to fit the places the scenes give them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/render/Image.h"
+#include "platform/render/ObjLoader.h"
+#include "tests/support/GeneratedAssets.h"
+
+namespace ss::render {
+namespace {
+
+const std::filesystem::path kModels = std::filesystem::path(STEELSHIFT_ASSET_DIR) / "models";
+
+struct Bounds {
+  glm::vec3 min{std::numeric_limits<float>::max()};
+  glm::vec3 max{std::numeric_limits<float>::lowest()};
+};
+
+Bounds boundsOf(const std::string& model, glm::vec3 offset = glm::vec3(0.0f)) {
+  Bounds b;
+  for (const Vertex& v : loadObjMesh((kModels / (model + ".obj")).string()).vertices) {
+    b.min = glm::min(b.min, v.position + offset);
+    b.max = glm::max(b.max, v.position + offset);
+  }
+  return b;
+}
+
+std::vector<std::filesystem::path> modelFiles() {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kModels)) {
+    if (entry.path().extension() == ".obj") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(GeneratedModels, CommittedFilesAreWhatTheGeneratorWrites) {
+  const testing::GeneratorRun run = testing::runGenerator("make_models.py", kModels, ".obj");
+  ASSERT_EQ(run.exitCode, 0) << "tools/make_models.py failed";
+  EXPECT_GT(run.generated.size(), 30u);
+  EXPECT_TRUE(run.differing.empty()) << run.differing.front() << " differs: run python3 tools/make_models.py";
+  EXPECT_TRUE(run.missing.empty()) << run.missing.front() << " is not committed";
+  EXPECT_TRUE(run.stale.empty()) << run.stale.front() << " is no longer generated";
+}
+
+TEST(GeneratedModels, EveryModelLoadsWithOnePaletteColourPerFace) {
+  const ImageRgba palette = loadImageFile((kModels / "palette.png").string());
+  ASSERT_GT(palette.width, 0);
+  const auto files = modelFiles();
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const MeshData mesh = loadObjMesh(file.string());
+    ASSERT_GT(mesh.triangleCount(), 0u);
+    for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+      const glm::vec2 uv = mesh.vertices[mesh.indices[t]].uv;
+      // A flat colour: the whole triangle samples one spot, so no filtering blends cells.
+      ASSERT_EQ(mesh.vertices[mesh.indices[t + 1]].uv, uv);
+      ASSERT_EQ(mesh.vertices[mesh.indices[t + 2]].uv, uv);
+      ASSERT_TRUE(uv.x > 0.0f && uv.x < 1.0f && uv.y > 0.0f && uv.y < 1.0f);
+      const std::uint8_t* texel = palette.at(static_cast<int>(uv.x * static_cast<float>(palette.width)),
+                                             static_cast<int>(uv.y * static_cast<float>(palette.height)));
+      // Unused cells are magenta; a face landing there has lost its colour.
+      ASSERT_EQ(texel[3], 255);
+      ASSERT_FALSE(texel[0] == 255 && texel[1] == 0 && texel[2] == 255);
+    }
+  }
+}
+
+struct Fit {
+  const char* model;
+  glm::vec3 place;  ///< Where the scenes put the model's origin.
+  glm::vec3 low;    ///< The model must stay inside [low, high] there...
+  glm::vec3 high;
+  float floor;      ///< ...and reach down to this height (within 3 cm), e.g. to stand on the ground.
+};
+
+TEST(GeneratedModels, ModelsFitWhereTheScenesPutThem) {
+  const float any = std::numeric_limits<float>::lowest();
+  const Fit fits[] = {
+      // Buildings are unit cubes: their walls are where their box collider of size 1 is;
+      // only the clutter on the roof stands above it.
+      {"building_office_low", {0, 0, 0}, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.75f, 0.5f}, -0.5f},
+      {"building_flats_low", {0, 0, 0}, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.75f, 0.5f}, -0.5f},
+      {"building_brick_high", {0, 0, 0}, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.75f, 0.5f}, -0.5f},
+      // Feet on the ground under the leg joint; wheels on the ground under their axles.
+      {"robot_ranger_leg", {0.25f, 0.7f, 0}, {0, 0, -0.4f}, {0.5f, 0.9f, 0.4f}, 0.0f},
+      {"robot_enemy_leg", {0.25f, 0.7f, 0}, {0, 0, -0.4f}, {0.5f, 0.9f, 0.4f}, 0.0f},
+      {"bike_wheel", {0, 0.33f, -0.7f}, {-0.2f, 0, -1.1f}, {0.2f, 0.7f, -0.3f}, 0.0f},
+      {"car_wheel", {0.95f, 0.4f, 1.3f}, {0.7f, 0, 0.8f}, {1.2f, 0.8f, 1.8f}, 0.0f},
+      // Vehicles stay within the footprint of their box collider (2.0 x 4.2 m).
+      {"car_red", {0, 0, 0}, {-1.0f, 0, -2.1f}, {1.0f, 2.0f, 2.1f}, any},
+      {"truck", {0, 0, 0}, {-1.0f, 0, -2.1f}, {1.0f, 3.2f, 2.1f}, any},
+      {"car_wreck", {0, 0, 0}, {-1.1f, 0, -2.15f}, {1.1f, 2.0f, 2.15f}, 0.0f},
+      // Heads stay under 3 m: the robot stands about 2.5 m tall.
+      {"robot_brute_head", {0, 2.15f, 0}, {-0.4f, 2.0f, -0.4f}, {0.4f, 3.0f, 0.4f}, any},
+      {"robot_scout_head", {0, 2.15f, 0}, {-0.4f, 2.0f, -0.4f}, {0.4f, 3.0f, 0.4f}, any},
+  };
+  for (const Fit& fit : fits) {
+    SCOPED_TRACE(fit.model);
+    const Bounds b = boundsOf(fit.model, fit.place);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GE(b.min[k], fit.low[k] - 1e-3f) << "axis " << k;
+      EXPECT_LE(b.max[k], fit.high[k] + 1e-3f) << "axis " << k;
+    }
+    if (fit.floor != any) {
+      EXPECT_NEAR(b.min.y, fit.floor, 0.03f);
+    }
+  }
+}
+
+TEST(GeneratedModels, EachRobotsPartsJoinWithoutGaps) {
+  // Joint heights as the scenes place them: torso 1.35 m, head 2.15 m, legs 0.7 m.
+  for (const char* style : {"scout", "brute", "ranger", "enemy"}) {
+    SCOPED_TRACE(style);
+    const std::string prefix = std::string("robot_") + style + "_";
+    const Bounds torso = boundsOf(prefix + "torso", {0, 1.35f, 0});
+    const Bounds head = boundsOf(prefix + "head", {0, 2.15f, 0});
+    const Bounds leg = boundsOf(prefix + "leg", {0, 0.7f, 0});
+    EXPECT_LE(torso.min.y, leg.max.y) << "the legs float below the torso";
+    EXPECT_LE(head.min.y, torso.max.y) << "the head floats above the torso";
+  }
+}
+
+TEST(GeneratedModels, TheEnemyCannonReachesTheMuzzleButNotPastIt) {
+  // The level's enemy muzzle stands 0.75 m in front of the body: the cannon's mouth is
+  // right behind it, so shots leave from the barrel and never start inside it.
+  const Bounds arm = boundsOf("robot_enemy_arm_right", {0.6f, 2.0f, 0});
+  EXPECT_NEAR(arm.min.z, -0.72f, 0.04f);
+  EXPECT_GT(arm.min.z, -0.75f);
+}
+
+}  // namespace
+}  // namespace ss::render

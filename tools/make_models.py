@@ -1,0 +1,730 @@
+#!/usr/bin/env python3
+"""Generates the game's models into assets/models/: low-poly OBJ meshes coloured from one
+palette picture (assets/models/palette.png).
+
+Every face carries the uv of the centre of one palette cell, so a mesh shows many flat
+colours with one material: draw it with texture "models/palette.png" and a white colour,
+and every object of the same model batches into one instanced draw.
+
+Models are built in metres, forward is -Z, up is +Y. Robots come as six parts (torso,
+head, both arms, both legs), each in the local space of the joint the animation clips
+turn, so a scene keeps one object per moving part. Buildings are unit cubes centred on the
+origin (the scene scales them to their footprint and height, as their box colliders are).
+The output is the same on every run:
+
+    python3 tools/make_models.py [output-folder]
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+# ---------------------------------------------------------------- palette
+
+PALETTE = [
+    ("black", (0.06, 0.06, 0.07)),
+    ("tyre", (0.11, 0.11, 0.12)),
+    ("gunmetal", (0.22, 0.23, 0.26)),
+    ("steel", (0.45, 0.47, 0.50)),
+    ("chrome", (0.78, 0.80, 0.83)),
+    ("white", (0.92, 0.92, 0.94)),
+    ("silver", (0.80, 0.82, 0.86)),
+    ("cyan", (0.10, 0.78, 0.95)),
+    ("robot_red", (0.85, 0.28, 0.16)),
+    ("yellow", (0.98, 0.78, 0.12)),
+    ("blue", (0.16, 0.38, 0.85)),
+    ("navy", (0.08, 0.14, 0.32)),
+    ("orange", (1.00, 0.55, 0.10)),
+    ("enemy_dark", (0.27, 0.27, 0.30)),
+    ("enemy_red", (0.80, 0.08, 0.06)),
+    ("eye_red", (1.00, 0.18, 0.10)),
+    ("headlight", (1.00, 0.97, 0.80)),
+    ("taillight", (0.90, 0.05, 0.05)),
+    ("glass", (0.12, 0.20, 0.30)),
+    ("glass_light", (0.35, 0.52, 0.66)),
+    ("car_red", (0.78, 0.10, 0.10)),
+    ("truck_yellow", (0.90, 0.62, 0.10)),
+    ("car_blue", (0.20, 0.45, 0.75)),
+    ("char", (0.10, 0.09, 0.08)),
+    ("ember", (0.95, 0.35, 0.05)),
+    ("rust", (0.42, 0.22, 0.12)),
+    ("office_wall", (0.70, 0.72, 0.75)),
+    ("office_glass", (0.20, 0.34, 0.48)),
+    ("flat_wall", (0.80, 0.72, 0.58)),
+    ("flat_trim", (0.93, 0.90, 0.84)),
+    ("brick", (0.58, 0.30, 0.22)),
+    ("brick_trim", (0.82, 0.78, 0.70)),
+    ("roof", (0.30, 0.31, 0.33)),
+    ("door", (0.20, 0.15, 0.12)),
+    ("awning", (0.15, 0.55, 0.45)),
+    ("concrete", (0.68, 0.67, 0.64)),
+    ("stripe_red", (0.85, 0.15, 0.12)),
+    ("trunk", (0.35, 0.24, 0.15)),
+    ("leaf", (0.22, 0.52, 0.22)),
+    ("leaf_light", (0.36, 0.64, 0.26)),
+    ("lamp_glow", (1.00, 0.92, 0.62)),
+    ("gun_grey", (0.70, 0.70, 0.72)),
+    ("gun_orange", (0.85, 0.55, 0.20)),
+    ("gun_green", (0.30, 0.66, 0.34)),
+    ("gun_purple", (0.58, 0.30, 0.80)),
+    ("gun_red", (0.88, 0.20, 0.24)),
+    ("plasma", (0.65, 0.95, 1.00)),
+    ("wood", (0.45, 0.30, 0.18)),
+]
+CELLS = 8          # palette cells per row and column
+CELL_PIXELS = 8    # each cell is a flat square; faces sample its centre
+COLOUR_INDEX = {name: i for i, (name, _) in enumerate(PALETTE)}
+assert len(PALETTE) <= CELLS * CELLS
+
+
+def palette_uv(colour):
+    """The OBJ texture coordinate of the centre of the colour's cell (OBJ v grows upwards)."""
+    i = COLOUR_INDEX[colour]
+    col, row = i % CELLS, i // CELLS
+    return ((col + 0.5) / CELLS, 1.0 - (row + 0.5) / CELLS)
+
+
+def palette_png():
+    size = CELLS * CELL_PIXELS
+    rows = []
+    for y in range(size):
+        row = bytearray([0])  # filter: none
+        for x in range(size):
+            i = (y // CELL_PIXELS) * CELLS + x // CELL_PIXELS
+            rgb = PALETTE[i][1] if i < len(PALETTE) else (1.0, 0.0, 1.0)
+            row += bytes(int(round(c * 255)) for c in rgb) + b"\xff"
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+
+
+# ---------------------------------------------------------------- vector helpers
+
+def add(a, b):
+    return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
+
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
+
+
+def scale(a, s):
+    return (a[0] * s, a[1] * s, a[2] * s)
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def dot(a, b):
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
+
+
+def normalise(a):
+    length = math.sqrt(dot(a, a))
+    return scale(a, 1.0 / length) if length > 0 else (0.0, 1.0, 0.0)
+
+
+def centroid(points):
+    return scale(
+        (sum(p[0] for p in points), sum(p[1] for p in points), sum(p[2] for p in points)),
+        1.0 / len(points))
+
+
+# ---------------------------------------------------------------- meshes
+
+class Mesh:
+    """Flat-shaded polygons, each of one palette colour."""
+
+    def __init__(self):
+        self.faces = []  # (points, colour)
+
+    def solid(self, faces, colour, skip=()):
+        """Adds the faces of a convex solid, each turned to face away from the solid's centre.
+        `skip` names faces (by index) that are hidden inside something else."""
+        middle = centroid([p for face in faces for p in face])
+        for index, face in enumerate(faces):
+            if index in skip:
+                continue
+            normal = cross(sub(face[1], face[0]), sub(face[2], face[0]))
+            if dot(normal, sub(centroid(face), middle)) < 0:
+                face = list(reversed(face))
+            self.faces.append((list(face), colour))
+        return self
+
+    def hull8(self, c, colour, skip=()):
+        """A six-sided solid from eight corners: c[0..3] the bottom ring, c[4..7] the top ring,
+        both in the same order. Faces: 0 bottom, 1 top, 2..5 the sides."""
+        faces = [[c[0], c[1], c[2], c[3]], [c[4], c[5], c[6], c[7]]]
+        for k in range(4):
+            n = (k + 1) % 4
+            faces.append([c[k], c[n], c[n + 4], c[k + 4]])
+        return self.solid(faces, colour, skip)
+
+    def box(self, centre, size, colour, top=(1.0, 1.0), shift=(0.0, 0.0), skip=()):
+        """A box centred on `centre`; `top` scales the top face in x and z (a taper), `shift`
+        moves the top face in x and z. Side faces are 2: -z (front), 3: +x, 4: +z, 5: -x."""
+        x, y, z = centre
+        hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
+        tx, tz = hx * top[0], hz * top[1]
+        sx, sz = shift
+        corners = [(x - hx, y - hy, z - hz), (x + hx, y - hy, z - hz), (x + hx, y - hy, z + hz), (x - hx, y - hy, z + hz),
+                   (x - tx + sx, y + hy, z - tz + sz), (x + tx + sx, y + hy, z - tz + sz),
+                   (x + tx + sx, y + hy, z + tz + sz), (x - tx + sx, y + hy, z + tz + sz)]
+        return self.hull8(corners, colour, skip)
+
+    def prism(self, centre, radius, length, axis, colour, sides=8, radius_end=None, phase=0.5):
+        """A cylinder (or cone frustum with `radius_end`) with `sides` flat sides around `axis`."""
+        radius_end = radius if radius_end is None else radius_end
+        a = {"x": 0, "y": 1, "z": 2}[axis]
+        u, v = [k for k in range(3) if k != a]
+        rings = []
+        for end, r in ((-1, radius), (1, radius_end)):
+            ring = []
+            for k in range(sides):
+                angle = 2 * math.pi * (k + phase) / sides
+                p = [0.0, 0.0, 0.0]
+                p[a] = centre[a] + end * length / 2
+                p[u] = centre[u] + r * math.cos(angle)
+                p[v] = centre[v] + r * math.sin(angle)
+                ring.append(tuple(p))
+            rings.append(ring)
+        faces = []
+        for ring in rings:
+            if ring[0] != ring[1]:  # a cone's point has no cap
+                faces.append(ring)
+        for k in range(sides):
+            n = (k + 1) % sides
+            quad = [rings[0][k], rings[0][n], rings[1][n], rings[1][k]]
+            faces.append(quad if quad[2] != quad[3] else quad[:3])
+        return self.solid(faces, colour)
+
+    def ball(self, centre, radius, colour, rings=4, sides=8, squash=1.0):
+        """A low-poly sphere (or a squashed one): latitude rings, quads and pole triangles."""
+        points = []
+        for i in range(1, rings):
+            theta = math.pi * i / rings
+            ring = []
+            for k in range(sides):
+                phi = 2 * math.pi * (k + 0.5) / sides
+                ring.append((centre[0] + radius * math.sin(theta) * math.cos(phi),
+                             centre[1] + radius * squash * math.cos(theta),
+                             centre[2] + radius * math.sin(theta) * math.sin(phi)))
+            points.append(ring)
+        top = (centre[0], centre[1] + radius * squash, centre[2])
+        bottom = (centre[0], centre[1] - radius * squash, centre[2])
+        faces = []
+        for k in range(sides):
+            n = (k + 1) % sides
+            faces.append([top, points[0][k], points[0][n]])
+            faces.append([bottom, points[-1][n], points[-1][k]])
+            for i in range(len(points) - 1):
+                faces.append([points[i][k], points[i + 1][k], points[i + 1][n], points[i][n]])
+        return self.solid(faces, colour)
+
+    def mirror_x(self):
+        """Mirrors the mesh across x = 0 (left parts from right ones), keeping faces outward."""
+        self.faces = [([(-p[0], p[1], p[2]) for p in reversed(points)], colour) for points, colour in self.faces]
+        return self
+
+    def transformed(self, offset=(0, 0, 0), factor=(1, 1, 1)):
+        """Every point scaled by `factor` per axis, then moved by `offset`."""
+        out = Mesh()
+        flip = factor[0] * factor[1] * factor[2] < 0
+        for points, colour in self.faces:
+            moved = [(p[0] * factor[0] + offset[0], p[1] * factor[1] + offset[1], p[2] * factor[2] + offset[2])
+                     for p in points]
+            out.faces.append((list(reversed(moved)) if flip else moved, colour))
+        return out
+
+    def merge(self, other):
+        self.faces.extend(other.faces)
+        return self
+
+    def triangles(self):
+        return sum(len(points) - 2 for points, _ in self.faces)
+
+    def bounds(self):
+        points = [p for face, _ in self.faces for p in face]
+        return (tuple(min(p[k] for p in points) for k in range(3)), tuple(max(p[k] for p in points) for k in range(3)))
+
+    def obj_text(self, title):
+        """Wavefront OBJ: shared positions, one flat normal per face, one uv per palette colour."""
+        def key(values):
+            return " ".join("%.4f" % (0.0 if abs(x) < 5e-5 else x) for x in values)
+        positions, normals, uvs = {}, {}, {}
+        lines = []
+        for points, colour in self.faces:
+            normal = normalise(cross(sub(points[1], points[0]), sub(points[2], points[0])))
+            corners = []
+            for p in points:
+                pi = positions.setdefault(key(p), len(positions) + 1)
+                corners.append(pi)
+            ni = normals.setdefault(key(normal), len(normals) + 1)
+            ti = uvs.setdefault(colour, len(uvs) + 1)
+            lines.append("f " + " ".join("%d/%d/%d" % (pi, ti, ni) for pi in corners))
+        out = ["# %s: generated by tools/make_models.py; colours from palette.png" % title,
+               "# %d triangles" % self.triangles()]
+        out += ["v " + k for k in positions]
+        out += ["vt %.6f %.6f" % palette_uv(colour) for colour in uvs]
+        out += ["vn " + k for k in normals]
+        out += lines
+        return "\n".join(out) + "\n"
+
+
+# ---------------------------------------------------------------- robots
+#
+# Joints as the scenes place them (robot standing at the origin, about 2.5 m tall):
+# Torso (0, 1.35, 0), Head (0, 2.15, 0), arms (+-0.6, 2.0, 0), legs (+-0.25, 0.7, 0).
+# The right hand sits 0.78 m below its shoulder; the gun's muzzle 0.9 m in front of it.
+
+ROBOT_STYLES = {
+    # Light and quick: silver with cyan lights, a square head with one antenna.
+    "scout": dict(body="silver", accent="cyan", dark="gunmetal", light="cyan", chest=0.86, shoulders=0.3,
+                  head="box", antennas=1, bulk=1.0, backpack=False, horns=False, cannon=False, exhausts=False),
+    # Heavy: red armour, yellow trim, broad shoulders, a drum head and exhaust stacks.
+    "brute": dict(body="robot_red", accent="yellow", dark="gunmetal", light="yellow", chest=1.0, shoulders=0.4,
+                  head="drum", antennas=0, bulk=1.2, backpack=False, horns=False, cannon=False, exhausts=True),
+    # The hero: blue with white plates, a round helmet with two antennas and a backpack.
+    "ranger": dict(body="blue", accent="white", dark="navy", light="orange", chest=0.9, shoulders=0.34,
+                   head="round", antennas=2, bulk=1.05, backpack=True, horns=False, cannon=False, exhausts=False),
+    # The enemy: near-black with red plates, horns, two red eyes and a cannon for a right hand.
+    "enemy": dict(body="enemy_dark", accent="enemy_red", dark="black", light="eye_red", chest=0.95, shoulders=0.36,
+                  head="horned", antennas=0, bulk=1.1, backpack=False, horns=True, cannon=True, exhausts=False),
+}
+
+
+def robot_torso(s):
+    m = Mesh()
+    w = s["chest"]
+    # Chest: wider at the shoulders, a plate and a light in front.
+    m.box((0, 0.38, 0), (w * 0.8, 0.72, 0.46), s["body"], top=(1.25, 1.05))
+    m.box((0, 0.42, -0.25), (w * 0.5, 0.34, 0.06), s["accent"], top=(1.2, 1.0))
+    m.box((0, 0.44, -0.285), (0.16, 0.12, 0.03), s["light"])
+    m.box((0, 0.1, -0.22), (w * 0.6, 0.08, 0.05), s["dark"])
+    # Waist and hips close the gap down to the legs.
+    m.box((0, -0.12, 0), (0.5, 0.3, 0.34), s["dark"])
+    m.box((0, -0.45, 0), (0.72, 0.32, 0.42), s["body"], top=(0.85, 1.0))
+    m.box((0, -0.42, -0.22), (0.3, 0.2, 0.04), s["accent"])
+    if s["backpack"]:
+        m.box((0, 0.4, 0.33), (0.55, 0.56, 0.22), s["dark"])
+        m.prism((-0.16, 0.28, 0.42), 0.07, 0.4, "y", s["accent"], sides=6)
+        m.prism((0.16, 0.28, 0.42), 0.07, 0.4, "y", s["accent"], sides=6)
+    if s["exhausts"]:
+        for x in (-0.22, 0.22):
+            m.prism((x, 0.75, 0.28), 0.07, 0.6, "y", s["dark"], sides=6)
+            m.prism((x, 1.06, 0.28), 0.08, 0.04, "y", "black", sides=6)
+    if s["horns"]:
+        # Spiked collar: reads as hostile from any side.
+        for x in (-0.32, 0.32):
+            m.prism((x, 0.86, 0.02), 0.09, 0.3, "y", s["accent"], sides=4, radius_end=0.0)
+    return m
+
+
+def robot_head(s):
+    m = Mesh()
+    m.prism((0, 0.02, 0), 0.1, 0.2, "y", s["dark"], sides=6)
+    kind = s["head"]
+    if kind == "box":
+        m.box((0, 0.24, 0), (0.4, 0.34, 0.4), s["body"], top=(0.9, 0.9))
+        m.box((0, 0.26, -0.205), (0.34, 0.1, 0.03), s["light"])
+    elif kind == "drum":
+        m.prism((0, 0.22, 0), 0.25, 0.32, "y", s["body"], sides=8)
+        m.box((0, 0.24, -0.25), (0.36, 0.09, 0.05), s["light"])
+        m.box((0, 0.4, 0), (0.3, 0.05, 0.3), s["accent"])
+    elif kind == "round":
+        m.ball((0, 0.24, 0), 0.23, s["body"], rings=4, sides=8, squash=0.9)
+        m.box((0, 0.24, -0.2), (0.3, 0.12, 0.08), s["light"], top=(0.9, 0.8))
+        m.box((0, 0.45, 0), (0.06, 0.05, 0.3), s["accent"])
+    else:  # horned
+        m.box((0, 0.22, 0), (0.42, 0.3, 0.4), s["body"], top=(0.75, 0.85))
+        m.box((0, 0.16, -0.2), (0.3, 0.08, 0.05), s["accent"])
+        for x in (-0.09, 0.09):
+            m.box((x, 0.27, -0.205), (0.08, 0.06, 0.03), s["light"])
+        for x in (-0.2, 0.2):
+            m.prism((x, 0.42, 0.02), 0.05, 0.26, "y", s["accent"], sides=4, radius_end=0.0)
+    for k in range(s["antennas"]):
+        x = 0.13 if s["antennas"] == 1 else (-0.15 + 0.3 * k)
+        m.prism((x, 0.52, 0.05), 0.018, 0.3, "y", s["dark"], sides=4)
+        m.box((x, 0.68, 0.05), (0.05, 0.05, 0.05), s["light"])
+    return m
+
+
+def robot_arm_right(s):
+    """The right arm in its shoulder's space; the left arm is its mirror image."""
+    m = Mesh()
+    b = s["bulk"]
+    p = s["shoulders"]
+    m.box((0.03, 0.03, 0), (p, 0.24, p * 1.1), s["accent"], top=(0.8, 0.85))
+    m.box((0, -0.25, 0), (0.18 * b, 0.36, 0.2 * b), s["body"])
+    m.prism((0, -0.45, 0), 0.09 * b, 0.22 * b, "x", s["dark"], sides=6)
+    m.box((0, -0.6, 0), (0.24 * b, 0.3, 0.26 * b), s["body"], top=(1.15, 1.1))
+    if s["cannon"]:
+        # A cannon for a hand: its mouth is where the muzzle of the scene stands.
+        m.box((0, -0.78, -0.1), (0.26, 0.2, 0.34), s["dark"])
+        m.prism((0, -0.78, -0.45), 0.07, 0.46, "z", "gunmetal", sides=6)
+        m.prism((0, -0.78, -0.69), 0.09, 0.06, "z", s["accent"], sides=6)
+    else:
+        m.box((0, -0.8, -0.02), (0.24 * b, 0.2, 0.24 * b), s["dark"])
+    return m
+
+
+def robot_arm_left(s):
+    m = Mesh()
+    b = s["bulk"]
+    p = s["shoulders"]
+    m.box((-0.03, 0.03, 0), (p, 0.24, p * 1.1), s["accent"], top=(0.8, 0.85))
+    m.box((0, -0.25, 0), (0.18 * b, 0.36, 0.2 * b), s["body"])
+    m.prism((0, -0.45, 0), 0.09 * b, 0.22 * b, "x", s["dark"], sides=6)
+    m.box((0, -0.6, 0), (0.24 * b, 0.3, 0.26 * b), s["body"], top=(1.15, 1.1))
+    m.box((0, -0.8, -0.02), (0.26 * b, 0.2, 0.26 * b), s["dark"])
+    if s["horns"]:
+        m.prism((-0.12, 0.22, 0), 0.06, 0.22, "y", s["accent"], sides=4, radius_end=0.0)
+    return m
+
+
+def robot_leg(s):
+    m = Mesh()
+    b = s["bulk"]
+    m.prism((0, 0.0, 0), 0.12, 0.26, "x", s["dark"], sides=6)
+    m.box((0, -0.2, 0), (0.24 * b, 0.32, 0.26 * b), s["body"])
+    m.box((0, -0.38, -0.12), (0.18, 0.12, 0.06), s["accent"])
+    m.box((0, -0.5, 0), (0.28 * b, 0.24, 0.3 * b), s["body"], top=(0.85, 0.85))
+    m.box((0, -0.64, -0.06), (0.3 * b, 0.12, 0.46), s["dark"], top=(0.9, 0.8))
+    m.box((0, -0.61, -0.29), (0.26 * b, 0.06, 0.04), s["accent"])
+    return m
+
+
+def robot_models():
+    out = {}
+    for name, style in ROBOT_STYLES.items():
+        out["robot_%s_torso" % name] = robot_torso(style)
+        out["robot_%s_head" % name] = robot_head(style)
+        out["robot_%s_arm_right" % name] = robot_arm_right(style)
+        out["robot_%s_arm_left" % name] = robot_arm_left(style)
+        out["robot_%s_leg" % name] = robot_leg(style)
+    return out
+
+
+# ---------------------------------------------------------------- guns (held by the grip at the origin, barrel to -Z)
+
+def gun(kind):
+    m = Mesh()
+    if kind == 1:  # pistol: short and grey
+        m.box((0, 0.08, -0.12), (0.1, 0.12, 0.36), "gun_grey")
+        m.box((0, -0.04, 0.0), (0.08, 0.18, 0.1), "wood", shift=(0.0, -0.03))
+        m.prism((0, 0.09, -0.33), 0.03, 0.1, "z", "black", sides=6)
+    elif kind == 2:  # machine pistol: orange body, long magazine
+        m.box((0, 0.08, -0.15), (0.12, 0.14, 0.46), "gun_orange")
+        m.box((0, -0.06, 0.02), (0.08, 0.2, 0.1), "gunmetal")
+        m.box((0, -0.1, -0.18), (0.06, 0.24, 0.08), "black")
+        m.prism((0, 0.08, -0.45), 0.035, 0.16, "z", "gunmetal", sides=6)
+    elif kind == 3:  # rifle: green, long barrel, stock and scope
+        m.box((0, 0.08, -0.18), (0.12, 0.15, 0.56), "gun_green")
+        m.box((0, 0.06, 0.22), (0.1, 0.16, 0.26), "gun_green", top=(1.0, 0.8))
+        m.box((0, -0.06, 0.0), (0.08, 0.2, 0.1), "gunmetal")
+        m.prism((0, 0.09, -0.62), 0.03, 0.34, "z", "black", sides=6)
+        m.prism((0, 0.2, -0.16), 0.04, 0.22, "z", "black", sides=6)
+    elif kind == 4:  # plasma gun: purple with glowing coils
+        m.box((0, 0.08, -0.02), (0.16, 0.18, 0.32), "gun_purple", top=(0.8, 1.0))
+        m.box((0, -0.06, 0.02), (0.08, 0.2, 0.1), "gunmetal")
+        m.prism((0, 0.08, -0.34), 0.045, 0.34, "z", "gunmetal", sides=6)
+        for z in (-0.24, -0.33, -0.42):
+            m.prism((0, 0.08, z), 0.1, 0.045, "z", "plasma", sides=8)
+        m.prism((0, 0.08, -0.55), 0.06, 0.1, "z", "plasma", sides=8, radius_end=0.03)
+    else:  # rocket launcher: a red tube over the shoulder
+        m.prism((0, 0.12, -0.12), 0.1, 0.8, "z", "gun_red", sides=8)
+        m.prism((0, 0.12, -0.54), 0.12, 0.06, "z", "black", sides=8)
+        m.prism((0, 0.12, 0.3), 0.11, 0.06, "z", "black", sides=8)
+        m.box((0, -0.04, 0.0), (0.08, 0.18, 0.1), "gunmetal")
+        m.box((0, 0.25, -0.1), (0.05, 0.08, 0.14), "yellow")
+    return m
+
+
+def gun_models():
+    return {"gun_%d" % k: gun(k) for k in range(1, 6)}
+
+
+# ---------------------------------------------------------------- the motorbike (wheels turn on their own objects)
+
+def bike_frame(style):
+    """The bike form of a robot style: the frame in the robot's colours."""
+    s = ROBOT_STYLES[style]
+    m = Mesh()
+    # Engine and frame between the wheels.
+    m.box((0, 0.5, 0.02), (0.34, 0.34, 0.6), "gunmetal")
+    m.box((0, 0.72, -0.1), (0.16, 0.12, 1.0), "steel", top=(1.0, 1.0), shift=(0, 0.0))
+    # Tank and front fairing in the robot's armour, the trim in its accent.
+    m.box((0, 0.92, -0.22), (0.4, 0.22, 0.55), s["body"], top=(0.8, 0.85))
+    m.box((0, 0.96, -0.62), (0.44, 0.36, 0.3), s["body"], top=(0.7, 0.6), shift=(0, 0.06))
+    m.box((0, 1.0, -0.78), (0.2, 0.12, 0.04), "headlight")
+    m.box((0, 1.2, -0.66), (0.34, 0.12, 0.06), "glass_light", top=(0.8, 1.0), shift=(0, 0.06))
+    # Seat and tail.
+    m.box((0, 0.95, 0.28), (0.34, 0.1, 0.5), "black")
+    m.box((0, 0.88, 0.62), (0.3, 0.2, 0.36), s["body"], top=(0.7, 0.7), shift=(0, 0.08))
+    m.box((0, 0.9, 0.81), (0.16, 0.06, 0.03), "taillight")
+    m.box((0, 0.82, 0.38), (0.42, 0.08, 0.3), s["accent"])
+    m.box((0, 1.04, -0.22), (0.12, 0.03, 0.45), s["accent"])
+    # Fork, handlebar and rear swing arm down to the axles.
+    for x in (-0.12, 0.12):
+        m.box((x, 0.62, -0.66), (0.05, 0.62, 0.05), "chrome", shift=(0, -0.08))
+        m.box((x, 0.42, 0.36), (0.05, 0.06, 0.66), "steel")
+    m.prism((0, 1.12, -0.58), 0.025, 0.7, "x", "black", sides=6)
+    # Exhaust and the two side guns of the bike form.
+    m.prism((0.2, 0.4, 0.45), 0.05, 0.6, "z", "chrome", sides=6)
+    for x in (-0.35, 0.35):
+        m.box((x, 0.9, -0.55), (0.1, 0.1, 0.4), "gunmetal")
+        m.prism((x, 0.9, -0.95), 0.03, 0.5, "z", "black", sides=6)
+    return m
+
+
+def wheel(radius, width, hub_colour, sides=12, spokes=True):
+    """A wheel on the x axis at the origin: tyre, rim and spokes that show it turning (a
+    wheel that never turns, on a parked car, is only a tyre and its rim)."""
+    m = Mesh()
+    # A corner of the tyre at the bottom, so the wheel stands on the ground.
+    m.prism((0, 0, 0), radius, width, "x", "tyre", sides=sides, phase=0.0)
+    if not spokes:
+        m.prism((0, 0, 0), radius * 0.6, width * 1.08, "x", hub_colour, sides=6)
+        return m
+    m.prism((0, 0, 0), radius * 0.62, width * 1.08, "x", hub_colour, sides=sides)
+    m.prism((0, 0, 0), radius * 0.2, width * 1.2, "x", "black", sides=6)
+    for k in range(3):
+        angle = math.pi * k / 3
+        c, s_ = math.cos(angle), math.sin(angle)
+        # A spoke across the rim, as a thin box turned by angle.
+        h = radius * 0.58
+        t = radius * 0.07
+        wx = width * 1.12 / 2
+        corners = []
+        for y0, z0 in ((-h, -t), (h, -t), (h, t), (-h, t)):
+            corners.append((y0 * c - z0 * s_, y0 * s_ + z0 * c))
+        m.hull8([(-wx, y, z) for y, z in corners] + [(wx, y, z) for y, z in corners], "steel")
+    return m
+
+
+# ---------------------------------------------------------------- cars, trucks and the wreck (origin on the ground)
+
+def car_body(paint, wreck=False, wheels=False):
+    m = Mesh()
+    glass = "char" if wreck else "glass"
+    trim = "char" if wreck else "black"
+    m.box((0, 0.62, 0), (1.9, 0.56, 4.1), paint, top=(0.98, 0.97))
+    m.box((0, 0.37, 0), (1.94, 0.14, 4.2), trim)
+    cabin_top = 1.4 if wreck else 1.5
+    m.box((0, (0.9 + cabin_top) / 2, 0.25), (1.74, cabin_top - 0.9, 2.1), glass, top=(0.86, 0.7), shift=(0, 0.12))
+    m.box((0, cabin_top + 0.02, 0.35), (1.42, 0.05, 1.35), paint)
+    if wreck:
+        for x, z in ((-0.5, -1.2), (0.4, 0.9), (0.2, -0.3)):
+            m.box((x, 0.92, z), (0.3, 0.04, 0.3), "ember")
+        m.box((0.3, 0.92, -1.5), (0.9, 0.06, 0.8), "rust")
+    else:
+        for x in (-0.65, 0.65):
+            m.box((x, 0.7, -2.06), (0.34, 0.14, 0.04), "headlight")
+            m.box((x, 0.72, 2.06), (0.32, 0.12, 0.04), "taillight")
+        m.box((0, 0.58, -2.07), (0.7, 0.14, 0.04), "black")
+    if wheels:
+        for x, z in ((-0.88, -1.3), (0.88, -1.3), (-0.88, 1.3), (0.88, 1.3)):
+            m.merge(wheel(0.4, 0.3, "char" if wreck else "chrome", sides=8, spokes=False).transformed((x, 0.4, z)))
+    return m
+
+
+def truck_body(paint):
+    m = Mesh()
+    # Cab in front (-Z), cargo box behind, all within the car's collider footprint.
+    m.box((0, 0.45, 0), (1.9, 0.2, 4.2), "black")
+    m.box((0, 0.95, -1.45), (1.9, 0.9, 1.3), paint)
+    m.box((0, 1.62, -1.4), (1.8, 0.45, 1.1), "glass", top=(0.95, 0.75), shift=(0, 0.12))
+    m.box((0, 1.88, -1.32), (1.7, 0.06, 0.8), paint)
+    for x in (-0.7, 0.7):
+        m.box((x, 0.8, -2.08), (0.3, 0.16, 0.04), "headlight")
+        m.box((x, 0.7, 2.08), (0.24, 0.14, 0.04), "taillight")
+    m.box((0, 0.6, -2.07), (1.4, 0.12, 0.06), "chrome")
+    m.box((0, 1.35, 0.7), (1.96, 1.7, 2.8), "white")
+    m.box((0, 1.35, 0.7), (1.98, 0.3, 2.7), paint)
+    return m
+
+
+def vehicle_models():
+    return {
+        "car_red": car_body("car_red"),
+        "truck": truck_body("truck_yellow"),
+        "car_wheel": wheel(0.4, 0.3, "chrome", sides=10),
+        "car_wreck": car_body("char", wreck=True, wheels=True),
+        "car_parked": car_body("car_blue", wheels=True),
+        "bike_frame_scout": bike_frame("scout"),
+        "bike_frame_brute": bike_frame("brute"),
+        "bike_frame_ranger": bike_frame("ranger"),
+        "bike_wheel": wheel(0.33, 0.18, "chrome", sides=12),
+    }
+
+
+# ---------------------------------------------------------------- buildings (unit cubes: the scene scales them)
+
+BUILDING_STYLES = {
+    # Glass towers with thin light mullions.
+    "office": dict(wall="office_wall", glass="office_glass", columns=6, pier=0.5, slab=0.35, door="glass_light",
+                   roof="tanks"),
+    # Flats: warm walls, few wide windows, a green awning over the door.
+    "flats": dict(wall="flat_wall", glass="glass", columns=4, pier=1.4, slab=0.9, door="door", roof="water"),
+    # Brick blocks with pale ledges and a stair house on the roof.
+    "brick": dict(wall="brick", glass="glass", columns=5, pier=1.0, slab=0.7, door="door", roof="stairs",
+                  ledge="brick_trim"),
+}
+# Nominal heights (floors of about 3.4 m); the scene stretches each to its building, from
+# 8 to 18 m for "low" and 18 to 40 m for "high". Two bands keep the draws few.
+BUILDING_HEIGHTS = {"low": 12.0, "high": 30.0}
+FOOTPRINT = 15.0
+
+
+def building(style, height):
+    s = BUILDING_STYLES[style]
+    m = Mesh()
+    half = FOOTPRINT / 2
+    core = FOOTPRINT - 0.5
+    bottom = -height / 2
+    floors = max(3, int(round(height / 3.4)))
+    floor_h = height / floors
+    # Glass core, then the floor slabs and piers around it leave a grid of windows.
+    m.box((0, 0, 0), (core, height, core), s["glass"], skip=(0,))
+    for f in range(floors + 1):
+        y = bottom + f * floor_h
+        thick = s["slab"] if 0 < f < floors else s["slab"] * 1.2
+        y = min(max(y, bottom + thick / 2), -bottom - thick / 2)
+        colour = s.get("ledge", s["wall"]) if 0 < f < floors else s["wall"]
+        m.box((0, y, 0), (FOOTPRINT, thick, FOOTPRINT), colour, skip=(0,))
+    # Piers on each face (the corners are shared) above the ground floor, which is left
+    # open for shop windows and the entrances.
+    n = s["columns"]
+    upper = height - floor_h
+    for k in range(n + 1):
+        t = -half + s["pier"] / 2 + k * (FOOTPRINT - s["pier"]) / n
+        y = floor_h / 2
+        # 3 cm behind the slabs' faces, so the ledges cross them cleanly.
+        for centre, size in (((t, y, -half + 0.28), (s["pier"], upper, 0.5)),
+                             ((t, y, half - 0.28), (s["pier"], upper, 0.5)),
+                             ((-half + 0.28, y, t), (0.5, upper, s["pier"])),
+                             ((half - 0.28, y, t), (0.5, upper, s["pier"]))):
+            m.box(centre, size, s["wall"], skip=(0, 1))
+    # An entrance in the middle of every face: a door set just behind the face (so it never
+    # shares a plane with the slabs), and an awning or canopy.
+    door_h = min(2.8, floor_h - 0.3)
+    for sign in (-1, 1):
+        for axis in ("x", "z"):
+            if axis == "z":
+                centre, size, canopy = (0, bottom + door_h / 2, sign * (half - 0.25)), (2.4, door_h, 0.4), \
+                    ((0, bottom + door_h + 0.15, sign * (half - 0.5)), (3.2, 0.25, 1.0))
+            else:
+                centre, size, canopy = (sign * (half - 0.25), bottom + door_h / 2, 0), (0.4, door_h, 2.4), \
+                    ((sign * (half - 0.5), bottom + door_h + 0.15, 0), (1.0, 0.25, 3.2))
+            m.box(centre, size, s["door"], skip=(0,))
+            m.box(canopy[0], canopy[1], "awning" if style == "flats" else s["wall"])
+    # The roof: a dark deck, a parapet (the top slab) and something on top.
+    top = -bottom
+    m.box((0, top - 0.05, 0), (FOOTPRINT - 1.0, 0.2, FOOTPRINT - 1.0), "roof", skip=(0,))
+    if s["roof"] == "tanks":
+        m.box((-3.0, top + 0.6, 2.0), (3.0, 1.2, 2.0), "steel", skip=(0,))
+        m.box((3.0, top + 0.4, -2.5), (2.0, 0.8, 2.0), "steel", skip=(0,))
+    elif s["roof"] == "water":
+        m.prism((2.5, top + 1.6, 2.5), 1.2, 1.6, "y", "wood", sides=8)
+        for dx, dz in ((-0.8, -0.8), (0.8, -0.8), (0.8, 0.8), (-0.8, 0.8)):
+            m.box((2.5 + dx, top + 0.4, 2.5 + dz), (0.15, 0.8, 0.15), "gunmetal", skip=(0,))
+    else:
+        m.box((-3.0, top + 1.2, -3.0), (3.5, 2.4, 3.0), s["wall"], skip=(0,))
+        m.box((-3.0, top + 1.0, -4.52), (1.0, 2.0, 0.05), "door")
+    # To unit size: the scene's scale gives the footprint and height.
+    return m.transformed(factor=(1.0 / FOOTPRINT, 1.0 / height, 1.0 / FOOTPRINT))
+
+
+def building_models():
+    return {"building_%s_%s" % (style, band): building(style, h)
+            for style in BUILDING_STYLES for band, h in BUILDING_HEIGHTS.items()}
+
+
+# ---------------------------------------------------------------- street props (origin on the ground)
+
+def street_lamp():
+    m = Mesh()
+    m.prism((0, 0.15, 0), 0.16, 0.3, "y", "gunmetal", sides=6)
+    m.prism((0, 2.6, 0), 0.07, 5.0, "y", "gunmetal", sides=6, radius_end=0.05)
+    m.box((-0.55, 5.05, 0), (1.2, 0.08, 0.08), "gunmetal")
+    m.box((-1.05, 4.95, 0), (0.5, 0.14, 0.28), "gunmetal", top=(0.8, 0.8))
+    m.box((-1.05, 4.86, 0), (0.4, 0.04, 0.22), "lamp_glow")
+    return m
+
+
+def tree():
+    m = Mesh()
+    m.prism((0, 1.0, 0), 0.16, 2.0, "y", "trunk", sides=6, radius_end=0.11)
+    m.ball((0, 2.5, 0), 1.3, "leaf", rings=3, sides=7, squash=0.8)
+    m.ball((0.35, 3.3, 0.2), 0.9, "leaf_light", rings=3, sides=6, squash=0.85)
+    return m
+
+
+def barrier():
+    """A concrete road barrier, 2 m long along x, with red and white bands."""
+    m = Mesh()
+    m.box((0, 0.2, 0), (2.0, 0.4, 0.6), "concrete", top=(1.0, 0.55))
+    m.box((0, 0.65, 0), (2.0, 0.5, 0.33), "concrete", top=(1.0, 0.6))
+    for k, colour in enumerate(("stripe_red", "white", "stripe_red", "white")):
+        m.box((-0.75 + 0.5 * k, 0.6, 0), (0.5, 0.16, 0.31), colour)
+    return m
+
+
+def barrier_run(length=12.0):
+    """A run of concrete barrier `length` metres long along x, banded red and white, that
+    lines the city's edge."""
+    m = Mesh()
+    m.box((0, 0.2, 0), (length, 0.4, 0.6), "concrete", top=(1.0, 0.55))
+    m.box((0, 0.65, 0), (length, 0.5, 0.33), "concrete", top=(1.0, 0.6))
+    bands = 4
+    for k in range(bands):
+        x = -length / 2 + (k + 0.5) * length / bands
+        m.box((x, 0.6, 0), (length / bands / 2, 0.16, 0.31), "stripe_red")
+    return m
+
+
+def prop_models():
+    return {"street_lamp": street_lamp(), "tree": tree(), "barrier": barrier(), "barrier_run": barrier_run()}
+
+
+# ---------------------------------------------------------------- output
+
+def models():
+    out = {}
+    for group in (robot_models, gun_models, vehicle_models, building_models, prop_models):
+        out.update(group())
+    return out
+
+
+def write(folder):
+    os.makedirs(folder, exist_ok=True)
+    written = []
+    with open(os.path.join(folder, "palette.png"), "wb") as f:
+        f.write(palette_png())
+    written.append("palette.png")
+    for name, mesh in sorted(models().items()):
+        path = os.path.join(folder, name + ".obj")
+        with open(path, "w", newline="\n") as f:
+            f.write(mesh.obj_text(name))
+        written.append(name + ".obj")
+    return written
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.normpath(os.path.join(here, "..", "assets", "models"))
+    for name in write(folder):
+        path = os.path.join(folder, name)
+        print("%s: %d bytes" % (path, os.path.getsize(path)))
+
+
+if __name__ == "__main__":
+    main()
