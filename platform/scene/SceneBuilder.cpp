@@ -307,6 +307,7 @@ std::vector<GameObject*> World::build(const nlohmann::json& objects, const std::
         auto& siblings = p->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &o->transform()), siblings.end());
       }
+      untag(*o);  // the tag index must not keep a pointer to it
       o->markDead();
       for (auto& c : o->components_) c->markDead();
     }

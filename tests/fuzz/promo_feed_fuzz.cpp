@@ -1,6 +1,7 @@
-// The promotion feed as the icon strip reads it: the list of entries, each entry's texts,
-// and the picture cache file its "filename" gives. However hostile the feed, a cache file
-// is a plain file directly inside the cache folder, and its name holds no NUL.
+// The promotion feed as the icon strip reads it: the bounded parse, the list of entries,
+// each entry's texts, and the picture cache file its "filename" gives. However hostile the
+// feed, a cache file is a plain file directly inside the cache folder (under the data
+// folder), and its name holds no NUL.
 //
 // The parse entry points are game/promo's public ones; when they change, this follows.
 
@@ -10,20 +11,22 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::filesystem::path cacheFolder = ss::fuzz::scratchFolder() / "data";
+  const std::filesystem::path dataFolder = ss::fuzz::scratchFolder() / "data";
+  const std::filesystem::path cacheFolder = dataFolder / promo::kCacheFolder;
   nlohmann::json feed;
   try {
-    feed = nlohmann::json::parse(data, data + size);
-  } catch (const nlohmann::json::exception&) {
-    return 0;
+    feed = promo::parseFeed(std::string(reinterpret_cast<const char*>(data), size));
+  } catch (const std::exception&) {
+    return 0;  // refused: too big, too deep or not JSON
   }
   for (const char* list : {"buttons", "interstitial", "exit"}) {
     try {
       const nlohmann::json& entries = promo::feedList(feed, list);
-      for (const auto& entry : entries) {
+      for (std::size_t i = 0; i < promo::usedEntries(entries); ++i) {
+        const nlohmann::json& entry = entries[i];
         try {
           (void)promo::entryText(entry, "link");
-          const auto path = promo::cachePath(cacheFolder, promo::entryText(entry, "filename"));
+          const auto path = promo::cachePath(dataFolder, promo::entryText(entry, "filename"));
           if (!path) continue;
           ss::fuzz::require(path->native().find('\0') == std::string::npos, "no NUL in a cache file name");
           ss::fuzz::require(path->parent_path() == cacheFolder, "a cache file lies directly in the cache folder");

@@ -171,6 +171,20 @@ TEST_F(HostileScenes, SpawningATemplateThatPlacesItselfIsRefused) {
   EXPECT_TRUE(t.world().objects().empty());
 }
 
+TEST_F(HostileScenes, ASpawnThatFailsPartWayLeavesNoTaggedObjectBehind) {
+  // The tagged root is built before its child's missing template stops the spawn.
+  writeTemplate("templates/broken.json",
+                R"({"name": "Spawned", "tag": "EnemyCar", "children": [{"template": "templates/missing.json"}]})");
+  TestWorld t(assets());
+  TemplateRef broken = t.world().loadTemplate("templates/broken.json");
+  EXPECT_THROW(t.world().instantiate(broken), SceneError);
+  EXPECT_TRUE(t.world().objects().empty());
+  EXPECT_EQ(t.world().findWithTag("EnemyCar"), nullptr) << "the tag index holds no freed object";
+  GameObject* car = t.world().createObject("Car");
+  car->setTag("EnemyCar");
+  EXPECT_EQ(t.world().findWithTag("EnemyCar"), car);
+}
+
 // Loaded in the background and switched to at the end of a frame, a bad file is logged
 // with its name and the current scene stays.
 TEST_F(HostileScenes, ABadSceneRequestedWhilePlayingIsLoggedAndTheCurrentSceneStays) {
