@@ -28,5 +28,8 @@ for o in scene["objects"]:
                 c["maxTime"] = 8.0
 json.dump(scene, open(sys.argv[1], "w"))
 PY
+# The autopilot exits 1 for a level it could not win; the picture must still be there.
+rm -f "$out/time-up.png"
 run --data-dir "$tmp/lose" --autopilot --scene "$tmp/levels.json" --level 1 --frames 9000 --screenshot "$out/time-up.png" || true
+[ -s "$out/time-up.png" ] || { echo "no picture of the lost level" >&2; exit 1; }
 ls -1 "$out"
