@@ -24,7 +24,9 @@ GeneratorRun runGenerator(const std::string& script, const std::filesystem::path
   GeneratorRun run;
   TempDir out("steelshift-generated");
   const std::filesystem::path tools = std::filesystem::path(STEELSHIFT_TEST_ASSET_DIR).parent_path() / "tools";
-  const std::string command = "python3 " + quoted(tools / script) + " " + quoted(out.path()) + " > /dev/null";
+  // The generator is not ours to sanitize: a sanitizer build's preloaded runtime stays out of it.
+  const std::string command =
+      "env -u LD_PRELOAD python3 " + quoted(tools / script) + " " + quoted(out.path()) + " > /dev/null";
   run.exitCode = std::system(command.c_str());
   if (run.exitCode != 0) return run;
   for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
