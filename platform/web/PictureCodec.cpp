@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 
 namespace ss::web {
@@ -126,6 +127,30 @@ std::optional<PictureHeader> readHeader(const std::vector<std::uint8_t>& b, std:
 
 }  // namespace
 
+namespace {
+
+/// Whether the image library would also take `rw` for a format other than `type`
+/// (its detection order decides which loader runs, whatever type is asked for).
+bool readsAsAnotherFormat(SDL_RWops* rw, const std::string& type) {
+  const struct {
+    const char* name;
+    int (*is)(SDL_RWops*);
+  } formats[] = {{"AVIF", IMG_isAVIF}, {"BMP", IMG_isBMP}, {"CUR", IMG_isCUR}, {"GIF", IMG_isGIF},
+                 {"ICO", IMG_isICO},   {"JPG", IMG_isJPG}, {"JXL", IMG_isJXL}, {"LBM", IMG_isLBM},
+                 {"PCX", IMG_isPCX},   {"PNG", IMG_isPNG}, {"PNM", IMG_isPNM}, {"QOI", IMG_isQOI},
+                 {"SVG", IMG_isSVG},   {"TIF", IMG_isTIF}, {"WEBP", IMG_isWEBP}, {"XCF", IMG_isXCF},
+                 {"XPM", IMG_isXPM},   {"XV", IMG_isXV}};
+  bool own = false;
+  for (const auto& f : formats) {
+    const bool is = f.is(rw) != 0;
+    if (type == f.name) own = is;
+    else if (is) return true;
+  }
+  return !own;
+}
+
+}  // namespace
+
 Picture decodePictureBytes(const std::vector<std::uint8_t>& bytes, std::string& error, PictureLimits limits) {
   Picture picture;
   if (bytes.empty()) {
@@ -149,9 +174,23 @@ Picture decodePictureBytes(const std::vector<std::uint8_t>& bytes, std::string& 
             std::to_string(limits.maxPixels) + " in all)";
     return picture;
   }
+  // The image library's GIF decoder frees memory it never allocated on crafted files (found
+  // by fuzzing); a picture from the network must not be able to crash the game.
+  if (std::string(header->type) == "GIF") {
+    error = "picture refused: GIF pictures are not decoded (PNG, JPEG and BMP are)";
+    return picture;
+  }
   initialiseImageLibrary();
   // Decoded as the format the header was read for, so the size checked is the size decoded.
+  // The image library looks for every format's mark itself (an SVG mark wins even inside a
+  // JPEG), so a file that also reads as any other format is refused: that one's size was
+  // never checked.
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (rw && readsAsAnotherFormat(rw, header->type)) {
+    SDL_RWclose(rw);
+    error = std::string("picture refused: it does not read only as ") + header->type;
+    return picture;
+  }
   SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, header->type) : nullptr;
   if (!loaded) {
     error = std::string("picture could not be decoded: ") + IMG_GetError();

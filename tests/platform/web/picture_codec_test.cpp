@@ -175,7 +175,6 @@ TEST(PictureSize, EveryAcceptedFormatStillDecodes) {
   const Case cases[] = {
       {"PNG", readBytes(kFixtures + "red.png"), 16, 8},
       {"JPEG", smallJpeg(), 12, 12},
-      {"GIF", kOnePixelGif, 1, 1},
       {"BMP", smallBmp(), 5, 3},
   };
   for (const auto& c : cases) {
@@ -186,6 +185,25 @@ TEST(PictureSize, EveryAcceptedFormatStillDecodes) {
     EXPECT_EQ(picture.width, c.width);
     EXPECT_EQ(picture.height, c.height);
     EXPECT_FALSE(picture.empty());
+  }
+}
+
+TEST(PictureSize, GifsAndFilesThatAlsoReadAsAnotherFormatAreRefused) {
+  // The image library's GIF decoder frees what it never allocated on crafted files, and its
+  // own format detection would take an SVG mark inside a JPEG: neither size is checked.
+  // The fuzzer's find: a JPEG frame header with an SVG mark after it.
+  const Bytes jpegWithSvg = readBytes(STEELSHIFT_FIXTURE_DIR "/../fuzz/reproducers/picture/jpeg-with-an-svg-mark.bin");
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* says;
+  } cases[] = {{"GIF", kOnePixelGif, "GIF pictures are not decoded"},
+               {"JPEG with an SVG mark", jpegWithSvg, "does not read only as JPG"}};
+  for (const auto& c : cases) {
+    std::string error;
+    const auto picture = decodePictureBytes(c.bytes, error);
+    EXPECT_TRUE(picture.empty()) << c.name;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
   }
 }
 
