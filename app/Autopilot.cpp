@@ -72,7 +72,9 @@ bool isSelfOrChild(const ss::GameObject* candidate, const ss::GameObject* root) 
   return false;
 }
 
-float horizontalDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+float horizontalDistance(const glm::vec3& a, const glm::vec3& b) {
+  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
 
 // Where a perspective camera shows a world point, in window pixels; nothing when behind it.
 std::optional<glm::vec2> project(const ss::Camera& camera, const glm::vec3& point, glm::vec2 screen) {
@@ -94,8 +96,10 @@ bool parseLevelRange(const std::string& text, int& first, int& last) {
   int a = 0, b = 0;
   char dash = 0, extra = 0;
   const int n = std::sscanf(text.c_str(), "%d%c%d%c", &a, &dash, &b, &extra);
-  if (n == 1) b = a;
-  else if (n != 3 || dash != '-') return false;
+  if (n == 1)
+    b = a;
+  else if (n != 3 || dash != '-')
+    return false;
   if (a < 1 || b < a || b > levels::kLevels) return false;
   first = a;
   last = b;
@@ -151,7 +155,8 @@ void Autopilot::clickAt(glm::vec2 pixels) {
 bool Autopilot::press(const std::string& path) {
   if (!isInteractive(world_, path)) return false;
   // A person does not hammer a button: one click, then a look at what it did.
-  const double sinceLast = static_cast<double>(frame_ - lastClickFrame_) * std::max(1e-3f, world_.time().unscaledDeltaTime);
+  const double sinceLast =
+      static_cast<double>(frame_ - lastClickFrame_) * std::max(1e-3f, world_.time().unscaledDeltaTime);
   if (sinceLast < 0.5) return false;
   clickAt(*screenCentreOf(world_, path));
   return true;
@@ -176,8 +181,10 @@ void Autopilot::inMenus(const std::string& scene) {
   if (scene == scenes::Consent) {
     press("Canvas/TermsPanel/Yes");
   } else if (scene == scenes::Main) {
-    if (isShown(world_, "Canvas/ExitDialogue")) press("Canvas/ExitDialogue/No");
-    else press("Canvas/Play");
+    if (isShown(world_, "Canvas/ExitDialogue"))
+      press("Canvas/ExitDialogue/No");
+    else
+      press("Canvas/Play");
   } else if (scene == scenes::RobotSelection) {
     press("Canvas/Select");
   } else if (scene == scenes::GunSelection) {
@@ -187,8 +194,9 @@ void Autopilot::inMenus(const std::string& scene) {
     const ss::GameObject* cameraObject = world_.findByPath("UICamera");
     const ss::Camera* camera = cameraObject ? cameraObject->getComponent<ss::Camera>() : nullptr;
     if (!gun || !gun->activeInHierarchy() || !camera) return;
-    const glm::vec3 centre = gun->transform().position() +
-                             (gun->getComponent<ss::BoxCollider>() ? gun->getComponent<ss::BoxCollider>()->center : glm::vec3(0.0f));
+    const glm::vec3 centre =
+        gun->transform().position() +
+        (gun->getComponent<ss::BoxCollider>() ? gun->getComponent<ss::BoxCollider>()->center : glm::vec3(0.0f));
     if (auto at = project(*camera, centre, device_.windowSize())) clickAt(*at);
   } else if (scene == scenes::MissionSelection) {
     if (!isShown(world_, "Canvas/Loading")) press("Canvas/Missions/Mission" + std::to_string(levels::missionOf(level)));
@@ -228,9 +236,8 @@ std::optional<int> Autopilot::finishAttempt(bool won, const std::string& outcome
     if (const ss::GameObject* player = world_.findWithTag("Player"))
       if (const auto* health = player->getComponent<HealthManager>()) current_.health = health->currentHealth;
     results_.push_back(current_);
-    std::printf("autopilot: level %d %s in %.2f s, health %.0f, shots %d, hits %d\n", current_.level,
-                outcome.c_str(), current_.seconds, static_cast<double>(current_.health), current_.shots,
-                current_.hits);
+    std::printf("autopilot: level %d %s in %.2f s, health %.0f, shots %d, hits %d\n", current_.level, outcome.c_str(),
+                current_.seconds, static_cast<double>(current_.health), current_.shots, current_.hits);
     std::fflush(stdout);
     if (won) nextLevel_ = current_.level + 1;
   }
@@ -445,7 +452,8 @@ void Autopilot::ride(const ss::GameObject& bike, const glm::vec3& goal) {
   const auto* controller = bike.getComponent<ss::BikeController>();
   const float speed = controller ? controller->forwardSpeed() : 0.0f;
   const float remaining = followPath(position, goal, 4.0f);
-  const bool stuck = static_cast<double>(frame_ - progressFrame_) * dt >= 3.0 && glm::length(position - progressFrom_) < 3.0f;
+  const bool stuck =
+      static_cast<double>(frame_ - progressFrame_) * dt >= 3.0 && glm::length(position - progressFrom_) < 3.0f;
   if (static_cast<double>(frame_ - progressFrame_) * dt >= 3.0) {
     progressFrom_ = position;
     progressFrame_ = frame_;

@@ -37,7 +37,7 @@
 namespace ss {
 class GameObject;
 class World;
-}
+}  // namespace ss
 
 namespace app {
 
@@ -54,11 +54,11 @@ class Autopilot {
   struct LevelResult {
     int level = 0;
     bool won = false;
-    std::string outcome;  ///< "won", "time up", "game over"
-    double seconds = 0.0; ///< game time from Play to the outcome's dialog
-    float health = 0.0f;  ///< the player's health at the end
-    int shots = 0;        ///< fire presses the gun took
-    int hits = 0;         ///< projectiles that took health off an enemy robot
+    std::string outcome;   ///< "won", "time up", "game over"
+    double seconds = 0.0;  ///< game time from Play to the outcome's dialog
+    float health = 0.0f;   ///< the player's health at the end
+    int shots = 0;         ///< fire presses the gun took
+    int hits = 0;          ///< projectiles that took health off an enemy robot
   };
 
   Autopilot(ss::World& world, AutopilotOptions options);

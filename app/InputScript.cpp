@@ -35,7 +35,8 @@ struct LineReader {
     const std::string w = word(what);
     char* end = nullptr;
     const double v = std::strtod(w.c_str(), &end);
-    if (end == w.c_str() || *end != '\0' || !std::isfinite(v)) fail(std::string("expected ") + what + ", got \"" + w + "\"");
+    if (end == w.c_str() || *end != '\0' || !std::isfinite(v))
+      fail(std::string("expected ") + what + ", got \"" + w + "\"");
     return v;
   }
   double nonNegative(const char* what) {
@@ -61,10 +62,12 @@ struct LineReader {
 
 ss::input::GamepadAxis axisByName(LineReader& r, const std::string& name) {
   using ss::input::GamepadAxis;
-  static const std::pair<const char*, GamepadAxis> kAxes[] = {
-      {"LeftX", GamepadAxis::LeftX},         {"LeftY", GamepadAxis::LeftY},
-      {"RightX", GamepadAxis::RightX},       {"RightY", GamepadAxis::RightY},
-      {"LeftTrigger", GamepadAxis::LeftTrigger}, {"RightTrigger", GamepadAxis::RightTrigger}};
+  static const std::pair<const char*, GamepadAxis> kAxes[] = {{"LeftX", GamepadAxis::LeftX},
+                                                              {"LeftY", GamepadAxis::LeftY},
+                                                              {"RightX", GamepadAxis::RightX},
+                                                              {"RightY", GamepadAxis::RightY},
+                                                              {"LeftTrigger", GamepadAxis::LeftTrigger},
+                                                              {"RightTrigger", GamepadAxis::RightTrigger}};
   for (const auto& [n, a] : kAxes)
     if (name == n) return a;
   r.fail("unknown gamepad axis \"" + name + "\"");
@@ -92,10 +95,10 @@ InputScriptStep parseLine(LineReader& r) {
       s.kind = Kind::WaitSeconds;
       s.number = r.nonNegative("seconds");
     } else if (what == "shown" || what == "hidden" || what == "interactive" || what == "scene") {
-      s.kind = what == "shown" ? Kind::WaitShown
-             : what == "hidden" ? Kind::WaitHidden
-             : what == "interactive" ? Kind::WaitInteractive
-                                     : Kind::WaitScene;
+      s.kind = what == "shown"         ? Kind::WaitShown
+               : what == "hidden"      ? Kind::WaitHidden
+               : what == "interactive" ? Kind::WaitInteractive
+                                       : Kind::WaitScene;
       s.name = r.word(what == "scene" ? "a scene name" : "an object path");
       readWaitTimeout(r, s);
     } else {
@@ -103,10 +106,14 @@ InputScriptStep parseLine(LineReader& r) {
     }
   } else if (verb == "key") {
     const std::string how = r.word("down, up or tap");
-    if (how == "down") s.kind = Kind::KeyDown;
-    else if (how == "up") s.kind = Kind::KeyUp;
-    else if (how == "tap") s.kind = Kind::KeyTap;
-    else r.fail("expected key down, up or tap, got \"" + how + "\"");
+    if (how == "down")
+      s.kind = Kind::KeyDown;
+    else if (how == "up")
+      s.kind = Kind::KeyUp;
+    else if (how == "tap")
+      s.kind = Kind::KeyTap;
+    else
+      r.fail("expected key down, up or tap, got \"" + how + "\"");
     const std::string name = r.word("a key name");
     const auto key = ss::keyByName(name);
     if (!key) r.fail("unknown key \"" + name + "\"");
@@ -128,10 +135,14 @@ InputScriptStep parseLine(LineReader& r) {
     s.name = r.word("an object path");
   } else if (verb == "touch") {
     const std::string how = r.word("down, move or up");
-    if (how == "down") s.kind = Kind::TouchDown;
-    else if (how == "move") s.kind = Kind::TouchMove;
-    else if (how == "up") s.kind = Kind::TouchUp;
-    else r.fail("expected touch down, move or up, got \"" + how + "\"");
+    if (how == "down")
+      s.kind = Kind::TouchDown;
+    else if (how == "move")
+      s.kind = Kind::TouchMove;
+    else if (how == "up")
+      s.kind = Kind::TouchUp;
+    else
+      r.fail("expected touch down, move or up, got \"" + how + "\"");
     s.touchId = r.whole("a finger id");
     s.position = r.position();
   } else if (verb == "pad") {
@@ -171,8 +182,14 @@ InputScriptStep parseLine(LineReader& r) {
 
 bool isWait(Kind k) {
   switch (k) {
-    case Kind::WaitFrame: case Kind::WaitFrames: case Kind::WaitSeconds: case Kind::WaitShown:
-    case Kind::WaitHidden: case Kind::WaitInteractive: case Kind::WaitScene: case Kind::CloseAd:
+    case Kind::WaitFrame:
+    case Kind::WaitFrames:
+    case Kind::WaitSeconds:
+    case Kind::WaitShown:
+    case Kind::WaitHidden:
+    case Kind::WaitInteractive:
+    case Kind::WaitScene:
+    case Kind::CloseAd:
       return true;
     default:
       return false;
@@ -259,13 +276,20 @@ std::string InputScriptPlayer::unfinished() const {
 
 bool InputScriptPlayer::waitDone(const InputScriptStep& step, std::int64_t frame) {
   switch (step.kind) {
-    case Kind::WaitFrame: return frame >= static_cast<std::int64_t>(step.number);
-    case Kind::WaitFrames: return frame - waitStartFrame_ >= static_cast<std::int64_t>(step.number);
-    case Kind::WaitSeconds: return world_.time().realtimeSinceStartup - waitStartTime_ >= step.number - 1e-9;
-    case Kind::WaitShown: return isShown(world_, step.name);
-    case Kind::WaitHidden: return !isShown(world_, step.name);
-    case Kind::WaitInteractive: return isInteractive(world_, step.name);
-    case Kind::WaitScene: return world_.scenes().activeSceneName() == step.name;
+    case Kind::WaitFrame:
+      return frame >= static_cast<std::int64_t>(step.number);
+    case Kind::WaitFrames:
+      return frame - waitStartFrame_ >= static_cast<std::int64_t>(step.number);
+    case Kind::WaitSeconds:
+      return world_.time().realtimeSinceStartup - waitStartTime_ >= step.number - 1e-9;
+    case Kind::WaitShown:
+      return isShown(world_, step.name);
+    case Kind::WaitHidden:
+      return !isShown(world_, step.name);
+    case Kind::WaitInteractive:
+      return isInteractive(world_, step.name);
+    case Kind::WaitScene:
+      return world_.scenes().activeSceneName() == step.name;
     case Kind::CloseAd:
       if (!adCardUp(world_)) return true;
       if (auto close = adCloseButton(world_); close && frame - adClickFrame_ > 2) {
@@ -273,7 +297,8 @@ bool InputScriptPlayer::waitDone(const InputScriptStep& step, std::int64_t frame
         adClickFrame_ = frame;
       }
       return false;
-    default: return true;
+    default:
+      return true;
   }
 }
 
@@ -293,36 +318,62 @@ bool InputScriptPlayer::run(const InputScriptStep& step, std::int64_t frame) {
       std::string why = "scene \"" + world_.scenes().activeSceneName() + "\"";
       if (step.kind == Kind::WaitInteractive) why += ", " + whyNotInteractive(world_, step.name);
       if (step.kind == Kind::CloseAd) why += ", the ad card is still up";
-      fail(step, "still waiting after " + std::to_string(static_cast<int>(std::lround(step.timeout))) + " s (" + why + ")");
+      fail(step,
+           "still waiting after " + std::to_string(static_cast<int>(std::lround(step.timeout))) + " s (" + why + ")");
     }
     return false;
   }
   switch (step.kind) {
-    case Kind::KeyDown: device_.keyDown(step.key); break;
-    case Kind::KeyUp: device_.keyUp(step.key); break;
-    case Kind::KeyTap: device_.keyTap(step.key); break;
-    case Kind::MouseMove: device_.mouseMove(device_.relative(step.position)); break;
-    case Kind::MouseDown: device_.mouseDown(); break;
-    case Kind::MouseUp: device_.mouseUp(); break;
-    case Kind::MouseClick: device_.click(device_.relative(step.position)); break;
+    case Kind::KeyDown:
+      device_.keyDown(step.key);
+      break;
+    case Kind::KeyUp:
+      device_.keyUp(step.key);
+      break;
+    case Kind::KeyTap:
+      device_.keyTap(step.key);
+      break;
+    case Kind::MouseMove:
+      device_.mouseMove(device_.relative(step.position));
+      break;
+    case Kind::MouseDown:
+      device_.mouseDown();
+      break;
+    case Kind::MouseUp:
+      device_.mouseUp();
+      break;
+    case Kind::MouseClick:
+      device_.click(device_.relative(step.position));
+      break;
     case Kind::ClickObject: {
       const auto centre = screenCentreOf(world_, step.name);
       if (!centre) fail(step, "\"" + step.name + "\" is not shown on the screen");
       device_.click(*centre);
       break;
     }
-    case Kind::TouchDown: device_.touchDown(step.touchId, device_.relative(step.position)); break;
-    case Kind::TouchMove: device_.touchMove(step.touchId, device_.relative(step.position)); break;
-    case Kind::TouchUp: device_.touchUp(step.touchId, device_.relative(step.position)); break;
-    case Kind::PadButton: device_.padButton(step.button, step.down); break;
-    case Kind::PadAxis: device_.padAxis(step.axis, static_cast<float>(step.number)); break;
+    case Kind::TouchDown:
+      device_.touchDown(step.touchId, device_.relative(step.position));
+      break;
+    case Kind::TouchMove:
+      device_.touchMove(step.touchId, device_.relative(step.position));
+      break;
+    case Kind::TouchUp:
+      device_.touchUp(step.touchId, device_.relative(step.position));
+      break;
+    case Kind::PadButton:
+      device_.padButton(step.button, step.down);
+      break;
+    case Kind::PadAxis:
+      device_.padAxis(step.axis, static_cast<float>(step.number));
+      break;
     case Kind::Shot: {
       ss::RenderSystem* render = ss::RenderSystem::of(world_);
       if (!render) fail(step, "the program has no render system");
       render->requestScreenshot(step.name, 1);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return true;
 }

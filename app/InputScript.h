@@ -53,20 +53,37 @@ class InputScriptError : public std::runtime_error {
 
 struct InputScriptStep {
   enum class Kind {
-    WaitFrame, WaitFrames, WaitSeconds, WaitShown, WaitHidden, WaitInteractive, WaitScene,
-    KeyDown, KeyUp, KeyTap,
-    MouseMove, MouseDown, MouseUp, MouseClick, ClickObject,
-    TouchDown, TouchMove, TouchUp,
-    PadButton, PadAxis,
-    CloseAd, Shot, Quit,
+    WaitFrame,
+    WaitFrames,
+    WaitSeconds,
+    WaitShown,
+    WaitHidden,
+    WaitInteractive,
+    WaitScene,
+    KeyDown,
+    KeyUp,
+    KeyTap,
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    MouseClick,
+    ClickObject,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    PadButton,
+    PadAxis,
+    CloseAd,
+    Shot,
+    Quit,
   };
   Kind kind = Kind::Quit;
-  int line = 0;                 ///< 1-based line in the file
-  std::string text;             ///< the line as written (for messages)
-  std::string name;             ///< object path, scene name or file
-  double number = 0.0;          ///< frame, frame count, seconds or axis value
-  double timeout = 30.0;        ///< seconds of frame time a wait may take
-  glm::vec2 position{0.0f};     ///< window coordinates 0..1
+  int line = 0;              ///< 1-based line in the file
+  std::string text;          ///< the line as written (for messages)
+  std::string name;          ///< object path, scene name or file
+  double number = 0.0;       ///< frame, frame count, seconds or axis value
+  double timeout = 30.0;     ///< seconds of frame time a wait may take
+  glm::vec2 position{0.0f};  ///< window coordinates 0..1
   std::int64_t touchId = 0;
   ss::input::Key key = ss::input::Key::Unknown;
   ss::input::GamepadButton button = ss::input::GamepadButton::South;

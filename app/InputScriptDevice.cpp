@@ -40,8 +40,10 @@ void InputScriptDevice::keyTap(ss::input::Key key) {
 
 void InputScriptDevice::holdKey(ss::input::Key key, bool held) {
   if (held == keyHeld(key)) return;
-  if (held) keyDown(key);
-  else keyUp(key);
+  if (held)
+    keyDown(key);
+  else
+    keyUp(key);
 }
 
 void InputScriptDevice::releaseKeys() {

@@ -25,7 +25,8 @@ std::string whyNotInteractive(ss::World& world, const std::string& path) {
   const auto centre = screenCentreOf(world, path);
   if (!centre) return "not shown";
   ss::GameObject* object = world.findByPath(path);
-  if (const auto* button = object->getComponent<ss::Button>(); button && !button->interactable) return "not interactable";
+  if (const auto* button = object->getComponent<ss::Button>(); button && !button->interactable)
+    return "not interactable";
   const ss::UiSystem* ui = ss::UiSystem::of(world);
   if (!ui) return "no UI";
   if (ui->inputHeld()) return "an ad card holds the input";
@@ -33,7 +34,8 @@ std::string whyNotInteractive(ss::World& world, const std::string& path) {
   if (top == object) return "";
   if (!top) return "a backdrop covers it";
   std::string name = top->name();
-  for (const ss::Transform* t = top->transform().parent(); t; t = t->parent()) name = t->gameObject().name() + "/" + name;
+  for (const ss::Transform* t = top->transform().parent(); t; t = t->parent())
+    name = t->gameObject().name() + "/" + name;
   return "covered by \"" + name + "\"";
 }
 
@@ -46,7 +48,8 @@ bool adCardUp(const ss::World& world) {
 
 std::optional<glm::vec2> adCloseButton(ss::World& world) {
   const auto* ads = world.service<ss::HouseAdMediation>();
-  if (!ads || ads->state().card != ss::HouseAdMediation::Card::Interstitial || !ads->state().closable) return std::nullopt;
+  if (!ads || ads->state().card != ss::HouseAdMediation::Card::Interstitial || !ads->state().closable)
+    return std::nullopt;
   const ss::UiSystem* ui = ss::UiSystem::of(world);
   const glm::vec4 r = ss::HouseAdOverlay::closeButtonRect(ui ? ui->screenSize() : glm::ivec2(1280, 720));
   return glm::vec2(r.x + r.z * 0.5f, r.y + r.w * 0.5f);

@@ -10,7 +10,7 @@
 namespace ss {
 class GameObject;
 class World;
-}
+}  // namespace ss
 
 namespace app {
 

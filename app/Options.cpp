@@ -38,7 +38,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--input-script", o.inputScript, "Replay the timed inputs of this file (see README)")
       ->check(CLI::ExistingFile);
   cli.add_flag("--autopilot", o.autopilot, "The scripted player plays, through the same inputs as a person");
-  cli.add_option("--autopilot-levels", o.autopilotLevels, "With --autopilot from the menus: play levels A to B (\"A-B\")");
+  cli.add_option("--autopilot-levels", o.autopilotLevels,
+                 "With --autopilot from the menus: play levels A to B (\"A-B\")");
   cli.add_option("--seed", o.seed, "Seed of the autopilot's own choices (runs with --fixed-dt repeat exactly)");
   try {
     cli.parse(argc, argv);
@@ -60,7 +61,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       return 2;
     }
     if (!parseLevelRange(o.autopilotLevels, first, last)) {
-      std::fprintf(stderr, "--autopilot-levels wants A-B with 1 <= A <= B <= 30 (got \"%s\")\n", o.autopilotLevels.c_str());
+      std::fprintf(stderr, "--autopilot-levels wants A-B with 1 <= A <= B <= 30 (got \"%s\")\n",
+                   o.autopilotLevels.c_str());
       return 2;
     }
   }

@@ -80,14 +80,15 @@ void Program::setUpServices() {
   ss::World& w = *world_;
   ss::Log& log = w.log();
   w.ownService(ss::PreferenceStore::open(w.dataDir() / "progress.db", ss::storeLogTo(log)));
-  w.ownService<ss::Analytics>(std::make_unique<ss::LogFileAnalytics>(
-      w.dataDir() / "analytics.log", [&log](const std::string& l) { log.warning(l); }));
+  w.ownService<ss::Analytics>(std::make_unique<ss::LogFileAnalytics>(w.dataDir() / "analytics.log",
+                                                                     [&log](const std::string& l) { log.warning(l); }));
   auto ads = std::make_unique<ss::HouseAdMediation>(ss::HouseAdMediation::Settings{
       settings_.rewardedVideoAvailable, settings_.rewardedVideoSeconds, settings_.interstitialCloseAfterSeconds});
   ss::HouseAdMediation* house = ads.get();
   w.ownService<ss::AdMediation>(std::move(ads));
   w.setService<ss::HouseAdMediation>(house);
-  auto opener = std::make_unique<ss::DesktopUrlOpener>(settings_.opener, [&log](const std::string& l) { log.warning(l); });
+  auto opener =
+      std::make_unique<ss::DesktopUrlOpener>(settings_.opener, [&log](const std::string& l) { log.warning(l); });
   ss::DesktopUrlOpener& urlOpener = *opener;
   w.ownService<ss::UrlOpener>(std::move(opener));
   w.setService<ss::DesktopUrlOpener>(&urlOpener);
@@ -104,8 +105,8 @@ void Program::setUpServices() {
       ss::PromoSettings{settings_.promoFeedUrl, settings_.exitFeedUrl, settings_.pushAppId}));
   w.ownService<ss::LocalClock>(std::make_unique<ss::SystemLocalClock>());
   w.ownService(std::make_unique<ss::GameLinks>(ss::GameLinks{settings_.storePageUrl, settings_.developerPageUrl,
-                                                               settings_.privacyPageUrl, settings_.socialPageUrl,
-                                                               settings_.videoChannelUrl, settings_.splashVideo}));
+                                                             settings_.privacyPageUrl, settings_.socialPageUrl,
+                                                             settings_.videoChannelUrl, settings_.splashVideo}));
 }
 
 void Program::setUpSystems() {

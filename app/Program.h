@@ -13,7 +13,7 @@
 namespace app {
 class Autopilot;
 class InputScriptPlayer;
-}
+}  // namespace app
 
 namespace app {
 

@@ -63,8 +63,7 @@ void addSystems(ss::World& world, const Options& options, const Settings& settin
   ss::NavigationSystem::install(world);
   ss::AnimationSystem::install(world);
   ss::installAudio(world, options.headless, world.assetDir() / "audio", settings.masterVolume, {});
-  if (render)
-    world.ownService<ss::VideoDisplay>(std::make_unique<ss::RenderSystemVideoDisplay>(*render, !drawing));
+  if (render) world.ownService<ss::VideoDisplay>(std::make_unique<ss::RenderSystemVideoDisplay>(*render, !drawing));
 }
 
 }  // namespace app

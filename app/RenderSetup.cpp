@@ -14,8 +14,8 @@
 
 namespace app {
 
-bool installGraphics(ss::World& world, bool headless, int width, int height, bool fullscreen,
-                     bool windowForScreenshots, bool gles) {
+bool installGraphics(ss::World& world, bool headless, int width, int height, bool fullscreen, bool windowForScreenshots,
+                     bool gles) {
   width = width > 0 ? width : 1280;
   height = height > 0 ? height : 720;
   std::unique_ptr<ss::render::Window> window;

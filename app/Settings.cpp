@@ -18,7 +18,7 @@ namespace {
 // bounds hold before toml++ sees the text (it recurses on nesting and dotted keys).
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
 constexpr std::size_t kMaxLineBytes = 4096;
-constexpr int kMaxNesting = 16;     // arrays and inline tables inside each other
+constexpr int kMaxNesting = 16;      // arrays and inline tables inside each other
 constexpr int kMaxDottedParts = 16;  // parts of one dotted key or table header
 
 using Reader = std::function<void(const toml::node&, const std::string& key)>;

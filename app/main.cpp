@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   app::Settings settings;
   try {
     std::string file = options.settingsFile;
-    if (file.empty()) file = app::defaultSettingsFile(options.dataDir.empty() ? app::defaultDataDir() : options.dataDir);
+    if (file.empty())
+      file = app::defaultSettingsFile(options.dataDir.empty() ? app::defaultDataDir() : options.dataDir);
     if (!file.empty()) app::loadSettingsFile(file, settings);
     // The window as the player last left it, unless the command line says otherwise.
     if (!options.headless && options.screenshot.empty() && options.inputScript.empty() && !options.autopilot)

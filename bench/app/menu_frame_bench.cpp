@@ -32,11 +32,13 @@ struct Feeds {
   explicit Feeds(int entries) {
     if (entries == 0) return;
     server = std::make_unique<ss::testing::TestHttpServer>();
-    server->serve("/picture.png", ss::testing::HttpRoute{200, "image/png",
-                                                         ss::testing::readFileBytes(STEELSHIFT_FIXTURE_DIR "/promo/red.png")});
+    server->serve(
+        "/picture.png",
+        ss::testing::HttpRoute{200, "image/png", ss::testing::readFileBytes(STEELSHIFT_FIXTURE_DIR "/promo/red.png")});
     nlohmann::json list = nlohmann::json::array();
     for (int i = 0; i < entries; ++i)
-      list.push_back({{"image", server->url("/picture.png")}, {"filename", "e" + std::to_string(i % 64) + ".jpg"},
+      list.push_back({{"image", server->url("/picture.png")},
+                      {"filename", "e" + std::to_string(i % 64) + ".jpg"},
                       {"link", "https://games.example/" + std::to_string(i)}});
     const std::string feed = nlohmann::json{{"buttons", list}, {"interstitial", list}}.dump();
     server->serve("/feed.json", ss::testing::HttpRoute{200, "application/json", feed});

@@ -62,10 +62,10 @@ int main(int argc, char** argv) {
     for (const auto& item : f.items) pairs.emplace_back(item.mesh.value, item.material.value);
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    std::printf("level %d: at most %u draw calls, %llu triangles a frame (last frame: %zu mesh and material pairs, "
-                "%zu cameras, %zu overlay commands)\n",
-                level, calls, static_cast<unsigned long long>(triangles), pairs.size(), f.cameras.size(),
-                f.overlay.size());
+    std::printf(
+        "level %d: at most %u draw calls, %llu triangles a frame (last frame: %zu mesh and material pairs, "
+        "%zu cameras, %zu overlay commands)\n",
+        level, calls, static_cast<unsigned long long>(triangles), pairs.size(), f.cameras.size(), f.overlay.size());
     worst = std::max(worst, static_cast<int>(calls));
   }
   std::printf("most draw calls in any level: %d\n", worst);

@@ -55,10 +55,14 @@ Args parse(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i];
     const std::string value = argv[i + 1];
-    if (key == "--level") a.level = std::atoi(value.c_str());
-    else if (key == "--scale") a.scale = std::max(1, std::atoi(value.c_str()));
-    else if (key == "--frames") a.frames = std::max(1, std::atoi(value.c_str()));
-    else if (key == "--only") a.only = value;
+    if (key == "--level")
+      a.level = std::atoi(value.c_str());
+    else if (key == "--scale")
+      a.scale = std::max(1, std::atoi(value.c_str()));
+    else if (key == "--frames")
+      a.frames = std::max(1, std::atoi(value.c_str()));
+    else if (key == "--only")
+      a.only = value;
   }
   return a;
 }
@@ -108,8 +112,8 @@ class Floor {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          config_.get());
+    dynamics_ =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     dynamics_->setGravity(btVector3(0, -9.81f, 0));
     for (const auto& owned : world.objects()) {
       ss::GameObject& o = *owned;
@@ -132,8 +136,8 @@ class Floor {
         ss::GameObject& o = *owned;
         auto* agent = o.getComponent<ss::NavMeshAgent>();
         if (!agent || !agent->enabled() || !o.activeInHierarchy()) continue;
-        addAgent(*nav->mesh(), o.transform().position(), agent->hasDestination() ? agent->destination()
-                                                                                  : o.transform().position());
+        addAgent(*nav->mesh(), o.transform().position(),
+                 agent->hasDestination() ? agent->destination() : o.transform().position());
       }
     }
   }
@@ -213,8 +217,8 @@ class Floor {
     const float mass = dynamic ? std::max(rb->mass, 0.001f) : 0.0f;
     btVector3 inertia(0, 0, 0);
     if (dynamic) shape->calculateLocalInertia(mass, inertia);
-    auto* body = new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(mass, new btDefaultMotionState(pose),
-                                                                           shape, inertia));
+    auto* body =
+        new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(mass, new btDefaultMotionState(pose), shape, inertia));
     if (rb && rb->freezeRotationXZ) body->setAngularFactor(btVector3(0, 1, 0));
     if (rb && rb->isKinematic) {
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);

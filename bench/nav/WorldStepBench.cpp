@@ -30,10 +30,11 @@ nlohmann::json cityScene() {
                        {"position", {-90.0f + 12.0f * (i % 15), 4, -60.0f + 12.0f * (i / 15)}},
                        {"components", {{{"type", "BoxCollider"}, {"size", {4, 8, 4}}}}}});
   for (int i = 0; i < 150; ++i)
-    objects.push_back({{"name", "Crate" + std::to_string(i)},
-                       {"position", {-84.0f + 12.0f * (i % 15), 1.0f + 0.9f * (i / 15 % 3), -54.0f + 12.0f * (i / 45)}},
-                       {"components",
-                        {{{"type", (i % 2) ? "BoxCollider" : "SphereCollider"}}, {{"type", "Rigidbody"}, {"mass", 10}}}}});
+    objects.push_back(
+        {{"name", "Crate" + std::to_string(i)},
+         {"position", {-84.0f + 12.0f * (i % 15), 1.0f + 0.9f * (i / 15 % 3), -54.0f + 12.0f * (i / 45)}},
+         {"components",
+          {{{"type", (i % 2) ? "BoxCollider" : "SphereCollider"}}, {{"type", "Rigidbody"}, {"mass", 10}}}}});
   for (int i = 0; i < 20; ++i)
     objects.push_back({{"name", "Enemy" + std::to_string(i)},
                        {"position", {-84.0f + 12.0f * (i % 10), 0, -66.0f + 60.0f * (i / 10)}},

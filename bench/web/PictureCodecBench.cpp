@@ -21,7 +21,8 @@ std::vector<std::uint8_t> encodedPicture(int side, bool jpeg) {
   auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
-      std::uint8_t* p = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch) + static_cast<std::size_t>(x) * 4;
+      std::uint8_t* p = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch) +
+                        static_cast<std::size_t>(x) * 4;
       p[0] = static_cast<std::uint8_t>(x * 255 / side);
       p[1] = static_cast<std::uint8_t>(y * 255 / side);
       p[2] = ((x / 8 + y / 8) % 2) ? 200 : 40;
@@ -29,8 +30,10 @@ std::vector<std::uint8_t> encodedPicture(int side, bool jpeg) {
     }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4 + 4096);
   SDL_RWops* rw = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (jpeg) IMG_SaveJPG_RW(surface, rw, 0, 75);
-  else IMG_SavePNG_RW(surface, rw, 0);
+  if (jpeg)
+    IMG_SaveJPG_RW(surface, rw, 0, 75);
+  else
+    IMG_SavePNG_RW(surface, rw, 0);
   bytes.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
   SDL_RWclose(rw);
   SDL_FreeSurface(surface);
@@ -58,8 +61,8 @@ BENCHMARK(WriteJpegCacheFile)->Arg(256)->Arg(1024)->Arg(2048)->Unit(benchmark::k
 
 /// The header of a 16000 x 16000 PNG: refused without decoding.
 void RefuseHugeHeader(benchmark::State& state) {
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                   0,    0,   0x3E, 0x80, 0, 0, 0x3E, 0x80, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<std::uint8_t> png = {0x89, 'P',  'N',  'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                   0,    0x3E, 0x80, 0,   0,    0x3E, 0x80, 8,    6, 0, 0, 0,  0,   0,   0,   0};
   for (auto _ : state) {
     std::string error;
     benchmark::DoNotOptimize(ss::web::decodePictureBytes(png, error));

@@ -15,7 +15,8 @@ void NavMeshMovement::Start() {
   }
   ss::Transform* marker = transform().find("ReferenceMovingPoint");
   agentDestination = marker ? &marker->gameObject() : nullptr;
-  if (!agentDestination) log().error("NavMeshMovement on \"" + gameObject().name() + "\": no child \"ReferenceMovingPoint\"");
+  if (!agentDestination)
+    log().error("NavMeshMovement on \"" + gameObject().name() + "\": no child \"ReferenceMovingPoint\"");
   agent = gameObject().getComponent<ss::NavMeshAgent>();
   if (agent && agentDestination) agent->SetDestination(agentDestination->transform().position());
   canMove = true;

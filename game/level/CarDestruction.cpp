@@ -28,8 +28,7 @@ void CarDestruction::Destroy(ss::GameObject* hittingObject) {
       body->useGravity = true;
     }
   }
-  if (body && hittingObject)
-    body->AddForce(hittingObject->transform().forward() * kKnockForce, ss::ForceMode::Force);
+  if (body && hittingObject) body->AddForce(hittingObject->transform().forward() * kKnockForce, ss::ForceMode::Force);
   if (Fire) world().instantiate(Fire, car.transform().position(), car.transform().rotation(), &car.transform());
   StartCoroutine("ExplosionDelay");
 }

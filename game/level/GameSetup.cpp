@@ -88,7 +88,8 @@ void GameSetup::OnEnable() {
 }
 
 void GameSetup::OnDisable() {
-  if (auto* ads = world().service<ss::AdMediation>(); ads && shownToken_ != 0) ads->rewardedVideoShown().unsubscribe(shownToken_);
+  if (auto* ads = world().service<ss::AdMediation>(); ads && shownToken_ != 0)
+    ads->rewardedVideoShown().unsubscribe(shownToken_);
   shownToken_ = 0;
 }
 

@@ -48,8 +48,7 @@ void HealthManager::Start() {
 void HealthManager::Update() {
   if (healthProgress) {
     healthProgress->setFillAmount(currentHealth / kBarFullHealth);
-    if (smokeParticles)
-      smokeParticles->gameObject().setActive(currentHealth < kSmokeBelowHealth && !characterDead);
+    if (smokeParticles) smokeParticles->gameObject().setActive(currentHealth < kSmokeBelowHealth && !characterDead);
   }
   if (currentHealth > 0.0f || characterDead) return;
   characterDead = true;

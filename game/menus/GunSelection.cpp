@@ -117,7 +117,7 @@ std::pair<glm::vec3, glm::vec3> GunSelection::PointerRay(glm::vec2 windowPixels)
   const float aspect = size.x / size.y;
   if (camera.orthographic) {
     const glm::vec3 local{ndcX * camera.orthographicSize * aspect, ndcY * camera.orthographicSize, 0.0f};
-    return {view.transformPoint(local) , view.forward()};
+    return {view.transformPoint(local), view.forward()};
   }
   const float halfHeight = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
   const glm::vec3 local{ndcX * halfHeight * aspect, ndcY * halfHeight, -1.0f};

@@ -15,7 +15,8 @@ void HanddlingRewardedVideos::OnEnable() {
 }
 
 void HanddlingRewardedVideos::OnDisable() {
-  if (auto* ads = world().service<ss::AdMediation>(); ads && shownToken_ != 0) ads->rewardedVideoShown().unsubscribe(shownToken_);
+  if (auto* ads = world().service<ss::AdMediation>(); ads && shownToken_ != 0)
+    ads->rewardedVideoShown().unsubscribe(shownToken_);
   shownToken_ = 0;
 }
 

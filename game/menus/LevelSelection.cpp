@@ -84,7 +84,8 @@ void LevelSelection::OnBtnLevel(const std::string& levelName) {
   log().info("Level Slected" + std::to_string(LevelSelect));
   // Through the level's story scene when one is shipped; it leads on to "levels".
   world().scenes().loadScene(menus::sceneBeforeLevel(world().scenes(), LevelSelect));
-  designEvent(world(), "UINavigation:LevelSelectionPanelOpened:" + levelName.substr(kLevelPrefixLength) + "_btn_clicked");
+  designEvent(world(),
+              "UINavigation:LevelSelectionPanelOpened:" + levelName.substr(kLevelPrefixLength) + "_btn_clicked");
   if (auto* ads = world().service<ss::AdMediation>()) ads->showInterstitial(kLevelChosenPlacement);
 }
 

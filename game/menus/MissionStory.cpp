@@ -36,22 +36,32 @@ void MissionStory::Start() {
 const std::vector<ss::audio::ClipPtr>& MissionStory::clipsOf(int page) const {
   static const std::vector<ss::audio::ClipPtr> none;
   switch (page) {
-    case 0: return audioClip1;
-    case 1: return audioClip2;
-    case 2: return audioClip3;
-    case 3: return audioClip4;
-    default: return none;  // pages beyond the fourth have no lines of their own
+    case 0:
+      return audioClip1;
+    case 1:
+      return audioClip2;
+    case 2:
+      return audioClip3;
+    case 3:
+      return audioClip4;
+    default:
+      return none;  // pages beyond the fourth have no lines of their own
   }
 }
 
 const std::vector<ss::Ref<ss::GameObject>>& MissionStory::textsOf(int page) const {
   static const std::vector<ss::Ref<ss::GameObject>> none;
   switch (page) {
-    case 0: return text1;
-    case 1: return text2;
-    case 2: return text3;
-    case 3: return text4;
-    default: return none;
+    case 0:
+      return text1;
+    case 1:
+      return text2;
+    case 2:
+      return text3;
+    case 3:
+      return text4;
+    default:
+      return none;
   }
 }
 

@@ -31,8 +31,8 @@ void MultiResGameObject::bind(ss::TypeRegistry& r) {
 
 float MultiResGameObject::AspectFactor(int width, int height) const {
   if (DefaultScreenWidth <= 0 || height <= 0) return 1.0f;
-  return static_cast<float>(DefaultScreenHeight) / static_cast<float>(DefaultScreenWidth) *
-         static_cast<float>(width) / static_cast<float>(height);
+  return static_cast<float>(DefaultScreenHeight) / static_cast<float>(DefaultScreenWidth) * static_cast<float>(width) /
+         static_cast<float>(height);
 }
 
 void MultiResGameObject::Start() {

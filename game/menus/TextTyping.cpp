@@ -11,17 +11,22 @@ constexpr std::size_t kSceneNamePrefixLength = menus::kStoryScenePrefixLength;  
 
 const char* TextTyping::storyTextFor(int number) {
   switch (number) {
-    case 1: return "Cop: Where is MR. RB \nPrisoner: He is in the city club, catch him if u can.";
-    case 2: return "Cop: Mr. RB finally you are busted.";
+    case 1:
+      return "Cop: Where is MR. RB \nPrisoner: He is in the city club, catch him if u can.";
+    case 2:
+      return "Cop: Mr. RB finally you are busted.";
     case 6:
       return "Cop: Your brother is involved in drug dealing? \nRB: yes.\nCop: where he is?\n"
              "RB: you can find him on country side sea port.\n";
-    case 9: return "Mr. RB's brother is arrested";
+    case 9:
+      return "Mr. RB's brother is arrested";
     case 16:
       return "Cop: Who is involved in explosives smuggling.\nRB: Dr. jay\nCOP: where we can find him\n"
              "RB: Main city buliding";
-    case 17: return "Explosives smuggling accused person is arrested";
-    default: return nullptr;
+    case 17:
+      return "Explosives smuggling accused person is arrested";
+    default:
+      return nullptr;
   }
 }
 

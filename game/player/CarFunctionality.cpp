@@ -18,7 +18,8 @@ void CarFunctionality::Carbtn_func() {
   GameSetup::pauseActive = true;
   if (GameSetup* setup = MainCamera ? MainCamera->getComponent<GameSetup>() : nullptr) setup->HideUI();
   if (CarPanel) CarPanel->setActive(true);
-  if (auto* analytics = world().service<ss::Analytics>()) analytics->designEvent("UINavigation:CarBtnlicked:PanelOpened");
+  if (auto* analytics = world().service<ss::Analytics>())
+    analytics->designEvent("UINavigation:CarBtnlicked:PanelOpened");
 }
 
 void CarFunctionality::Carbtn_panel_back() {

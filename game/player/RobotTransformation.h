@@ -49,6 +49,5 @@ class RobotTransformation : public ss::Component {
   void CopyHealth(const ss::Ref<ss::GameObject>& from, const ss::Ref<ss::GameObject>& to);
   void SetMainCameraOn(bool on);
   /// Moves `object` to the world position and Euler angles of `reference`'s child `childName`.
-  void PlaceAt(const ss::Ref<ss::GameObject>& object, const ss::Ref<ss::GameObject>& reference,
-               const char* childName);
+  void PlaceAt(const ss::Ref<ss::GameObject>& object, const ss::Ref<ss::GameObject>& reference, const char* childName);
 };

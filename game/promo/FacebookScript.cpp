@@ -50,8 +50,10 @@ void FacebookScript::Start() {
   social->init(
       [w] {
         ss::SocialNetwork* sdk = w->service<ss::SocialNetwork>();
-        if (sdk && sdk->isInitialized()) sdk->activateApp();
-        else w->log().info("Couldn't Initialize");
+        if (sdk && sdk->isInitialized())
+          sdk->activateApp();
+        else
+          w->log().info("Couldn't Initialize");
       },
       [w](bool gameShown) { w->setTimeScale(gameShown ? 1.0f : 0.0f); });
 }
@@ -91,7 +93,8 @@ void FacebookScript::ShareCallback(ss::World& world, const ss::ShareResult& resu
 }
 
 void FacebookScript::FacebookLogIn(ss::World& world) {
-  if (ss::SocialNetwork* social = socialOf(world)) social->logInWithReadPermissions({"public_profile", "email", "user_friends"});
+  if (ss::SocialNetwork* social = socialOf(world))
+    social->logInWithReadPermissions({"public_profile", "email", "user_friends"});
 }
 
 void FacebookScript::FacebookLogOut(ss::World& world) {
@@ -103,8 +106,10 @@ void FacebookScript::FacebookRequest(ss::World& world, const std::string& messag
   if (!social) return;
   ss::World* w = &world;
   social->appRequest(message, [w](const ss::AppRequestResult& result) {
-    if (result.cancelled || !result.error.empty()) w->log().info("AppRequest Error: " + result.error);
-    else w->log().info("`app request success");
+    if (result.cancelled || !result.error.empty())
+      w->log().info("AppRequest Error: " + result.error);
+    else
+      w->log().info("`app request success");
   });
 }
 

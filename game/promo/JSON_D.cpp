@@ -16,8 +16,10 @@ void JSON_D::ShowAdIcons() { StartCoroutine(load()); }
 
 void JSON_D::action(std::string link) {
   log().info(link);
-  if (auto* opener = world().service<ss::UrlOpener>()) opener->open(link);
-  else log().warning("no URL opener: " + link + " not opened");
+  if (auto* opener = world().service<ss::UrlOpener>())
+    opener->open(link);
+  else
+    log().warning("no URL opener: " + link + " not opened");
 }
 
 void JSON_D::scroll() {

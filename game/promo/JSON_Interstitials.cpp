@@ -45,8 +45,10 @@ void JSON_Interstitials::Update() {
 
 void JSON_Interstitials::action(std::string link) {
   log().info(link);
-  if (auto* opener = world().service<ss::UrlOpener>()) opener->open(link);
-  else log().warning("no URL opener: " + link + " not opened");
+  if (auto* opener = world().service<ss::UrlOpener>())
+    opener->open(link);
+  else
+    log().warning("no URL opener: " + link + " not opened");
 }
 
 promo::PictureList::Context JSON_Interstitials::pictureContext() {
@@ -91,7 +93,8 @@ ss::Routine JSON_Interstitials::fetchFeed(std::string feedUrl, std::string ownFe
   if (feed->error().empty()) {
     const std::string text = feed->text();
     log().info(promo::feedForLog(text));
-    StartCoroutine(panelPass(text, nullptr, promo::FeedOrigin::Downloaded, forExit, replace ? Pass::Replace : Pass::Fill));
+    StartCoroutine(
+        panelPass(text, nullptr, promo::FeedOrigin::Downloaded, forExit, replace ? Pass::Replace : Pass::Fill));
   } else {
     log().info("ERROR: " + feed->error());
   }
@@ -108,8 +111,10 @@ void JSON_Interstitials::showEntry(bool forExit, std::size_t i, const promo::Dis
       throw std::runtime_error("exit panel has no button " + std::to_string(i) + " for its feed entry");
     ss::GameObject& button = *ExitPanelBtns[i];
     // A button refilled from a newer feed keeps no press of the earlier one.
-    if (usable) promo::addLinkHandler(button, gameObject(), "JSON_Interstitials", "action", link);
-    else promo::clearLinkHandler(button, gameObject(), "JSON_Interstitials", "action");
+    if (usable)
+      promo::addLinkHandler(button, gameObject(), "JSON_Interstitials", "action", link);
+    else
+      promo::clearLinkHandler(button, gameObject(), "JSON_Interstitials", "action");
     promo::showOnButton(button, shown, false);
     button.setActive(true);
   } else {
@@ -206,7 +211,8 @@ ss::Routine JSON_Interstitials::panelPass(std::string feedText, std::shared_ptr<
     showEntry(forExit, i, panelSlots(forExit)[i], link, origin, loaded);
     if (i + 1 == used) {
       ready = true;
-      usedFeed(forExit) = {feed, origin, origin == promo::FeedOrigin::Downloaded || !promo::isWebAddress(forExit ? urlExit : url)};
+      usedFeed(forExit) = {feed, origin,
+                           origin == promo::FeedOrigin::Downloaded || !promo::isWebAddress(forExit ? urlExit : url)};
       log().info("Initialized.");
     }
   }

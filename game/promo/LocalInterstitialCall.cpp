@@ -14,13 +14,17 @@ void LocalInterstitialCall::Start() {
 }
 
 void LocalInterstitialCall::CallAd() {
-  if (latest_) CallAd(latest_->log());
-  else if (JSON_Interstitials::initializedInterstitials && InterstAdCanvas) InterstAdCanvas->setActive(true);
+  if (latest_)
+    CallAd(latest_->log());
+  else if (JSON_Interstitials::initializedInterstitials && InterstAdCanvas)
+    InterstAdCanvas->setActive(true);
 }
 
 void LocalInterstitialCall::CallExitAd() {
-  if (latest_) CallExitAd(latest_->log());
-  else if (JSON_Interstitials::exitInterstitialinitialized && ExitAdCanvas) ExitAdCanvas->setActive(true);
+  if (latest_)
+    CallExitAd(latest_->log());
+  else if (JSON_Interstitials::exitInterstitialinitialized && ExitAdCanvas)
+    ExitAdCanvas->setActive(true);
 }
 
 void LocalInterstitialCall::CallAd(ss::Log& log) {

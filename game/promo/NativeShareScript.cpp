@@ -19,12 +19,14 @@ ss::Routine NativeShareScript::shareScreenshot() {
   co_await ss::WaitForEndOfFrame{};
   const std::filesystem::path file = world().dataDir() / "screenshot.png";
   auto* bridge = world().service<ss::ShareBridge>();
-  if (bridge) bridge->captureScreenshot(file, 2);
-  else log().warning("no share bridge: the screenshot is not captured");
+  if (bridge)
+    bridge->captureScreenshot(file, 2);
+  else
+    log().warning("no share bridge: the screenshot is not captured");
   co_await ss::WaitForSecondsRealtime{0.3f};
   if (bridge && !bridge->isEditor()) {
-    bridge->startChooser(ss::ShareIntent{"android.intent.action.SEND", "file://" + file.string(), "Can you beat my score?",
-                                         "image/jpeg", "Share your new score"});
+    bridge->startChooser(ss::ShareIntent{"android.intent.action.SEND", "file://" + file.string(),
+                                         "Can you beat my score?", "image/jpeg", "Share your new score"});
     co_await ss::WaitForSecondsRealtime{1.0f};
   }
   co_await ss::WaitUntil{[this] { return isFocus; }};

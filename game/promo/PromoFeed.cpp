@@ -111,7 +111,8 @@ std::optional<std::filesystem::path> assetFile(const std::filesystem::path& asse
   return assetDir / relative;
 }
 
-std::optional<std::string> readOwnFeed(const std::filesystem::path& assetDir, const std::string& address, ss::Log& log) {
+std::optional<std::string> readOwnFeed(const std::filesystem::path& assetDir, const std::string& address,
+                                       ss::Log& log) {
   if (address.empty()) return std::nullopt;
   const auto file = assetFile(assetDir, address);
   if (!file) {
@@ -121,8 +122,8 @@ std::optional<std::string> readOwnFeed(const std::filesystem::path& assetDir, co
   std::error_code ec;
   const auto size = std::filesystem::file_size(*file, ec);
   if (ec || size > kMaxFeedBytes) {
-    log.warning("the game's own promotion feed " + file->string() + " is not readable: " +
-                (ec ? ec.message() : "larger than a feed may be"));
+    log.warning("the game's own promotion feed " + file->string() +
+                " is not readable: " + (ec ? ec.message() : "larger than a feed may be"));
     return std::nullopt;
   }
   std::ifstream in(*file, std::ios::binary);
@@ -137,7 +138,8 @@ std::string feedForLog(const std::string& text) {
 std::optional<std::filesystem::path> cachePath(const std::filesystem::path& dataDir, const std::string& filename) {
   std::string name = filename;
   if (!name.empty() && name.front() == '/') name.erase(0, 1);
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) return std::nullopt;
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+    return std::nullopt;
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7f) return std::nullopt;
   return dataDir / kCacheFolder / name;
@@ -316,8 +318,10 @@ bool PictureList::ready(std::size_t i) {
         std::error_code ec;
         std::filesystem::create_directories(cache->parent_path(), ec);
         std::string error;
-        if (web->writeJpeg(o.picture, *cache, 75, error)) o.file = *cache;
-        else o.warning = error;
+        if (web->writeJpeg(o.picture, *cache, 75, error))
+          o.file = *cache;
+        else
+          o.warning = error;
         return o;
       });
       return false;  // looked at from the next frame on, like all background work
@@ -354,8 +358,10 @@ DisplayImageSlot PictureList::takeObtained(std::size_t i) {
 // ---- buttons ----
 
 void autoScrollStep(ss::Scrollbar& bar, float step) {
-  if (static_cast<double>(bar.value()) < 0.99) bar.setValue(bar.value() + step);
-  else bar.setValue(0.0f);
+  if (static_cast<double>(bar.value()) < 0.99)
+    bar.setValue(bar.value() + step);
+  else
+    bar.setValue(0.0f);
 }
 
 void showOnButton(ss::GameObject& button, const DisplayImageSlot& image, bool clearLabel) {

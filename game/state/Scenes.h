@@ -4,14 +4,14 @@
 
 namespace scenes {
 
-inline constexpr const char* Consent = "consent";                  // build index 0
-inline constexpr const char* SplashScreen = "SplashScreen";        // build index 1
-inline constexpr const char* Main = "main";                        // build index 2
-inline constexpr const char* RobotSelection = "robotSelection";    // build index 3
-inline constexpr const char* GunSelection = "gunSelection";        // build index 4
-inline constexpr const char* MissionSelection = "missionSelection";// build index 5
-inline constexpr const char* LevelSelection = "levelSelection";    // build index 6
-inline constexpr const char* Levels = "levels";                    // the gameplay scene, after 6
+inline constexpr const char* Consent = "consent";                    // build index 0
+inline constexpr const char* SplashScreen = "SplashScreen";          // build index 1
+inline constexpr const char* Main = "main";                          // build index 2
+inline constexpr const char* RobotSelection = "robotSelection";      // build index 3
+inline constexpr const char* GunSelection = "gunSelection";          // build index 4
+inline constexpr const char* MissionSelection = "missionSelection";  // build index 5
+inline constexpr const char* LevelSelection = "levelSelection";      // build index 6
+inline constexpr const char* Levels = "levels";                      // the gameplay scene, after 6
 
 inline constexpr int kConsentIndex = 0;
 inline constexpr int kSplashIndex = 1;

@@ -15,16 +15,16 @@ namespace ss::anim {
 /// One key of a channel: a value at a time in seconds from the start of the clip.
 template <typename Value>
 struct Keyframe {
-    float time = 0.0f;
-    Value value{};
+  float time = 0.0f;
+  Value value{};
 };
 
 /// The keys of one part of a model. Each channel is optional (empty = not animated);
 /// keys of a channel are in strictly increasing time order.
 struct PartTrack {
-    std::vector<Keyframe<glm::vec3>> positionKeys; ///< Local position, metres.
-    std::vector<Keyframe<glm::quat>> rotationKeys; ///< Local rotation, unit quaternions.
-    std::vector<Keyframe<glm::vec3>> scaleKeys;    ///< Local per-axis scale factor.
+  std::vector<Keyframe<glm::vec3>> positionKeys;  ///< Local position, metres.
+  std::vector<Keyframe<glm::quat>> rotationKeys;  ///< Local rotation, unit quaternions.
+  std::vector<Keyframe<glm::vec3>> scaleKeys;     ///< Local per-axis scale factor.
 };
 
 /// A named animation: keyframed local transforms of named parts, with a length and a loop flag.
@@ -34,40 +34,40 @@ struct PartTrack {
 /// last key it holds the last key's value. The playing time is wrapped into [0, length) for a
 /// looping clip and clamped to [0, length] otherwise.
 class AnimationClip {
-public:
-    using TrackMap = std::map<std::string, PartTrack, std::less<>>;
+ public:
+  using TrackMap = std::map<std::string, PartTrack, std::less<>>;
 
-    /// Makes a clip. `lengthSeconds` must be > 0 and every channel's keys must be in strictly
-    /// increasing time order; throws std::invalid_argument otherwise. Rotations are normalised.
-    AnimationClip(std::string name, float lengthSeconds, bool looping, TrackMap tracks);
+  /// Makes a clip. `lengthSeconds` must be > 0 and every channel's keys must be in strictly
+  /// increasing time order; throws std::invalid_argument otherwise. Rotations are normalised.
+  AnimationClip(std::string name, float lengthSeconds, bool looping, TrackMap tracks);
 
-    /// The clip's name, unique within its library.
-    [[nodiscard]] const std::string& name() const { return name_; }
+  /// The clip's name, unique within its library.
+  [[nodiscard]] const std::string& name() const { return name_; }
 
-    /// Length of one play-through, seconds.
-    [[nodiscard]] float length() const { return length_; }
+  /// Length of one play-through, seconds.
+  [[nodiscard]] float length() const { return length_; }
 
-    /// True when playback wraps around at the end instead of holding the last frame.
-    [[nodiscard]] bool looping() const { return looping_; }
+  /// True when playback wraps around at the end instead of holding the last frame.
+  [[nodiscard]] bool looping() const { return looping_; }
 
-    /// The keys of every animated part.
-    [[nodiscard]] const TrackMap& tracks() const { return tracks_; }
+  /// The keys of every animated part.
+  [[nodiscard]] const TrackMap& tracks() const { return tracks_; }
 
-    /// Time inside the clip (seconds, 0..length) reached after playing for `playingTime`
-    /// seconds: wrapped when looping (negative times wrap backward), clamped otherwise.
-    [[nodiscard]] float localTime(float playingTime) const;
+  /// Time inside the clip (seconds, 0..length) reached after playing for `playingTime`
+  /// seconds: wrapped when looping (negative times wrap backward), clamped otherwise.
+  [[nodiscard]] float localTime(float playingTime) const;
 
-    /// Local pose of every animated part after playing for `playingTime` seconds.
-    [[nodiscard]] Pose sample(float playingTime) const;
+  /// Local pose of every animated part after playing for `playingTime` seconds.
+  [[nodiscard]] Pose sample(float playingTime) const;
 
-    /// Local pose at a time already inside the clip (seconds, clamped to 0..length, no wrap).
-    [[nodiscard]] Pose sampleAtLocalTime(float clipTime) const;
+  /// Local pose at a time already inside the clip (seconds, clamped to 0..length, no wrap).
+  [[nodiscard]] Pose sampleAtLocalTime(float clipTime) const;
 
-private:
-    std::string name_;
-    float length_;
-    bool looping_;
-    TrackMap tracks_;
+ private:
+  std::string name_;
+  float length_;
+  bool looping_;
+  TrackMap tracks_;
 };
 
-} // namespace ss::anim
+}  // namespace ss::anim

@@ -3,21 +3,21 @@
 namespace ss::anim {
 
 std::optional<std::size_t> AnimatorController::findState(std::string_view name) const {
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        if (states[i].name == name) {
-            return i;
-        }
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    if (states[i].name == name) {
+      return i;
     }
-    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 const ParameterDefinition* AnimatorController::findParameter(std::string_view name) const {
-    for (const auto& parameter : parameters) {
-        if (parameter.name == name) {
-            return &parameter;
-        }
+  for (const auto& parameter : parameters) {
+    if (parameter.name == name) {
+      return &parameter;
     }
-    return nullptr;
+  }
+  return nullptr;
 }
 
-} // namespace ss::anim
+}  // namespace ss::anim

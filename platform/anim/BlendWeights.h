@@ -21,4 +21,4 @@ namespace ss::anim {
 /// takes weight 1.
 [[nodiscard]] std::vector<float> blend2DWeights(std::span<const glm::vec2> positions, glm::vec2 point);
 
-} // namespace ss::anim
+}  // namespace ss::anim

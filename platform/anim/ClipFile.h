@@ -37,4 +37,4 @@ void loadClipFile(const std::filesystem::path& path, ClipLibrary& into);
 /// Rotation for Euler angles in degrees, composed as described for clip files.
 [[nodiscard]] glm::quat rotationFromEulerDegrees(const glm::vec3& degrees);
 
-} // namespace ss::anim
+}  // namespace ss::anim

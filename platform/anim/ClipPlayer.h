@@ -18,68 +18,68 @@ namespace ss::anim {
 /// restarted). A clip loops or not by its own flag; a non-looping clip stops at its end and the
 /// pose keeps its last frame. With nothing playing, update() leaves the pose as it is.
 class ClipPlayer {
-public:
-    /// An empty player; add clips with addClip().
-    ClipPlayer() = default;
+ public:
+  /// An empty player; add clips with addClip().
+  ClipPlayer() = default;
 
-    /// A player holding every clip of `library`.
-    explicit ClipPlayer(const ClipLibrary& library);
+  /// A player holding every clip of `library`.
+  explicit ClipPlayer(const ClipLibrary& library);
 
-    /// Adds a clip; returns false when null or a clip of that name is already held.
-    bool addClip(std::shared_ptr<const AnimationClip> clip);
+  /// Adds a clip; returns false when null or a clip of that name is already held.
+  bool addClip(std::shared_ptr<const AnimationClip> clip);
 
-    /// True when a clip called `name` is held.
-    [[nodiscard]] bool hasClip(std::string_view name) const { return clips_.contains(name); }
+  /// True when a clip called `name` is held.
+  [[nodiscard]] bool hasClip(std::string_view name) const { return clips_.contains(name); }
 
-    /// Length of the clip `name` in seconds, or 0 when no such clip is held.
-    [[nodiscard]] float clipLength(std::string_view name) const;
+  /// Length of the clip `name` in seconds, or 0 when no such clip is held.
+  [[nodiscard]] float clipLength(std::string_view name) const;
 
-    /// Plays `name` from its start at full weight, stopping every other clip at once.
-    /// Returns false (and changes nothing) for an unknown clip.
-    bool play(std::string_view name);
+  /// Plays `name` from its start at full weight, stopping every other clip at once.
+  /// Returns false (and changes nothing) for an unknown clip.
+  bool play(std::string_view name);
 
-    /// Fades `name` in and every other playing clip out over `durationSeconds` (<= 0 acts as
-    /// play). Returns false (and changes nothing) for an unknown clip.
-    bool crossFade(std::string_view name, float durationSeconds);
+  /// Fades `name` in and every other playing clip out over `durationSeconds` (<= 0 acts as
+  /// play). Returns false (and changes nothing) for an unknown clip.
+  bool crossFade(std::string_view name, float durationSeconds);
 
-    /// Stops every clip; the pose stays as it is.
-    void stop();
+  /// Stops every clip; the pose stays as it is.
+  void stop();
 
-    /// True while `name` plays, including while it fades in or out.
-    [[nodiscard]] bool isPlaying(std::string_view name) const;
+  /// True while `name` plays, including while it fades in or out.
+  [[nodiscard]] bool isPlaying(std::string_view name) const;
 
-    /// True while any clip plays.
-    [[nodiscard]] bool isPlaying() const { return !active_.empty(); }
+  /// True while any clip plays.
+  [[nodiscard]] bool isPlaying() const { return !active_.empty(); }
 
-    /// Seconds `name` has played since it started, or 0 when it is not playing.
-    [[nodiscard]] float time(std::string_view name) const;
+  /// Seconds `name` has played since it started, or 0 when it is not playing.
+  [[nodiscard]] float time(std::string_view name) const;
 
-    /// Current blend weight (0..1) of `name`, 0 when it is not playing.
-    [[nodiscard]] float weight(std::string_view name) const;
+  /// Current blend weight (0..1) of `name`, 0 when it is not playing.
+  [[nodiscard]] float weight(std::string_view name) const;
 
-    /// Advances every playing clip and its fade by `deltaTime` seconds and refreshes pose().
-    /// A negative or NaN step counts as 0.
-    void update(float deltaTime);
+  /// Advances every playing clip and its fade by `deltaTime` seconds and refreshes pose().
+  /// A negative or NaN step counts as 0.
+  void update(float deltaTime);
 
-    /// The local pose of the model's parts after the last update.
-    [[nodiscard]] const Pose& pose() const { return pose_; }
+  /// The local pose of the model's parts after the last update.
+  [[nodiscard]] const Pose& pose() const { return pose_; }
 
-private:
-    struct ActiveClip {
-        std::shared_ptr<const AnimationClip> clip;
-        float time = 0.0f;
-        float weight = 1.0f;
-        float targetWeight = 1.0f;
-        float fadeRate = 0.0f; ///< Weight change per second toward targetWeight.
-    };
+ private:
+  struct ActiveClip {
+    std::shared_ptr<const AnimationClip> clip;
+    float time = 0.0f;
+    float weight = 1.0f;
+    float targetWeight = 1.0f;
+    float fadeRate = 0.0f;  ///< Weight change per second toward targetWeight.
+  };
 
-    [[nodiscard]] const ActiveClip* findActive(std::string_view name) const;
-    [[nodiscard]] bool finished(const ActiveClip& active) const;
-    void evaluatePose();
+  [[nodiscard]] const ActiveClip* findActive(std::string_view name) const;
+  [[nodiscard]] bool finished(const ActiveClip& active) const;
+  void evaluatePose();
 
-    ClipLibrary clips_;
-    std::vector<ActiveClip> active_;
-    Pose pose_;
+  ClipLibrary clips_;
+  std::vector<ActiveClip> active_;
+  Pose pose_;
 };
 
-} // namespace ss::anim
+}  // namespace ss::anim

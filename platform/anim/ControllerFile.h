@@ -50,11 +50,11 @@ namespace ss::anim {
 /// Builds a controller from a parsed document. `sourceName` names it in errors; "clipFiles" are
 /// resolved against `baseDirectory`; `knownClips` are available besides the file's own clips.
 [[nodiscard]] std::shared_ptr<const AnimatorController> parseAnimatorController(
-    const nlohmann::json& document, const std::string& sourceName,
-    const std::filesystem::path& baseDirectory, const ClipLibrary& knownClips = {});
+    const nlohmann::json& document, const std::string& sourceName, const std::filesystem::path& baseDirectory,
+    const ClipLibrary& knownClips = {});
 
 /// Reads the controller file at `path` and the clip files it lists.
-[[nodiscard]] std::shared_ptr<const AnimatorController> loadAnimatorController(
-    const std::filesystem::path& path, const ClipLibrary& knownClips = {});
+[[nodiscard]] std::shared_ptr<const AnimatorController> loadAnimatorController(const std::filesystem::path& path,
+                                                                               const ClipLibrary& knownClips = {});
 
-} // namespace ss::anim
+}  // namespace ss::anim

@@ -17,24 +17,24 @@ namespace ss::anim {
 /// some of the inputs takes their values alone. Weights need not sum to 1; negative weights
 /// count as 0. A pose added with weight 0 still fills channels no other input has.
 class PoseMixer {
-public:
-    /// Adds `pose` with `weight` (any non-negative scale).
-    void add(const Pose& pose, float weight);
+ public:
+  /// Adds `pose` with `weight` (any non-negative scale).
+  void add(const Pose& pose, float weight);
 
-    /// The weighted average of everything added so far.
-    [[nodiscard]] Pose result() const;
+  /// The weighted average of everything added so far.
+  [[nodiscard]] Pose result() const;
 
-    /// Forgets everything added.
-    void clear() { parts_.clear(); }
+  /// Forgets everything added.
+  void clear() { parts_.clear(); }
 
-private:
-    struct Accumulated {
-        PartTransform value;
-        float positionWeight = 0.0f;
-        float rotationWeight = 0.0f;
-        float scaleWeight = 0.0f;
-    };
-    std::map<std::string, Accumulated, std::less<>> parts_;
+ private:
+  struct Accumulated {
+    PartTransform value;
+    float positionWeight = 0.0f;
+    float rotationWeight = 0.0f;
+    float scaleWeight = 0.0f;
+  };
+  std::map<std::string, Accumulated, std::less<>> parts_;
 };
 
-} // namespace ss::anim
+}  // namespace ss::anim

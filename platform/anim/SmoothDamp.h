@@ -12,4 +12,4 @@ namespace ss::anim {
 /// A non-positive `deltaTime` returns `current` unchanged.
 [[nodiscard]] float smoothDamp(float current, float target, float& velocity, float dampTime, float deltaTime);
 
-} // namespace ss::anim
+}  // namespace ss::anim

@@ -15,8 +15,8 @@ namespace ss::audio {
 class ClipLibrary {
  public:
   /// Turns a found file into a clip; returns null and sets `error` when it cannot.
-  using Decoder = std::function<ClipPtr(const std::string& name, const std::filesystem::path& file,
-                                        std::string& error)>;
+  using Decoder =
+      std::function<ClipPtr(const std::string& name, const std::filesystem::path& file, std::string& error)>;
 
   ClipLibrary(std::filesystem::path folder, Decoder decoder, AudioLogger logger);
 

@@ -23,8 +23,7 @@ ClipPtr measureClip(const std::string& name, const std::filesystem::path& file, 
     return nullptr;
   }
   SDL_FreeWAV(buffer);
-  const double bytesPerSecond =
-      static_cast<double>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels * spec.freq;
+  const double bytesPerSecond = static_cast<double>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels * spec.freq;
   if (bytesPerSecond <= 0.0) {
     error = "the file has no playable format";
     return nullptr;

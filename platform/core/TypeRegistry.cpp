@@ -9,12 +9,18 @@ namespace ss {
 
 const char* argKindName(ArgKind kind) {
   switch (kind) {
-    case ArgKind::None: return "none";
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::Text: return "text";
-    case ArgKind::Object: return "object";
+    case ArgKind::None:
+      return "none";
+    case ArgKind::Int:
+      return "int";
+    case ArgKind::Float:
+      return "float";
+    case ArgKind::Bool:
+      return "bool";
+    case ArgKind::Text:
+      return "text";
+    case ArgKind::Object:
+      return "object";
   }
   return "?";
 }
@@ -37,7 +43,8 @@ void badField(LoadContext& ctx, const char* expected, const nlohmann::json& got)
 glm::vec4 readFloats(const nlohmann::json& j, int minCount, int maxCount, LoadContext& ctx) {
   const auto n = j.is_array() ? static_cast<int>(j.size()) : -1;
   if (n < minCount || n > maxCount) {
-    const std::string want = minCount == maxCount ? std::to_string(minCount) : std::to_string(minCount) + " or " + std::to_string(maxCount);
+    const std::string want =
+        minCount == maxCount ? std::to_string(minCount) : std::to_string(minCount) + " or " + std::to_string(maxCount);
     badField(ctx, ("a list of " + want + " numbers").c_str(), j);
   }
   glm::vec4 v(0.0f, 0.0f, 0.0f, 1.0f);
@@ -90,7 +97,8 @@ int TypeRegistry::invoke(Component& target, const std::string& method, const Met
 
 MethodArg TypeRegistry::argFromJson(ArgKind kind, const nlohmann::json& j, LoadContext& ctx) {
   switch (kind) {
-    case ArgKind::None: return {};
+    case ArgKind::None:
+      return {};
     case ArgKind::Int: {
       int v = 0;
       FieldCodec<int>::read(v, j, ctx);

@@ -114,7 +114,8 @@ struct FieldCodec<Ref<T>> {
       v.reset();
       return;
     }
-    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) detail::badField(ctx, "{\"ref\": \"path\"} or null", j);
+    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
+      detail::badField(ctx, "{\"ref\": \"path\"} or null", j);
     GameObject* obj = ctx.resolveObject(j["ref"].get<std::string>());
     if constexpr (std::is_same_v<T, GameObject>) {
       v.reset(obj);
@@ -151,11 +152,26 @@ struct FieldCodec<std::vector<T>> {
 // ---- method adapters ----
 template <class A>
 struct ArgKindOf;
-template <> struct ArgKindOf<int> { static constexpr ArgKind kind = ArgKind::Int; };
-template <> struct ArgKindOf<float> { static constexpr ArgKind kind = ArgKind::Float; };
-template <> struct ArgKindOf<bool> { static constexpr ArgKind kind = ArgKind::Bool; };
-template <> struct ArgKindOf<std::string> { static constexpr ArgKind kind = ArgKind::Text; };
-template <> struct ArgKindOf<GameObject*> { static constexpr ArgKind kind = ArgKind::Object; };
+template <>
+struct ArgKindOf<int> {
+  static constexpr ArgKind kind = ArgKind::Int;
+};
+template <>
+struct ArgKindOf<float> {
+  static constexpr ArgKind kind = ArgKind::Float;
+};
+template <>
+struct ArgKindOf<bool> {
+  static constexpr ArgKind kind = ArgKind::Bool;
+};
+template <>
+struct ArgKindOf<std::string> {
+  static constexpr ArgKind kind = ArgKind::Text;
+};
+template <>
+struct ArgKindOf<GameObject*> {
+  static constexpr ArgKind kind = ArgKind::Object;
+};
 
 template <class T>
 class TypeBuilder {
@@ -175,13 +191,15 @@ class TypeBuilder {
   /// A static settable from scene files (rare: a scene that seeds a class-wide value).
   template <class F>
   TypeBuilder& staticField(const std::string& name, F* variable) {
-    info_.fields[name] = FieldInfo{
-        name, [variable](Component&, const nlohmann::json& j, LoadContext& ctx) { FieldCodec<F>::read(*variable, j, ctx); }};
+    info_.fields[name] = FieldInfo{name, [variable](Component&, const nlohmann::json& j, LoadContext& ctx) {
+                                     FieldCodec<F>::read(*variable, j, ctx);
+                                   }};
     return *this;
   }
   /// A method without an argument.
   TypeBuilder& method(const std::string& name, void (T::*fn)()) {
-    info_.methods.push_back({name, ArgKind::None, [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); }});
+    info_.methods.push_back(
+        {name, ArgKind::None, [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
   /// A routine (a method returning Routine, no argument) that StartCoroutine can start by name.

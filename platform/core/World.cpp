@@ -229,8 +229,7 @@ void World::enableComponent(Component& c) {
 void World::disableComponent(Component& c) {
   if (!c.enableCalled_) return;
   c.enableCalled_ = false;
-  if (!dying_)
-    forEachSystem([&](EngineSystem& s) { s.onComponentDisabled(*this, c); });
+  if (!dying_) forEachSystem([&](EngineSystem& s) { s.onComponentDisabled(*this, c); });
   scheduler_.stopAll(c);
   guarded(*this, c, "OnDisable", [&] { c.OnDisable(); });
 }
@@ -289,8 +288,7 @@ void World::destroyNow(GameObject& object) {
     for (auto& c : o->components_)
       if (c->alive() && c->awoken_) guarded(*this, *c, "OnDestroy", [&] { c->OnDestroy(); });
   for (GameObject* o : objs) {
-    if (!dying_)
-      forEachSystem([&](EngineSystem& s) { s.onObjectDestroyed(*this, *o); });
+    if (!dying_) forEachSystem([&](EngineSystem& s) { s.onObjectDestroyed(*this, *o); });
     for (auto& c : o->components_) c->markDead();
     untag(*o);
     o->markDead();

@@ -158,8 +158,8 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
-  void activate(GameObject& root);                // lifecycle for objects that became active
-  void deactivate(GameObject& root);              // lifecycle for objects that became inactive
+  void activate(GameObject& root);    // lifecycle for objects that became active
+  void deactivate(GameObject& root);  // lifecycle for objects that became inactive
   void awakeComponent(Component& c);
   void enableComponent(Component& c);
   void disableComponent(Component& c);

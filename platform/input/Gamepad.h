@@ -7,11 +7,21 @@
 namespace ss::input {
 
 enum class GamepadButton : std::uint8_t {
-  South, East, West, North,  ///< Face buttons: A, B, X, Y on an Xbox pad.
-  Back, Guide, Start,
-  LeftStick, RightStick,      ///< Stick clicks.
-  LeftShoulder, RightShoulder,
-  DPadUp, DPadDown, DPadLeft, DPadRight,
+  South,
+  East,
+  West,
+  North,  ///< Face buttons: A, B, X, Y on an Xbox pad.
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,  ///< Stick clicks.
+  LeftShoulder,
+  RightShoulder,
+  DPadUp,
+  DPadDown,
+  DPadLeft,
+  DPadRight,
   Count  ///< Number of buttons; not a button.
 };
 
@@ -20,7 +30,12 @@ inline constexpr std::size_t kGamepadButtonCount = static_cast<std::size_t>(Game
 /// Stick axes are in -1..1 with +X to the right and +Y pushed up (away from the
 /// player); triggers are in 0..1 (released .. fully pulled).
 enum class GamepadAxis : std::uint8_t {
-  LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger,
+  LeftX,
+  LeftY,
+  RightX,
+  RightY,
+  LeftTrigger,
+  RightTrigger,
   Count  ///< Number of axes; not an axis.
 };
 

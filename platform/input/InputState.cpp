@@ -62,8 +62,7 @@ void InputState::releaseKey(Key key) {
 }
 
 bool InputState::backPressed() const {
-  return keyDown(Key::Escape) || gamepadButtonDown(GamepadButton::East) ||
-         gamepadButtonDown(GamepadButton::Back);
+  return keyDown(Key::Escape) || gamepadButtonDown(GamepadButton::East) || gamepadButtonDown(GamepadButton::Back);
 }
 
 void InputState::movePointer(glm::vec2 windowPixels) {
@@ -168,7 +167,7 @@ void InputState::setGamepadAxis(GamepadAxis axis, float value) {
   if (std::fabs(axes_[i]) > threshold) {
     gamepadInUse_ = true;
     lastDevice_ = InputDevice::Gamepad;
-  onScreenControls_ = false;
+    onScreenControls_ = false;
   }
 }
 
@@ -182,7 +181,7 @@ void InputState::setGamepadButton(GamepadButton button, bool down) {
     buttonsDown_.set(i);
     gamepadInUse_ = true;
     lastDevice_ = InputDevice::Gamepad;
-  onScreenControls_ = false;
+    onScreenControls_ = false;
   } else {
     buttonsUp_.set(i);
   }
@@ -220,9 +219,7 @@ glm::vec2 InputState::applyDeadZone(float x, float y) const {
   return raw * (scaled / length);
 }
 
-void InputState::setVirtualAxis(const std::string& name, float value) {
-  onScreenAxes_[name] = clampUnit(value, -1.0f);
-}
+void InputState::setVirtualAxis(const std::string& name, float value) { onScreenAxes_[name] = clampUnit(value, -1.0f); }
 
 float InputState::onScreenAxis(const std::string& name) const {
   auto it = onScreenAxes_.find(name);

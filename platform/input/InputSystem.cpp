@@ -34,8 +34,10 @@ void InputSystem::onInput(World& world) {
   // The window's own focus changes can be left out (a shared test display, or a player
   // who wants the game to run on behind other windows); queued ones always count.
   if (!windowFocusReported_ && state_.focusChanged() != queuedFocus) {
-    if (queuedFocus < 0) state_.clearFocusChange();
-    else state_.setFocus(queuedFocus == 1);
+    if (queuedFocus < 0)
+      state_.clearFocusChange();
+    else
+      state_.setFocus(queuedFocus == 1);
   }
   // A change of window focus reaches every active object's "OnApplicationFocus"(bool).
   if (state_.focusChanged() >= 0) {
@@ -43,7 +45,8 @@ void InputSystem::onInput(World& world) {
     std::vector<GameObject*> active;
     for (const auto& o : world.objects())
       if (o->activeInHierarchy()) active.push_back(o.get());
-    for (GameObject* o : active) o->sendMessage("OnApplicationFocus", MethodArg(std::in_place_type<bool>, hasFocus), false);
+    for (GameObject* o : active)
+      o->sendMessage("OnApplicationFocus", MethodArg(std::in_place_type<bool>, hasFocus), false);
   }
 }
 

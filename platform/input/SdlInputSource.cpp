@@ -12,31 +12,69 @@ float stickValue(Sint16 raw) { return raw <= -32767 ? -1.0f : static_cast<float>
 
 bool mapButton(Uint8 sdlButton, GamepadButton& out) {
   switch (sdlButton) {
-    case SDL_CONTROLLER_BUTTON_A: out = GamepadButton::South; return true;
-    case SDL_CONTROLLER_BUTTON_B: out = GamepadButton::East; return true;
-    case SDL_CONTROLLER_BUTTON_X: out = GamepadButton::West; return true;
-    case SDL_CONTROLLER_BUTTON_Y: out = GamepadButton::North; return true;
-    case SDL_CONTROLLER_BUTTON_BACK: out = GamepadButton::Back; return true;
-    case SDL_CONTROLLER_BUTTON_GUIDE: out = GamepadButton::Guide; return true;
-    case SDL_CONTROLLER_BUTTON_START: out = GamepadButton::Start; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: out = GamepadButton::LeftStick; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: out = GamepadButton::RightStick; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = GamepadButton::LeftShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = GamepadButton::RightShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = GamepadButton::DPadUp; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = GamepadButton::DPadDown; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = GamepadButton::DPadLeft; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = GamepadButton::DPadRight; return true;
-    default: return false;
+    case SDL_CONTROLLER_BUTTON_A:
+      out = GamepadButton::South;
+      return true;
+    case SDL_CONTROLLER_BUTTON_B:
+      out = GamepadButton::East;
+      return true;
+    case SDL_CONTROLLER_BUTTON_X:
+      out = GamepadButton::West;
+      return true;
+    case SDL_CONTROLLER_BUTTON_Y:
+      out = GamepadButton::North;
+      return true;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      out = GamepadButton::Back;
+      return true;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      out = GamepadButton::Guide;
+      return true;
+    case SDL_CONTROLLER_BUTTON_START:
+      out = GamepadButton::Start;
+      return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      out = GamepadButton::LeftStick;
+      return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      out = GamepadButton::RightStick;
+      return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      out = GamepadButton::LeftShoulder;
+      return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      out = GamepadButton::RightShoulder;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      out = GamepadButton::DPadUp;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      out = GamepadButton::DPadDown;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      out = GamepadButton::DPadLeft;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      out = GamepadButton::DPadRight;
+      return true;
+    default:
+      return false;
   }
 }
 
 bool mapPointerButton(Uint8 sdlButton, PointerButton& out) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: out = PointerButton::Primary; return true;
-    case SDL_BUTTON_RIGHT: out = PointerButton::Secondary; return true;
-    case SDL_BUTTON_MIDDLE: out = PointerButton::Middle; return true;
-    default: return false;
+    case SDL_BUTTON_LEFT:
+      out = PointerButton::Primary;
+      return true;
+    case SDL_BUTTON_RIGHT:
+      out = PointerButton::Secondary;
+      return true;
+    case SDL_BUTTON_MIDDLE:
+      out = PointerButton::Middle;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -125,14 +163,27 @@ void SdlInputSource::handleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERAXISMOTION: {
       const float value = stickValue(event.caxis.value);
       switch (event.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: state_.setGamepadAxis(GamepadAxis::LeftX, value); break;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          state_.setGamepadAxis(GamepadAxis::LeftX, value);
+          break;
         // SDL's stick Y grows downwards; ours grows upwards.
-        case SDL_CONTROLLER_AXIS_LEFTY: state_.setGamepadAxis(GamepadAxis::LeftY, -value); break;
-        case SDL_CONTROLLER_AXIS_RIGHTX: state_.setGamepadAxis(GamepadAxis::RightX, value); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: state_.setGamepadAxis(GamepadAxis::RightY, -value); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: state_.setGamepadAxis(GamepadAxis::LeftTrigger, value); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: state_.setGamepadAxis(GamepadAxis::RightTrigger, value); break;
-        default: break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          state_.setGamepadAxis(GamepadAxis::LeftY, -value);
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+          state_.setGamepadAxis(GamepadAxis::RightX, value);
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+          state_.setGamepadAxis(GamepadAxis::RightY, -value);
+          break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+          state_.setGamepadAxis(GamepadAxis::LeftTrigger, value);
+          break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+          state_.setGamepadAxis(GamepadAxis::RightTrigger, value);
+          break;
+        default:
+          break;
       }
       break;
     }

@@ -62,9 +62,7 @@ int BikeController::wheelsOnGround() const {
   return count;
 }
 
-float BikeController::leanDegrees() const {
-  return simulated() ? leanOf(gameObject().transform().rotation()) : 0.0f;
-}
+float BikeController::leanDegrees() const { return simulated() ? leanOf(gameObject().transform().rotation()) : 0.0f; }
 
 bool BikeController::ensureVehicle() {
   PhysicsSystem* physics = PhysicsSystem::of(world());

@@ -61,8 +61,8 @@ glm::vec2 FreeLookOrbit::lookInput() const {
 
 void FreeLookOrbit::place() {
   const glm::vec3 centre = pivot();
-  const glm::quat turn = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) *
-                         glm::angleAxis(glm::radians(-pitch), glm::vec3(1, 0, 0));
+  const glm::quat turn =
+      glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) * glm::angleAxis(glm::radians(-pitch), glm::vec3(1, 0, 0));
   const glm::vec3 forward = turn * glm::vec3(0, 0, -1);
   transform().setPosition(centre - forward * distance);
   transform().setRotation(turn);

@@ -56,12 +56,11 @@ bool MiniMapCamera::mapPoint(const glm::vec3& worldPoint, glm::ivec2 screenSize,
   const float aspect = rect.width / rect.height;
   const glm::mat4 projection =
       camera->orthographic
-          ? glm::ortho(-camera->orthographicSize * aspect, camera->orthographicSize * aspect,
-                       -camera->orthographicSize, camera->orthographicSize, camera->nearClip, camera->farClip)
+          ? glm::ortho(-camera->orthographicSize * aspect, camera->orthographicSize * aspect, -camera->orthographicSize,
+                       camera->orthographicSize, camera->nearClip, camera->farClip)
           : glm::perspective(glm::radians(camera->fieldOfView), aspect, camera->nearClip, camera->farClip);
   const Transform& t = transform();
-  const glm::mat4 view =
-      glm::inverse(glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()));
+  const glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()));
   const glm::vec4 clip = projection * view * glm::vec4(worldPoint, 1.0f);
   if (clip.w <= 1e-6f) return false;
   const glm::vec3 ndc = glm::vec3(clip) / clip.w;

@@ -44,7 +44,8 @@ glm::vec2 TouchJoystick::keysAndStick() const {
   if (!input || !keysAndGamepad) return glm::vec2(0.0f);
   using input::Key;
   auto held = [&](Key a, Key b) { return input->keyHeld(a) || input->keyHeld(b) ? 1.0f : 0.0f; };
-  const glm::vec2 keys{held(Key::D, Key::Right) - held(Key::A, Key::Left), held(Key::W, Key::Up) - held(Key::S, Key::Down)};
+  const glm::vec2 keys{held(Key::D, Key::Right) - held(Key::A, Key::Left),
+                       held(Key::W, Key::Up) - held(Key::S, Key::Down)};
   const glm::vec2 stick = input->leftStick();
   return clampToUnitCircle(glm::length(stick) > glm::length(keys) ? stick : keys);
 }
@@ -75,8 +76,10 @@ void TouchJoystick::settle(glm::vec2 next) {
       input->setVirtualAxis("Vertical", next.y);
     }
   }
-  if (moving_) onMove_.raise(next);
-  else if (wasMoving) onMoveEnd_.raise();
+  if (moving_)
+    onMove_.raise(next);
+  else if (wasMoving)
+    onMoveEnd_.raise();
 }
 
 void TouchJoystick::appendUiOverlay(const UiDrawContext& context, std::vector<render::OverlayCommand>& out) {

@@ -13,8 +13,8 @@ void NavBuildInput::addGroundRectangle(const glm::vec2& min, const glm::vec2& ma
 void NavBuildInput::addBoxObstacle(const glm::vec3& c, const glm::vec3& h) {
   const auto base = static_cast<std::uint32_t>(obstacleVertices.size());
   for (int i = 0; i < 8; ++i) {
-    obstacleVertices.push_back({c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y),
-                                c.z + ((i & 4) ? h.z : -h.z)});
+    obstacleVertices.push_back(
+        {c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z)});
   }
   // Obstacles are rasterised as solid whatever their winding; faces are listed by side.
   static constexpr std::uint32_t kFaces[36] = {

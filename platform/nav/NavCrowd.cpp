@@ -179,8 +179,7 @@ void NavCrowd::resume(NavAgentId id) {
   if (!agent.stopped) return;
   agent.stopped = false;
   agent.remainingKnown = false;
-  if (agent.crowdIndex >= 0 && !(agent.hasDestination && !agent.arrived))
-    crowd_->resetMoveTarget(agent.crowdIndex);
+  if (agent.crowdIndex >= 0 && !(agent.hasDestination && !agent.arrived)) crowd_->resetMoveTarget(agent.crowdIndex);
   requestTarget(agent);
 }
 

@@ -75,8 +75,8 @@ NavPath NavMesh::findPath(const glm::vec3& start, const glm::vec3& end, const gl
 
   std::vector<glm::vec3> corners(kMaxPathPolygons);
   int cornerCount = 0;
-  query_->findStraightPath(&startPoint.x, &target.x, polygons.data(), polygonCount, &corners[0].x, nullptr,
-                           nullptr, &cornerCount, kMaxPathPolygons);
+  query_->findStraightPath(&startPoint.x, &target.x, polygons.data(), polygonCount, &corners[0].x, nullptr, nullptr,
+                           &cornerCount, kMaxPathPolygons);
   corners.resize(static_cast<std::size_t>(cornerCount));
   path.corners = std::move(corners);
   return path;

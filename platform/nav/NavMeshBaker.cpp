@@ -76,8 +76,8 @@ void checkGridSize(const float* bmin, const float* bmax, float cellSize, float c
                 "navmesh bake: the ground and obstacles span %.3g x %.3g x %.3g m (x, y, z), more than one tile "
                 "of %.0f x %.0f cells of %g m and %.0f cells of %g m high; is an object placed far away?",
                 static_cast<double>(bmax[0]) - bmin[0], static_cast<double>(bmax[1]) - bmin[1],
-                static_cast<double>(bmax[2]) - bmin[2], kMaxCellsAcross, kMaxCellsAcross,
-                static_cast<double>(cellSize), kMaxCellsHigh, static_cast<double>(cellHeight));
+                static_cast<double>(bmax[2]) - bmin[2], kMaxCellsAcross, kMaxCellsAcross, static_cast<double>(cellSize),
+                kMaxCellsHigh, static_cast<double>(cellHeight));
   throw NavBuildError(text);
 }
 
@@ -135,8 +135,8 @@ NavMesh NavMeshBaker::bake(const NavBuildInput& input, const NavBuildSettings& s
     const int triCount = static_cast<int>(tris.size() / 3);
     const int vertCount = static_cast<int>(input.groundVertices.size());
     std::vector<unsigned char> areas(static_cast<std::size_t>(triCount), RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, &input.groundVertices[0].x, vertCount, tris.data(),
-                            triCount, areas.data());
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, &input.groundVertices[0].x, vertCount, tris.data(), triCount,
+                            areas.data());
     require(rcRasterizeTriangles(&ctx, &input.groundVertices[0].x, vertCount, tris.data(), areas.data(), triCount,
                                  *solid, cfg.walkableClimb),
             "rasterising ground");
@@ -171,9 +171,9 @@ NavMesh NavMeshBaker::bake(const NavBuildInput& input, const NavBuildSettings& s
   RecastPtr<rcPolyMesh> polys(rcAllocPolyMesh());
   require(polys && rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *polys), "polygon mesh");
   RecastPtr<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
-  require(detail && rcBuildPolyMeshDetail(&ctx, *polys, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                                          *detail),
-          "detail mesh");
+  require(
+      detail && rcBuildPolyMeshDetail(&ctx, *polys, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail),
+      "detail mesh");
   if (polys->npolys == 0) throw NavBuildError("navmesh bake: nothing walkable is left after filtering");
 
   for (int i = 0; i < polys->npolys; ++i) {

@@ -56,11 +56,16 @@ std::optional<std::vector<unsigned char>> readTile(const std::filesystem::path& 
   std::memcpy(&header, bytes.data(), sizeof(header));
   const unsigned char* payload = bytes.data() + sizeof(header);
   const std::size_t payloadSize = bytes.size() - sizeof(header);
-  if (std::memcmp(header.magic, kMagic, sizeof(kMagic)) != 0) why = "has no navmesh header";
-  else if (header.version != kFormatVersion) why = "has format version " + std::to_string(header.version);
-  else if (header.key != key) why = "was baked from other geometry";
-  else if (header.payloadSize != payloadSize) why = "is truncated or has trailing bytes";
-  else if (header.payloadChecksum != checksum(payload, payloadSize)) why = "fails its checksum";
+  if (std::memcmp(header.magic, kMagic, sizeof(kMagic)) != 0)
+    why = "has no navmesh header";
+  else if (header.version != kFormatVersion)
+    why = "has format version " + std::to_string(header.version);
+  else if (header.key != key)
+    why = "was baked from other geometry";
+  else if (header.payloadSize != payloadSize)
+    why = "is truncated or has trailing bytes";
+  else if (header.payloadChecksum != checksum(payload, payloadSize))
+    why = "fails its checksum";
   if (!why.empty()) return std::nullopt;
   return std::vector<unsigned char>(payload, payload + payloadSize);
 }

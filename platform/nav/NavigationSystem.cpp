@@ -34,8 +34,8 @@ void addWorldBox(const Transform& t, const glm::vec3& centre, const glm::vec3& h
                                                2, 6, 7, 2, 7, 3, 0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6};
   const auto base = static_cast<std::uint32_t>(vertices.size());
   for (int i = 0; i < 8; ++i) {
-    const glm::vec3 local = centre + half * glm::vec3((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
-                                                      (i & 4) ? 1.0f : -1.0f);
+    const glm::vec3 local =
+        centre + half * glm::vec3((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
     vertices.push_back(t.transformPoint(local));
   }
   for (std::uint32_t i : kTriangles) indices.push_back(base + i);
@@ -56,8 +56,8 @@ void addCollider(const Collider& c, std::vector<glm::vec3>& vertices, std::vecto
   } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
     if (mesh->mesh == "plane") {
       const auto base = static_cast<std::uint32_t>(vertices.size());
-      for (const glm::vec3& p : {glm::vec3(-0.5f, 0, -0.5f), glm::vec3(0.5f, 0, -0.5f), glm::vec3(0.5f, 0, 0.5f),
-                                 glm::vec3(-0.5f, 0, 0.5f)})
+      for (const glm::vec3& p :
+           {glm::vec3(-0.5f, 0, -0.5f), glm::vec3(0.5f, 0, -0.5f), glm::vec3(0.5f, 0, 0.5f), glm::vec3(-0.5f, 0, 0.5f)})
         vertices.push_back(t.transformPoint(mesh->center + p));
       for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) indices.push_back(base + i);
     } else {
@@ -91,7 +91,8 @@ NavigationSystem* NavigationSystem::of(World& world) { return world.system<Navig
 
 NavigationSystem::NavigationSystem(World& world)
     : world_(world),
-      cache_(world.dataDir() / "navmesh", [&world](std::string_view line) { world.log().warning(std::string(line)); }) {}
+      cache_(world.dataDir() / "navmesh", [&world](std::string_view line) { world.log().warning(std::string(line)); }) {
+}
 
 NavigationSystem::~NavigationSystem() {
   for (AgentEntry& entry : agents_)
@@ -103,9 +104,8 @@ NavigationSystem::~NavigationSystem() {
 void NavigationSystem::gather(nav::NavBuildInput& input, nav::NavBuildSettings& settings) {
   const nlohmann::json& all = world_.sceneSettings();
   static const nlohmann::json kEmpty = nlohmann::json::object();
-  const nlohmann::json& block = all.is_object() && all.contains("navigation") && all["navigation"].is_object()
-                                    ? all["navigation"]
-                                    : kEmpty;
+  const nlohmann::json& block =
+      all.is_object() && all.contains("navigation") && all["navigation"].is_object() ? all["navigation"] : kEmpty;
   settings.agentRadius = number(block, "agentRadius", settings.agentRadius);
   settings.agentHeight = number(block, "agentHeight", settings.agentHeight);
   settings.maxClimb = number(block, "maxClimb", settings.maxClimb);

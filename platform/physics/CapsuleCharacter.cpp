@@ -33,9 +33,9 @@ struct CharacterSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-    const btVector3 normal = normalInWorldSpace
-                                 ? result.m_hitNormalLocal
-                                 : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    const btVector3 normal =
+        normalInWorldSpace ? result.m_hitNormalLocal
+                           : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
     // Surfaces the motion leaves or only grazes (a wall beside a capsule moving down along
     // it) cannot block it; taking them would stop the capsule in mid-air.
     if (normal.dot(motion) >= -0.01f * motion.length()) return btScalar(1);

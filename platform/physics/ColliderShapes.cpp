@@ -31,7 +31,8 @@ physics::ShapeSettings readObj(const std::filesystem::path& file) {
   std::vector<std::uint32_t> indices;
   for (const auto& shape : reader.GetShapes())
     for (const auto& index : shape.mesh.indices) indices.push_back(static_cast<std::uint32_t>(index.vertex_index));
-  if (vertices.empty() || indices.empty()) throw std::runtime_error("MeshCollider: " + file.string() + " has no triangles");
+  if (vertices.empty() || indices.empty())
+    throw std::runtime_error("MeshCollider: " + file.string() + " has no triangles");
   return physics::ShapeSettings::triangleMesh(std::move(vertices), std::move(indices));
 }
 
@@ -85,8 +86,8 @@ std::vector<glm::vec3> boxCorners(const glm::vec3& centre, const glm::vec3& half
   std::vector<glm::vec3> corners;
   corners.reserve(8);
   for (int i = 0; i < 8; ++i)
-    corners.push_back(centre + halfExtents * glm::vec3((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
-                                                       (i & 4) ? 1.0f : -1.0f));
+    corners.push_back(centre +
+                      halfExtents * glm::vec3((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f));
   return corners;
 }
 

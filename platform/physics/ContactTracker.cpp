@@ -80,15 +80,18 @@ void ContactTracker::update(btDispatcher& dispatcher, std::vector<ContactEvent>&
   for (const auto& [key, pair] : touching_) {
     if (next.count(key) != 0) continue;
     out.push_back(ContactEvent{pair.trigger ? ContactEventType::TriggerExited : ContactEventType::CollisionExited,
-                               pair.first, pair.second, pair.firstUser, pair.secondUser, {}});
+                               pair.first,
+                               pair.second,
+                               pair.firstUser,
+                               pair.secondUser,
+                               {}});
   }
   touching_ = std::move(next);
 }
 
 void ContactTracker::forget(BodyId body) {
-  std::erase_if(touching_, [body](const auto& entry) {
-    return entry.second.first == body || entry.second.second == body;
-  });
+  std::erase_if(touching_,
+                [body](const auto& entry) { return entry.second.first == body || entry.second.second == body; });
 }
 
 }  // namespace ss::physics

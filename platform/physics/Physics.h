@@ -26,7 +26,6 @@ struct RaycastHit {
 /// `maxDistance` metres, on layers in `layerMask`. Empty when nothing is hit or there is
 /// no physics system.
 std::optional<RaycastHit> Raycast(World& world, const glm::vec3& origin, const glm::vec3& direction,
-                                  float maxDistance = std::numeric_limits<float>::infinity(),
-                                  unsigned layerMask = ~0u);
+                                  float maxDistance = std::numeric_limits<float>::infinity(), unsigned layerMask = ~0u);
 
 }  // namespace ss

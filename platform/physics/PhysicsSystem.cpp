@@ -190,9 +190,14 @@ void PhysicsSystem::scanScene(std::vector<Desired>& out) {
         d.rigidbody = rb;
         d.object = &object;
         collectCompound(object, true, d.colliders);
-        d.signature = {rb->mass, rb->isKinematic ? 1.0f : 0.0f, rb->useGravity ? 1.0f : 0.0f,
-                       rb->continuousCollision ? 1.0f : 0.0f, rb->drag, rb->angularDrag,
-                       rb->freezeRotationXZ ? 1.0f : 0.0f, static_cast<float>(object.layer())};
+        d.signature = {rb->mass,
+                       rb->isKinematic ? 1.0f : 0.0f,
+                       rb->useGravity ? 1.0f : 0.0f,
+                       rb->continuousCollision ? 1.0f : 0.0f,
+                       rb->drag,
+                       rb->angularDrag,
+                       rb->freezeRotationXZ ? 1.0f : 0.0f,
+                       static_cast<float>(object.layer())};
         pushNumbers(d.signature, scale);
         const glm::mat4 toBody = object.transform().worldToLocal();
         for (Collider* col : d.colliders) {
@@ -352,7 +357,7 @@ void PhysicsSystem::createBody(Desired& d) {
           part.position = localPosition + part.rotation * shape.offset;
         }
         const glm::vec3 extent = shape.shape.kind == physics::ShapeSettings::Kind::Box ? shape.shape.halfExtents
-                                                                                        : glm::vec3(shape.shape.radius);
+                                                                                       : glm::vec3(shape.shape.radius);
         smallestSize = std::min({smallestSize, extent.x, extent.y, extent.z});
         part.shape = std::move(shape.shape);
         parts.push_back(std::move(part));
@@ -526,8 +531,8 @@ void PhysicsSystem::dispatchEvents() {
     GameObject* firstReported = first->reported.get();
     GameObject* secondReported = second->reported.get();
     if (!firstReceiver || !secondReceiver || !firstReported || !secondReported) continue;
-    const bool triggerEvent = e.type != physics::ContactEventType::CollisionEntered &&
-                              e.type != physics::ContactEventType::CollisionExited;
+    const bool triggerEvent =
+        e.type != physics::ContactEventType::CollisionEntered && e.type != physics::ContactEventType::CollisionExited;
     if (triggerEvent && !first->movable && !second->movable) continue;
     switch (e.type) {
       case physics::ContactEventType::CollisionEntered: {
@@ -551,20 +556,28 @@ void PhysicsSystem::dispatchEvents() {
         break;
       }
       case physics::ContactEventType::CollisionExited:
-        notifyComponents(world_, firstReceiver, "OnCollisionExit", [&](Component& c) { c.OnCollisionExit(*secondReported); });
-        notifyComponents(world_, secondReceiver, "OnCollisionExit", [&](Component& c) { c.OnCollisionExit(*firstReported); });
+        notifyComponents(world_, firstReceiver, "OnCollisionExit",
+                         [&](Component& c) { c.OnCollisionExit(*secondReported); });
+        notifyComponents(world_, secondReceiver, "OnCollisionExit",
+                         [&](Component& c) { c.OnCollisionExit(*firstReported); });
         break;
       case physics::ContactEventType::TriggerEntered:
-        notifyComponents(world_, firstReceiver, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*secondReported); });
-        notifyComponents(world_, secondReceiver, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*firstReported); });
+        notifyComponents(world_, firstReceiver, "OnTriggerEnter",
+                         [&](Component& c) { c.OnTriggerEnter(*secondReported); });
+        notifyComponents(world_, secondReceiver, "OnTriggerEnter",
+                         [&](Component& c) { c.OnTriggerEnter(*firstReported); });
         break;
       case physics::ContactEventType::TriggerStay:
-        notifyComponents(world_, firstReceiver, "OnTriggerStay", [&](Component& c) { c.OnTriggerStay(*secondReported); });
-        notifyComponents(world_, secondReceiver, "OnTriggerStay", [&](Component& c) { c.OnTriggerStay(*firstReported); });
+        notifyComponents(world_, firstReceiver, "OnTriggerStay",
+                         [&](Component& c) { c.OnTriggerStay(*secondReported); });
+        notifyComponents(world_, secondReceiver, "OnTriggerStay",
+                         [&](Component& c) { c.OnTriggerStay(*firstReported); });
         break;
       case physics::ContactEventType::TriggerExited:
-        notifyComponents(world_, firstReceiver, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*secondReported); });
-        notifyComponents(world_, secondReceiver, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*firstReported); });
+        notifyComponents(world_, firstReceiver, "OnTriggerExit",
+                         [&](Component& c) { c.OnTriggerExit(*secondReported); });
+        notifyComponents(world_, secondReceiver, "OnTriggerExit",
+                         [&](Component& c) { c.OnTriggerExit(*firstReported); });
         break;
     }
   }
@@ -606,8 +619,8 @@ void PhysicsSystem::moveCharacter(CharacterController& controller, const glm::ve
 
 // ---------------------------------------------------------------- queries and lifecycle
 
-std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                                 float maxDistance, unsigned layerMask) {
+std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                                 unsigned layerMask) {
   if (lastRefreshFrame_ != world_.time().frameCount) refreshBodies();
   const auto hit = physics_->raycast(origin, direction, maxDistance, layerMask);
   if (!hit) return std::nullopt;
@@ -634,8 +647,8 @@ void PhysicsSystem::onObjectDestroyed(World&, GameObject& object) {
 
 // ---------------------------------------------------------------- free functions
 
-std::optional<RaycastHit> Raycast(World& world, const glm::vec3& origin, const glm::vec3& direction,
-                                  float maxDistance, unsigned layerMask) {
+std::optional<RaycastHit> Raycast(World& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                  unsigned layerMask) {
   PhysicsSystem* physics = PhysicsSystem::of(world);
   if (!physics) return std::nullopt;
   return physics->raycast(origin, direction, maxDistance, layerMask);

@@ -112,9 +112,7 @@ PhysicsWorld::Impl::Slot* PhysicsWorld::Impl::find(BodyId id) {
   return (slot.info && slot.generation == id.generation) ? &slot : nullptr;
 }
 
-const PhysicsWorld::Impl::Slot* PhysicsWorld::Impl::find(BodyId id) const {
-  return const_cast<Impl*>(this)->find(id);
-}
+const PhysicsWorld::Impl::Slot* PhysicsWorld::Impl::find(BodyId id) const { return const_cast<Impl*>(this)->find(id); }
 
 PhysicsWorld::Impl::Slot& PhysicsWorld::Impl::require(BodyId id) {
   Slot* slot = find(id);

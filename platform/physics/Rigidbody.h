@@ -50,10 +50,18 @@ class Rigidbody : public Component {
   /// Adds a force or a change of velocity; see ForceMode.
   void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force) {
     switch (mode) {
-      case ForceMode::Force: pendingForce_ += force; break;
-      case ForceMode::Acceleration: pendingForce_ += force * mass; break;
-      case ForceMode::Impulse: setVelocity(velocity_ + (mass > 0.0f ? force / mass : glm::vec3(0.0f))); break;
-      case ForceMode::VelocityChange: setVelocity(velocity_ + force); break;
+      case ForceMode::Force:
+        pendingForce_ += force;
+        break;
+      case ForceMode::Acceleration:
+        pendingForce_ += force * mass;
+        break;
+      case ForceMode::Impulse:
+        setVelocity(velocity_ + (mass > 0.0f ? force / mass : glm::vec3(0.0f)));
+        break;
+      case ForceMode::VelocityChange:
+        setVelocity(velocity_ + force);
+        break;
     }
   }
   /// Force waiting for the next fixed step (world newtons).

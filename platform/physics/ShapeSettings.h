@@ -69,8 +69,7 @@ inline ShapeSettings ShapeSettings::capsule(float radius, float height) {
   return s;
 }
 
-inline ShapeSettings ShapeSettings::triangleMesh(std::vector<glm::vec3> vertices,
-                                                 std::vector<std::uint32_t> indices) {
+inline ShapeSettings ShapeSettings::triangleMesh(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices) {
   ShapeSettings s;
   s.kind = Kind::TriangleMesh;
   s.vertices = std::move(vertices);

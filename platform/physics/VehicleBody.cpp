@@ -116,7 +116,8 @@ BodyId VehicleBody::chassis() const { return impl_->chassisId; }
 bool VehicleBody::chassisAlive() const { return impl_->alive(); }
 
 void VehicleBody::setEngineForce(float newtons) {
-  const auto driven = std::count_if(impl_->wheels.begin(), impl_->wheels.end(), [](const WheelSettings& w) { return w.driven; });
+  const auto driven =
+      std::count_if(impl_->wheels.begin(), impl_->wheels.end(), [](const WheelSettings& w) { return w.driven; });
   const float share = driven > 0 ? newtons / static_cast<float>(driven) : 0.0f;
   for (std::size_t i = 0; i < impl_->wheels.size(); ++i)
     impl_->vehicle->applyEngineForce(impl_->wheels[i].driven ? share : 0.0f, static_cast<int>(i));

@@ -62,8 +62,8 @@ bool writeMarker(const std::filesystem::path& file, const std::string& targetNam
     error = "cannot write " + temporary.string() + ": " + std::generic_category().message(errno);
     return false;
   }
-  const bool written = ::write(fd, targetName.data(), targetName.size()) == static_cast<ssize_t>(targetName.size()) &&
-                       ::fsync(fd) == 0;
+  const bool written =
+      ::write(fd, targetName.data(), targetName.size()) == static_cast<ssize_t>(targetName.size()) && ::fsync(fd) == 0;
   const int writeErrno = errno;
   ::close(fd);
   std::error_code ec;
@@ -113,8 +113,7 @@ bool moveCompanions(const std::filesystem::path& file, const std::filesystem::pa
 
 }  // namespace
 
-SetAsideResult setAsideDamagedStoreFile(const std::filesystem::path& file,
-                                        std::chrono::system_clock::time_point now,
+SetAsideResult setAsideDamagedStoreFile(const std::filesystem::path& file, std::chrono::system_clock::time_point now,
                                         const std::function<void(SetAsideStep)>& afterStep) {
   SetAsideResult result;
   const std::string base = file.native() + ".damaged-" + utcStamp(now);

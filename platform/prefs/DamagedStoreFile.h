@@ -19,9 +19,9 @@ namespace ss {
 
 /// What happened when a damaged store file was set aside.
 struct SetAsideResult {
-  bool moved = false;               ///< True when the file and its companions now live under `movedTo`.
-  std::filesystem::path movedTo;    ///< New path of the main file (its companions add "-wal" / "-shm").
-  std::string error;                ///< Why nothing was moved, when `moved` is false.
+  bool moved = false;             ///< True when the file and its companions now live under `movedTo`.
+  std::filesystem::path movedTo;  ///< New path of the main file (its companions add "-wal" / "-shm").
+  std::string error;              ///< Why nothing was moved, when `moved` is false.
 };
 
 /// The points a set-aside passes, in order (a test stops the process at each one).
@@ -34,8 +34,7 @@ enum class SetAsideStep { MarkerWritten, LogMoved, LogIndexMoved, MainFileMoved,
 /// and the result says why.
 /// @param now Wall-clock time used for the name.
 /// @param afterStep Called after each step (empty in the game).
-SetAsideResult setAsideDamagedStoreFile(const std::filesystem::path& file,
-                                        std::chrono::system_clock::time_point now,
+SetAsideResult setAsideDamagedStoreFile(const std::filesystem::path& file, std::chrono::system_clock::time_point now,
                                         const std::function<void(SetAsideStep)>& afterStep = {});
 
 /// Finishes a set-aside of `file` that was interrupted (its marker is still there): moves

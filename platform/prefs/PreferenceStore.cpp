@@ -129,13 +129,14 @@ bool PreferenceStore::setAsideBeforeOpening() {
   // SQLite deletes a log whose main file is empty or missing; what it holds is kept instead.
   const SetAsideResult moved = setAsideDamagedStoreFile(file_, std::chrono::system_clock::now());
   if (!moved.moved) {
-    warn("prefs: found the write-ahead log of " + file_.string() + " without the file itself and could not move it aside (" +
-         moved.error + "); it is left untouched and progress of this session will not be saved");
+    warn("prefs: found the write-ahead log of " + file_.string() +
+         " without the file itself and could not move it aside (" + moved.error +
+         "); it is left untouched and progress of this session will not be saved");
     return false;
   }
   warn("prefs: found the write-ahead log of " + file_.string() +
-       " without the file itself (opening would delete it); moved the damaged save aside to " +
-       moved.movedTo.string() + "-wal and started an empty store");
+       " without the file itself (opening would delete it); moved the damaged save aside to " + moved.movedTo.string() +
+       "-wal and started an empty store");
   return true;
 }
 

@@ -103,8 +103,8 @@ class PreferenceStore {
   bool setAsideBeforeOpening();
   OpenOutcome tryOpenFile();
   bool readWithoutWriting(OpenOutcome& outcome);
-  std::string checkFileLayout();          // returns a damage reason, or "" when the file is usable
-  std::string loadValues();           // returns a damage reason, or ""
+  std::string checkFileLayout();  // returns a damage reason, or "" when the file is usable
+  std::string loadValues();       // returns a damage reason, or ""
   void prepareForWriting();
   void closeFile() noexcept;
 

@@ -95,8 +95,6 @@ void SqliteDatabase::keepFileUntouchedOnClose() {
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
-void SqliteDatabase::close() noexcept {
-  sqlite3_close_v2(std::exchange(db_, nullptr));
-}
+void SqliteDatabase::close() noexcept { sqlite3_close_v2(std::exchange(db_, nullptr)); }
 
 }  // namespace ss::sqlite

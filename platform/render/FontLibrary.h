@@ -15,30 +15,30 @@ namespace ss::render {
 
 /// Font files for each style.
 struct FontFiles {
-    std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
 
 /// SDL2_ttf fonts opened lazily per (style, pixel size). Needs no display.
 class FontLibrary {
-public:
-    explicit FontLibrary(FontFiles files = {});
-    ~FontLibrary();
-    FontLibrary(const FontLibrary&) = delete;
-    FontLibrary& operator=(const FontLibrary&) = delete;
+ public:
+  explicit FontLibrary(FontFiles files = {});
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
 
-    /// Size in pixels of one line of UTF-8 text. Throws LoadError when the font cannot be opened.
-    [[nodiscard]] glm::ivec2 measure(const std::string& text, FontStyle style, int pixelSize);
-    /// Renders one line of UTF-8 text, anti-aliased, into RGBA pixels of `color` (0..1).
-    /// Empty text gives an empty image. Throws LoadError when the font cannot be opened.
-    [[nodiscard]] ImageRgba renderLine(const std::string& text, FontStyle style, int pixelSize, const glm::vec4& color);
+  /// Size in pixels of one line of UTF-8 text. Throws LoadError when the font cannot be opened.
+  [[nodiscard]] glm::ivec2 measure(const std::string& text, FontStyle style, int pixelSize);
+  /// Renders one line of UTF-8 text, anti-aliased, into RGBA pixels of `color` (0..1).
+  /// Empty text gives an empty image. Throws LoadError when the font cannot be opened.
+  [[nodiscard]] ImageRgba renderLine(const std::string& text, FontStyle style, int pixelSize, const glm::vec4& color);
 
-private:
-    TTF_Font* font(FontStyle style, int pixelSize);
+ private:
+  TTF_Font* font(FontStyle style, int pixelSize);
 
-    FontFiles files_;
-    bool initialised_ = false;
-    std::map<std::pair<FontStyle, int>, TTF_Font*> fonts_;
+  FontFiles files_;
+  bool initialised_ = false;
+  std::map<std::pair<FontStyle, int>, TTF_Font*> fonts_;
 };
 
-} // namespace ss::render
+}  // namespace ss::render

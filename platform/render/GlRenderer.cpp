@@ -12,790 +12,812 @@
 namespace ss::render {
 namespace {
 
-constexpr GLuint kInstanceAttribute = 3; // Model matrix columns use attributes 3..6.
+constexpr GLuint kInstanceAttribute = 3;  // Model matrix columns use attributes 3..6.
 constexpr GLuint kInstanceColorAttribute = 7;
 
 /// Same material but for the base colour (which travels with each instance).
 bool sameBatch(const Material& a, const Material& b) {
-    return a.texture == b.texture && a.emissive == b.emissive && a.unlit == b.unlit && a.transparent == b.transparent;
+  return a.texture == b.texture && a.emissive == b.emissive && a.unlit == b.unlit && a.transparent == b.transparent;
 }
 
 GLuint makeTexture(int width, int height, const std::uint8_t* pixels, bool mipmaps, GLint wrap) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    return id;
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  return id;
 }
 
 /// Soft round dot for particles: white, alpha falling smoothly from the centre to the rim.
 ImageRgba makeSoftDot(int size) {
-    ImageRgba image{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size * size) * 4, 255)};
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-            const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-            const float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-            image.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4 + 3] =
-                static_cast<std::uint8_t>(t * t * (3.0f - 2.0f * t) * 255.0f);
-        }
+  ImageRgba image{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size * size) * 4, 255)};
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+      const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+      const float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      image.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4 +
+                   3] = static_cast<std::uint8_t>(t * t * (3.0f - 2.0f * t) * 255.0f);
     }
-    return image;
+  }
+  return image;
 }
 
 std::uint32_t packColor(const glm::vec4& c) {
-    auto channel = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return channel(c.r) << 24 | channel(c.g) << 16 | channel(c.b) << 8 | channel(c.a);
+  auto channel = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return channel(c.r) << 24 | channel(c.g) << 16 | channel(c.b) << 8 | channel(c.a);
 }
 
-} // namespace
+}  // namespace
 
 GlRenderer::GlRenderer(const Window& window, GlRendererSettings settings)
     : window_(window), settings_(std::move(settings)), fonts_(settings_.fonts) {
-    const ShaderDialect dialect = window.dialect();
-    meshProgram_ = GlProgram(dialect, shaderProgram("mesh"));
-    shadowProgram_ = GlProgram(dialect, shaderProgram("shadow"));
-    skyProgram_ = GlProgram(dialect, shaderProgram("sky"));
-    quadProgram_ = GlProgram(dialect, shaderProgram("quad"));
-    overlayProgram_ = GlProgram(dialect, shaderProgram("overlay"));
+  const ShaderDialect dialect = window.dialect();
+  meshProgram_ = GlProgram(dialect, shaderProgram("mesh"));
+  shadowProgram_ = GlProgram(dialect, shaderProgram("shadow"));
+  skyProgram_ = GlProgram(dialect, shaderProgram("sky"));
+  quadProgram_ = GlProgram(dialect, shaderProgram("quad"));
+  overlayProgram_ = GlProgram(dialect, shaderProgram("overlay"));
 
-    const GlProgram& m = meshProgram_;
-    meshUniforms_ = {m.uniform("uViewProj"),  m.uniform("uLightViewProj"), m.uniform("uBaseColor"),
-                     m.uniform("uEmissive"),  m.uniform("uUnlit"),         m.uniform("uToLight"),
-                     m.uniform("uLightColor"), m.uniform("uAmbient"),      m.uniform("uShadowsOn"),
-                     m.uniform("uShadowTexel"), m.uniform("uShadowBias"),  m.uniform("uCameraPos"),
-                     m.uniform("uFogMode"),   m.uniform("uFogColor"),      m.uniform("uFogParams"),
-                     m.uniform("uTexture"),   m.uniform("uShadowMap")};
+  const GlProgram& m = meshProgram_;
+  meshUniforms_ = {m.uniform("uViewProj"),    m.uniform("uLightViewProj"), m.uniform("uBaseColor"),
+                   m.uniform("uEmissive"),    m.uniform("uUnlit"),         m.uniform("uToLight"),
+                   m.uniform("uLightColor"),  m.uniform("uAmbient"),       m.uniform("uShadowsOn"),
+                   m.uniform("uShadowTexel"), m.uniform("uShadowBias"),    m.uniform("uCameraPos"),
+                   m.uniform("uFogMode"),     m.uniform("uFogColor"),      m.uniform("uFogParams"),
+                   m.uniform("uTexture"),     m.uniform("uShadowMap")};
 
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    whiteTexture_ = makeTexture(1, 1, white, false, GL_REPEAT);
-    const ImageRgba dot = makeSoftDot(64);
-    dotTexture_ = makeTexture(dot.width, dot.height, dot.pixels.data(), true, GL_CLAMP_TO_EDGE);
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  whiteTexture_ = makeTexture(1, 1, white, false, GL_REPEAT);
+  const ImageRgba dot = makeSoftDot(64);
+  dotTexture_ = makeTexture(dot.width, dot.height, dot.pixels.data(), true, GL_CLAMP_TO_EDGE);
 
-    glGenBuffers(1, &instanceBuffer_);
-    glGenVertexArrays(1, &emptyVao_);
+  glGenBuffers(1, &instanceBuffer_);
+  glGenVertexArrays(1, &emptyVao_);
 
-    // Sun depth map with hardware depth comparison (filtered 2x2 per tap, 3x3 taps in the shader).
-    const int shadowSize = std::max(16, settings_.shadowMapSize);
-    settings_.shadowMapSize = shadowSize;
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        throw std::runtime_error("the shadow map framebuffer is incomplete on this GL driver");
-    }
+  // Sun depth map with hardware depth comparison (filtered 2x2 per tap, 3x3 taps in the shader).
+  const int shadowSize = std::max(16, settings_.shadowMapSize);
+  settings_.shadowMapSize = shadowSize;
+  glGenTextures(1, &shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    throw std::runtime_error("the shadow map framebuffer is incomplete on this GL driver");
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    // Shared index buffer of quads (0 1 2, 0 2 3 per four vertices) for sprites, particles, overlay.
-    glGenBuffers(1, &quadIndexBuffer_);
-    glGenVertexArrays(1, &quadVao_);
-    glGenBuffers(1, &quadBuffer_);
-    glBindVertexArray(quadVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+  // Shared index buffer of quads (0 1 2, 0 2 3 per four vertices) for sprites, particles, overlay.
+  glGenBuffers(1, &quadIndexBuffer_);
+  glGenVertexArrays(1, &quadVao_);
+  glGenBuffers(1, &quadBuffer_);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                        reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                        reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                        reinterpret_cast<void*>(offsetof(QuadVertex, color)));
 
-    glGenVertexArrays(1, &overlayVao_);
-    glGenBuffers(1, &overlayBuffer_);
-    glBindVertexArray(overlayVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
-    const GLsizei stride = sizeof(OverlayVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, local)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, fill)));
-    glBindVertexArray(0);
+  glGenVertexArrays(1, &overlayVao_);
+  glGenBuffers(1, &overlayBuffer_);
+  glBindVertexArray(overlayVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+  const GLsizei stride = sizeof(OverlayVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, local)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, fill)));
+  glBindVertexArray(0);
 }
 
 GlRenderer::~GlRenderer() {
-    for (auto& [id, mesh] : meshes_) {
-        glDeleteVertexArrays(1, &mesh.vao);
-        glDeleteBuffers(1, &mesh.vertexBuffer);
-        glDeleteBuffers(1, &mesh.indexBuffer);
-    }
-    for (auto& [id, texture] : textures_) glDeleteTextures(1, &texture.id);
-    for (auto& [key, text] : textCache_) glDeleteTextures(1, &text.texture);
-    const GLuint textures[] = {whiteTexture_, dotTexture_, shadowTexture_};
-    glDeleteTextures(3, textures);
-    const GLuint buffers[] = {instanceBuffer_, quadBuffer_, quadIndexBuffer_, overlayBuffer_};
-    glDeleteBuffers(4, buffers);
-    const GLuint vaos[] = {emptyVao_, quadVao_, overlayVao_};
-    glDeleteVertexArrays(3, vaos);
-    glDeleteFramebuffers(1, &shadowFramebuffer_);
+  for (auto& [id, mesh] : meshes_) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vertexBuffer);
+    glDeleteBuffers(1, &mesh.indexBuffer);
+  }
+  for (auto& [id, texture] : textures_) glDeleteTextures(1, &texture.id);
+  for (auto& [key, text] : textCache_) glDeleteTextures(1, &text.texture);
+  const GLuint textures[] = {whiteTexture_, dotTexture_, shadowTexture_};
+  glDeleteTextures(3, textures);
+  const GLuint buffers[] = {instanceBuffer_, quadBuffer_, quadIndexBuffer_, overlayBuffer_};
+  glDeleteBuffers(4, buffers);
+  const GLuint vaos[] = {emptyVao_, quadVao_, overlayVao_};
+  glDeleteVertexArrays(3, vaos);
+  glDeleteFramebuffers(1, &shadowFramebuffer_);
 }
 
 MeshId GlRenderer::createMesh(const MeshData& data) {
-    if (data.vertices.empty() || data.indices.size() < 3) return {};
-    GpuMesh mesh;
-    glGenVertexArrays(1, &mesh.vao);
-    glGenBuffers(1, &mesh.vertexBuffer);
-    glGenBuffers(1, &mesh.indexBuffer);
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    for (GLuint column = 0; column < 4; ++column) {
-        glEnableVertexAttribArray(kInstanceAttribute + column);
-        glVertexAttribDivisor(kInstanceAttribute + column, 1);
-    }
-    glEnableVertexAttribArray(kInstanceColorAttribute);
-    glVertexAttribDivisor(kInstanceColorAttribute, 1);
-    glBindVertexArray(0);
-    mesh.indexCount = static_cast<GLsizei>(data.indices.size() / 3 * 3);
-    glm::vec3 low(data.vertices.front().position);
-    glm::vec3 high = low;
-    for (const Vertex& v : data.vertices) {
-        low = glm::min(low, v.position);
-        high = glm::max(high, v.position);
-    }
-    mesh.boundsCentre = (low + high) * 0.5f;
-    for (const Vertex& v : data.vertices)
-        mesh.boundsRadius = std::max(mesh.boundsRadius, glm::distance(v.position, mesh.boundsCentre));
-    meshes_.emplace(nextId_, mesh);
-    return MeshId{nextId_++};
+  if (data.vertices.empty() || data.indices.size() < 3) return {};
+  GpuMesh mesh;
+  glGenVertexArrays(1, &mesh.vao);
+  glGenBuffers(1, &mesh.vertexBuffer);
+  glGenBuffers(1, &mesh.indexBuffer);
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  for (GLuint column = 0; column < 4; ++column) {
+    glEnableVertexAttribArray(kInstanceAttribute + column);
+    glVertexAttribDivisor(kInstanceAttribute + column, 1);
+  }
+  glEnableVertexAttribArray(kInstanceColorAttribute);
+  glVertexAttribDivisor(kInstanceColorAttribute, 1);
+  glBindVertexArray(0);
+  mesh.indexCount = static_cast<GLsizei>(data.indices.size() / 3 * 3);
+  glm::vec3 low(data.vertices.front().position);
+  glm::vec3 high = low;
+  for (const Vertex& v : data.vertices) {
+    low = glm::min(low, v.position);
+    high = glm::max(high, v.position);
+  }
+  mesh.boundsCentre = (low + high) * 0.5f;
+  for (const Vertex& v : data.vertices)
+    mesh.boundsRadius = std::max(mesh.boundsRadius, glm::distance(v.position, mesh.boundsCentre));
+  meshes_.emplace(nextId_, mesh);
+  return MeshId{nextId_++};
 }
 
 void GlRenderer::destroyMesh(MeshId id) {
-    const auto found = meshes_.find(id.value);
-    if (found == meshes_.end()) return;
-    glDeleteVertexArrays(1, &found->second.vao);
-    glDeleteBuffers(1, &found->second.vertexBuffer);
-    glDeleteBuffers(1, &found->second.indexBuffer);
-    meshes_.erase(found);
+  const auto found = meshes_.find(id.value);
+  if (found == meshes_.end()) return;
+  glDeleteVertexArrays(1, &found->second.vao);
+  glDeleteBuffers(1, &found->second.vertexBuffer);
+  glDeleteBuffers(1, &found->second.indexBuffer);
+  meshes_.erase(found);
 }
 
 TextureId GlRenderer::createTexture(const ImageRgba& image) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
-        return {};
-    }
-    const GLuint id = makeTexture(image.width, image.height, image.pixels.data(), true, GL_REPEAT);
-    textures_.emplace(nextId_, GpuTexture{id, {image.width, image.height}});
-    return TextureId{nextId_++};
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+    return {};
+  }
+  const GLuint id = makeTexture(image.width, image.height, image.pixels.data(), true, GL_REPEAT);
+  textures_.emplace(nextId_, GpuTexture{id, {image.width, image.height}});
+  return TextureId{nextId_++};
 }
 
 TextureId GlRenderer::loadTexture(const std::string& path) { return createTexture(loadImageFile(path)); }
 
 glm::ivec2 GlRenderer::textureSize(TextureId texture) const {
-    const auto found = textures_.find(texture.value);
-    return found == textures_.end() ? glm::ivec2(0) : found->second.size;
+  const auto found = textures_.find(texture.value);
+  return found == textures_.end() ? glm::ivec2(0) : found->second.size;
 }
 
 void GlRenderer::destroyTexture(TextureId texture) {
-    const auto found = textures_.find(texture.value);
-    if (found == textures_.end()) return;
-    glDeleteTextures(1, &found->second.id);
-    textures_.erase(found);
+  const auto found = textures_.find(texture.value);
+  if (found == textures_.end()) return;
+  glDeleteTextures(1, &found->second.id);
+  textures_.erase(found);
 }
 
 MaterialId GlRenderer::createMaterial(const Material& material) {
-    materials_.emplace(nextId_, material);
-    return MaterialId{nextId_++};
+  materials_.emplace(nextId_, material);
+  return MaterialId{nextId_++};
 }
 
 void GlRenderer::updateMaterial(MaterialId id, const Material& material) {
-    if (auto found = materials_.find(id.value); found != materials_.end()) found->second = material;
+  if (auto found = materials_.find(id.value); found != materials_.end()) found->second = material;
 }
 
 glm::ivec2 GlRenderer::measureText(const std::string& text, FontStyle style, int pixelSize) {
-    return fonts_.measure(text, style, pixelSize);
+  return fonts_.measure(text, style, pixelSize);
 }
 
 GLuint GlRenderer::textureOrWhite(TextureId texture) const {
-    const auto found = textures_.find(texture.value);
-    return found == textures_.end() ? whiteTexture_ : found->second.id;
+  const auto found = textures_.find(texture.value);
+  return found == textures_.end() ? whiteTexture_ : found->second.id;
 }
 
 void GlRenderer::render(const Frame& frame) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawFrame(frame, window_.drawableSize(), 1.0f);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  drawFrame(frame, window_.drawableSize(), 1.0f);
 }
 
 void GlRenderer::renderAndCapture(const Frame& frame, const std::string& pngPath, int scale) {
-    if (scale != 1 && scale != 2) throw std::invalid_argument("capture scale must be 1 or 2, got " + std::to_string(scale));
-    render(frame);
-    const glm::ivec2 size = window_.drawableSize() * scale;
-    GLuint framebuffer = 0;
-    GLuint renderbuffers[2] = {0, 0};
-    if (scale == 1) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-    } else {
-        // Real 2x rendering: the same frame drawn again into an offscreen target twice the size.
-        const FrameStats screenStats = stats_;
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(2, renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &framebuffer);
-            glDeleteRenderbuffers(2, renderbuffers);
-            throw LoadError("cannot write picture '" + pngPath + "': no offscreen target of " + std::to_string(size.x) +
-                            "x" + std::to_string(size.y));
-        }
-        drawFrame(frame, size, 2.0f);
-        stats_ = screenStats;
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
+  if (scale != 1 && scale != 2)
+    throw std::invalid_argument("capture scale must be 1 or 2, got " + std::to_string(scale));
+  render(frame);
+  const glm::ivec2 size = window_.drawableSize() * scale;
+  GLuint framebuffer = 0;
+  GLuint renderbuffers[2] = {0, 0};
+  if (scale == 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+  } else {
+    // Real 2x rendering: the same frame drawn again into an offscreen target twice the size.
+    const FrameStats screenStats = stats_;
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(2, renderbuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glDeleteFramebuffers(1, &framebuffer);
+      glDeleteRenderbuffers(2, renderbuffers);
+      throw LoadError("cannot write picture '" + pngPath + "': no offscreen target of " + std::to_string(size.x) + "x" +
+                      std::to_string(size.y));
     }
-    ImageRgba image{size.x, size.y, std::vector<std::uint8_t>(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4)};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-    if (framebuffer != 0) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(2, renderbuffers);
-    }
-    // GL rows run bottom to top; pictures top to bottom. Screenshots are opaque.
-    const std::size_t rowBytes = static_cast<std::size_t>(size.x) * 4;
-    std::vector<std::uint8_t> row(rowBytes);
-    for (int y = 0; y < size.y / 2; ++y) {
-        std::uint8_t* top = image.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
-        std::uint8_t* bottom = image.pixels.data() + static_cast<std::size_t>(size.y - 1 - y) * rowBytes;
-        std::memcpy(row.data(), top, rowBytes);
-        std::memcpy(top, bottom, rowBytes);
-        std::memcpy(bottom, row.data(), rowBytes);
-    }
-    for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
-    saveImagePng(image, pngPath);
+    drawFrame(frame, size, 2.0f);
+    stats_ = screenStats;
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+  }
+  ImageRgba image{size.x, size.y,
+                  std::vector<std::uint8_t>(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4)};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  if (framebuffer != 0) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(2, renderbuffers);
+  }
+  // GL rows run bottom to top; pictures top to bottom. Screenshots are opaque.
+  const std::size_t rowBytes = static_cast<std::size_t>(size.x) * 4;
+  std::vector<std::uint8_t> row(rowBytes);
+  for (int y = 0; y < size.y / 2; ++y) {
+    std::uint8_t* top = image.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
+    std::uint8_t* bottom = image.pixels.data() + static_cast<std::size_t>(size.y - 1 - y) * rowBytes;
+    std::memcpy(row.data(), top, rowBytes);
+    std::memcpy(top, bottom, rowBytes);
+    std::memcpy(bottom, row.data(), rowBytes);
+  }
+  for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  saveImagePng(image, pngPath);
 }
 
 namespace {
 /// Width over height of a camera's viewport on a target of `target` pixels.
 float viewportAspect(const Camera& camera, glm::ivec2 target) {
-    const ViewportRect& vp = camera.viewport;
-    const int w = std::max(1, static_cast<int>(std::lround(vp.width * static_cast<float>(target.x))));
-    const int h = std::max(1, static_cast<int>(std::lround(vp.height * static_cast<float>(target.y))));
-    return static_cast<float>(w) / static_cast<float>(h);
+  const ViewportRect& vp = camera.viewport;
+  const int w = std::max(1, static_cast<int>(std::lround(vp.width * static_cast<float>(target.x))));
+  const int h = std::max(1, static_cast<int>(std::lround(vp.height * static_cast<float>(target.y))));
+  return static_cast<float>(w) / static_cast<float>(h);
 }
 }  // namespace
 
 glm::mat4 GlRenderer::computeShadowMatrix(const Camera& camera, const DirectionalLight& sun) const {
-    const float radius = std::max(sun.shadowDistance, 1.0f);
-    const glm::mat4 cameraToWorld = glm::inverse(camera.view);
-    const glm::vec3 forward = -glm::normalize(glm::vec3(cameraToWorld[2]));
-    const glm::vec3 centre = glm::vec3(cameraToWorld[3]) + forward * (radius * 0.5f);
-    glm::vec3 dir = glm::length(sun.direction) > 1e-6f ? glm::normalize(sun.direction) : glm::vec3(0, -1, 0);
-    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
-    // Snap the box centre to whole texels so the shadow edges do not crawl as the camera moves.
-    glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
-    const float texel = 2.0f * radius / static_cast<float>(settings_.shadowMapSize);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    const glm::mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                            -c.z - 3.0f * radius, -c.z + 2.0f * radius);
-    return projection * lightView;
+  const float radius = std::max(sun.shadowDistance, 1.0f);
+  const glm::mat4 cameraToWorld = glm::inverse(camera.view);
+  const glm::vec3 forward = -glm::normalize(glm::vec3(cameraToWorld[2]));
+  const glm::vec3 centre = glm::vec3(cameraToWorld[3]) + forward * (radius * 0.5f);
+  glm::vec3 dir = glm::length(sun.direction) > 1e-6f ? glm::normalize(sun.direction) : glm::vec3(0, -1, 0);
+  const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  const glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
+  // Snap the box centre to whole texels so the shadow edges do not crawl as the camera moves.
+  glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
+  const float texel = 2.0f * radius / static_cast<float>(settings_.shadowMapSize);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  const glm::mat4 projection =
+      glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - 3.0f * radius, -c.z + 2.0f * radius);
+  return projection * lightView;
 }
 
 GlRenderer::CullVolume GlRenderer::cullVolume(const glm::mat4& viewProj, const glm::vec3& eye, const Fog& fog) {
-    CullVolume v;
-    // The six planes of the clip volume (left, right, bottom, top, near, far), normals inward.
-    const glm::mat4 m = glm::transpose(viewProj);
-    v.planes[0] = m[3] + m[0];
-    v.planes[1] = m[3] - m[0];
-    v.planes[2] = m[3] + m[1];
-    v.planes[3] = m[3] - m[1];
-    v.planes[4] = m[3] + m[2];
-    v.planes[5] = m[3] - m[2];
-    for (glm::vec4& p : v.planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
-    v.eye = eye;
-    // Beyond full fog a mesh shows only the fog colour: it need not be drawn.
-    if (fog.mode == FogMode::Linear && fog.end > fog.start) v.fogFar = fog.end;
-    if (fog.mode == FogMode::Exponential && fog.density > 0.0f) v.fogFar = std::log(1000.0f) / fog.density;
-    return v;
+  CullVolume v;
+  // The six planes of the clip volume (left, right, bottom, top, near, far), normals inward.
+  const glm::mat4 m = glm::transpose(viewProj);
+  v.planes[0] = m[3] + m[0];
+  v.planes[1] = m[3] - m[0];
+  v.planes[2] = m[3] + m[1];
+  v.planes[3] = m[3] - m[1];
+  v.planes[4] = m[3] + m[2];
+  v.planes[5] = m[3] - m[2];
+  for (glm::vec4& p : v.planes) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
+  v.eye = eye;
+  // Beyond full fog a mesh shows only the fog colour: it need not be drawn.
+  if (fog.mode == FogMode::Linear && fog.end > fog.start) v.fogFar = fog.end;
+  if (fog.mode == FogMode::Exponential && fog.density > 0.0f) v.fogFar = std::log(1000.0f) / fog.density;
+  return v;
 }
 
 bool GlRenderer::visible(const DrawItem& item, const CullVolume& volume) const {
-    const auto it = meshes_.find(item.mesh.value);
-    if (it == meshes_.end()) return false;
-    const GpuMesh& mesh = it->second;
-    const glm::vec3 centre = glm::vec3(item.model * glm::vec4(mesh.boundsCentre, 1.0f));
-    const float scale = std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
-                                  glm::length(glm::vec3(item.model[2]))});
-    const float radius = mesh.boundsRadius * scale;
-    for (const glm::vec4& p : volume.planes)
-        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
-    if (volume.fogFar > 0.0f && glm::distance(centre, volume.eye) - radius > volume.fogFar) return false;
-    return true;
+  const auto it = meshes_.find(item.mesh.value);
+  if (it == meshes_.end()) return false;
+  const GpuMesh& mesh = it->second;
+  const glm::vec3 centre = glm::vec3(item.model * glm::vec4(mesh.boundsCentre, 1.0f));
+  const float scale = std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                                glm::length(glm::vec3(item.model[2]))});
+  const float radius = mesh.boundsRadius * scale;
+  for (const glm::vec4& p : volume.planes)
+    if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+  if (volume.fogFar > 0.0f && glm::distance(centre, volume.eye) - radius > volume.fogFar) return false;
+  return true;
 }
 
-void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_t>& opaqueOrder, std::uint32_t layerMask,
-                                bool castersOnly, const CullVolume& volume, std::vector<Batch>& out) {
-    std::size_t i = 0;
-    while (i < opaqueOrder.size()) {
-        const DrawItem& first = frame.items[opaqueOrder[i]];
-        const std::uint32_t firstBatch = batchMaterial_.at(first.material.value);
-        const std::size_t start = instances_.size();
-        std::size_t j = i;
-        for (; j < opaqueOrder.size(); ++j) {
-            const DrawItem& item = frame.items[opaqueOrder[j]];
-            if (item.mesh != first.mesh || batchMaterial_.at(item.material.value) != firstBatch) break;
-            if (item.layer < 0 || item.layer > 31 || ((layerMask >> item.layer) & 1u) == 0) continue;
-            if (castersOnly && !item.castShadows) continue;
-            if (!visible(item, volume)) continue;
-            instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
-        }
-        if (instances_.size() > start) out.push_back({first.mesh.value, first.material.value, start, instances_.size() - start});
-        i = j;
+void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_t>& opaqueOrder,
+                                std::uint32_t layerMask, bool castersOnly, const CullVolume& volume,
+                                std::vector<Batch>& out) {
+  std::size_t i = 0;
+  while (i < opaqueOrder.size()) {
+    const DrawItem& first = frame.items[opaqueOrder[i]];
+    const std::uint32_t firstBatch = batchMaterial_.at(first.material.value);
+    const std::size_t start = instances_.size();
+    std::size_t j = i;
+    for (; j < opaqueOrder.size(); ++j) {
+      const DrawItem& item = frame.items[opaqueOrder[j]];
+      if (item.mesh != first.mesh || batchMaterial_.at(item.material.value) != firstBatch) break;
+      if (item.layer < 0 || item.layer > 31 || ((layerMask >> item.layer) & 1u) == 0) continue;
+      if (castersOnly && !item.castShadows) continue;
+      if (!visible(item, volume)) continue;
+      instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
     }
+    if (instances_.size() > start)
+      out.push_back({first.mesh.value, first.material.value, start, instances_.size() - start});
+    i = j;
+  }
 }
 
 void GlRenderer::bindInstances(const GpuMesh& mesh, std::size_t firstInstance) {
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const std::size_t base = firstInstance * sizeof(Instance);
-    for (GLuint column = 0; column < 4; ++column) {
-        glVertexAttribPointer(kInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
-    }
-    glVertexAttribPointer(kInstanceColorAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const std::size_t base = firstInstance * sizeof(Instance);
+  for (GLuint column = 0; column < 4; ++column) {
+    glVertexAttribPointer(kInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
+  }
+  glVertexAttribPointer(kInstanceColorAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(base + offsetof(Instance, color)));
 }
 
 void GlRenderer::setMaterialUniforms(const Material& material) {
-    glUniform3fv(meshUniforms_.emissive, 1, glm::value_ptr(material.emissive));
-    glUniform1i(meshUniforms_.unlit, material.unlit ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textureOrWhite(material.texture));
+  glUniform3fv(meshUniforms_.emissive, 1, glm::value_ptr(material.emissive));
+  glUniform1i(meshUniforms_.unlit, material.unlit ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textureOrWhite(material.texture));
 }
 
 void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool withMaterials) {
-    for (const Batch& batch : batches) {
-        const GpuMesh& mesh = meshes_.at(batch.mesh);
-        if (withMaterials) setMaterialUniforms(materials_.at(batch.material));
-        bindInstances(mesh, batch.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
-        countDraw(static_cast<std::uint64_t>(mesh.indexCount / 3) * batch.count);
-    }
+  for (const Batch& batch : batches) {
+    const GpuMesh& mesh = meshes_.at(batch.mesh);
+    if (withMaterials) setMaterialUniforms(materials_.at(batch.material));
+    bindInstances(mesh, batch.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+    countDraw(static_cast<std::uint64_t>(mesh.indexCount / 3) * batch.count);
+  }
 }
 
 void GlRenderer::drawSky(const Camera& camera, const Sky& sky, float aspect) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram_.id());
-    const glm::mat4 invViewProj = glm::inverse(camera.projectionMatrix(aspect) * camera.view);
-    glUniformMatrix4fv(skyProgram_.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(invViewProj));
-    glUniform3fv(skyProgram_.uniform("uTop"), 1, glm::value_ptr(sky.top));
-    glUniform3fv(skyProgram_.uniform("uHorizon"), 1, glm::value_ptr(sky.horizon));
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    countDraw(1);
-    glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_.id());
+  const glm::mat4 invViewProj = glm::inverse(camera.projectionMatrix(aspect) * camera.view);
+  glUniformMatrix4fv(skyProgram_.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(invViewProj));
+  glUniform3fv(skyProgram_.uniform("uTop"), 1, glm::value_ptr(sky.top));
+  glUniform3fv(skyProgram_.uniform("uHorizon"), 1, glm::value_ptr(sky.horizon));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  countDraw(1);
+  glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayScale) {
-    stats_ = {};
-    ++frameNumber_;
-    target = glm::max(target, glm::ivec2(1));
-    const Environment& env = frame.environment;
+  stats_ = {};
+  ++frameNumber_;
+  target = glm::max(target, glm::ivec2(1));
+  const Environment& env = frame.environment;
 
-    // Items with a live mesh and material, split into opaque (grouped by mesh and material) and transparent.
-    std::vector<std::size_t>& opaque = scratchOrder_;
-    opaque.clear();
-    std::vector<std::size_t> transparent;
-    for (std::size_t i = 0; i < frame.items.size(); ++i) {
-        const DrawItem& item = frame.items[i];
-        const auto material = materials_.find(item.material.value);
-        if (material == materials_.end() || !meshes_.contains(item.mesh.value)) continue;
-        (material->second.transparent ? transparent : opaque).push_back(i);
+  // Items with a live mesh and material, split into opaque (grouped by mesh and material) and transparent.
+  std::vector<std::size_t>& opaque = scratchOrder_;
+  opaque.clear();
+  std::vector<std::size_t> transparent;
+  for (std::size_t i = 0; i < frame.items.size(); ++i) {
+    const DrawItem& item = frame.items[i];
+    const auto material = materials_.find(item.material.value);
+    if (material == materials_.end() || !meshes_.contains(item.mesh.value)) continue;
+    (material->second.transparent ? transparent : opaque).push_back(i);
+  }
+  // Materials that differ only in colour draw in one batch: each maps to its first look-alike.
+  batchMaterial_.clear();
+  std::vector<std::uint32_t> looks;
+  for (const DrawItem& item : frame.items) {
+    if (batchMaterial_.contains(item.material.value) || !materials_.contains(item.material.value)) continue;
+    const Material& m = materials_.at(item.material.value);
+    std::uint32_t match = item.material.value;
+    for (std::uint32_t look : looks)
+      if (sameBatch(materials_.at(look), m)) {
+        match = look;
+        break;
+      }
+    if (match == item.material.value) looks.push_back(match);
+    batchMaterial_.emplace(item.material.value, match);
+  }
+  std::stable_sort(opaque.begin(), opaque.end(), [&](std::size_t a, std::size_t b) {
+    const DrawItem& x = frame.items[a];
+    const DrawItem& y = frame.items[b];
+    if (x.mesh.value != y.mesh.value) return x.mesh.value < y.mesh.value;
+    return batchMaterial_.at(x.material.value) < batchMaterial_.at(y.material.value);
+  });
+
+  std::vector<std::size_t> cameraOrder(frame.cameras.size());
+  std::iota(cameraOrder.begin(), cameraOrder.end(), std::size_t{0});
+  std::stable_sort(cameraOrder.begin(), cameraOrder.end(),
+                   [&](std::size_t a, std::size_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
+
+  // Every instance matrix of the frame goes into one buffer upload: shadow casters, then per camera.
+  instances_.clear();
+  std::vector<Batch> shadowBatches;
+  glm::mat4 lightViewProj(1.0f);
+  const bool shadows = env.sun.castShadows && !cameraOrder.empty();
+  if (shadows) {
+    const Camera& main = frame.cameras[cameraOrder.front()];
+    lightViewProj = computeShadowMatrix(main, env.sun);
+    // Casters outside the light's box are clipped from the map anyway; fog does not apply.
+    collectBatches(frame, opaque, main.layerMask, true, cullVolume(lightViewProj, glm::vec3(0.0f), Fog{}),
+                   shadowBatches);
+  }
+  std::vector<std::vector<Batch>> opaqueBatches(cameraOrder.size());
+  std::vector<std::vector<Batch>> transparentBatches(cameraOrder.size());
+  for (std::size_t c = 0; c < cameraOrder.size(); ++c) {
+    const Camera& camera = frame.cameras[cameraOrder[c]];
+    const glm::vec3 eye = camera.worldPosition();
+    const glm::mat4 viewProj = camera.projectionMatrix(viewportAspect(camera, target)) * camera.view;
+    collectBatches(frame, opaque, camera.layerMask, false, cullVolume(viewProj, eye, env.fog), opaqueBatches[c]);
+    std::vector<std::pair<float, std::size_t>> sorted;
+    for (std::size_t index : transparent) {
+      const DrawItem& item = frame.items[index];
+      if (!camera.seesLayer(item.layer)) continue;
+      const glm::vec3 d = glm::vec3(item.model[3]) - eye;
+      sorted.emplace_back(glm::dot(d, d), index);
     }
-    // Materials that differ only in colour draw in one batch: each maps to its first look-alike.
-    batchMaterial_.clear();
-    std::vector<std::uint32_t> looks;
-    for (const DrawItem& item : frame.items) {
-        if (batchMaterial_.contains(item.material.value) || !materials_.contains(item.material.value)) continue;
-        const Material& m = materials_.at(item.material.value);
-        std::uint32_t match = item.material.value;
-        for (std::uint32_t look : looks)
-            if (sameBatch(materials_.at(look), m)) {
-                match = look;
-                break;
-            }
-        if (match == item.material.value) looks.push_back(match);
-        batchMaterial_.emplace(item.material.value, match);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [distance, index] : sorted) {
+      const DrawItem& item = frame.items[index];
+      transparentBatches[c].push_back({item.mesh.value, item.material.value, instances_.size(), 1});
+      instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
     }
-    std::stable_sort(opaque.begin(), opaque.end(), [&](std::size_t a, std::size_t b) {
-        const DrawItem& x = frame.items[a];
-        const DrawItem& y = frame.items[b];
-        if (x.mesh.value != y.mesh.value) return x.mesh.value < y.mesh.value;
-        return batchMaterial_.at(x.material.value) < batchMaterial_.at(y.material.value);
-    });
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(instances_.size(), 1) * sizeof(Instance)),
+               instances_.empty() ? nullptr : instances_.data(), GL_STREAM_DRAW);
 
-    std::vector<std::size_t> cameraOrder(frame.cameras.size());
-    std::iota(cameraOrder.begin(), cameraOrder.end(), std::size_t{0});
-    std::stable_sort(cameraOrder.begin(), cameraOrder.end(),
-                     [&](std::size_t a, std::size_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
+  GLint targetFramebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &targetFramebuffer);
 
-    // Every instance matrix of the frame goes into one buffer upload: shadow casters, then per camera.
-    instances_.clear();
-    std::vector<Batch> shadowBatches;
-    glm::mat4 lightViewProj(1.0f);
-    const bool shadows = env.sun.castShadows && !cameraOrder.empty();
-    if (shadows) {
-        const Camera& main = frame.cameras[cameraOrder.front()];
-        lightViewProj = computeShadowMatrix(main, env.sun);
-        // Casters outside the light's box are clipped from the map anyway; fog does not apply.
-        collectBatches(frame, opaque, main.layerMask, true, cullVolume(lightViewProj, glm::vec3(0.0f), Fog{}),
-                       shadowBatches);
-    }
-    std::vector<std::vector<Batch>> opaqueBatches(cameraOrder.size());
-    std::vector<std::vector<Batch>> transparentBatches(cameraOrder.size());
-    for (std::size_t c = 0; c < cameraOrder.size(); ++c) {
-        const Camera& camera = frame.cameras[cameraOrder[c]];
-        const glm::vec3 eye = camera.worldPosition();
-        const glm::mat4 viewProj = camera.projectionMatrix(viewportAspect(camera, target)) * camera.view;
-        collectBatches(frame, opaque, camera.layerMask, false, cullVolume(viewProj, eye, env.fog), opaqueBatches[c]);
-        std::vector<std::pair<float, std::size_t>> sorted;
-        for (std::size_t index : transparent) {
-            const DrawItem& item = frame.items[index];
-            if (!camera.seesLayer(item.layer)) continue;
-            const glm::vec3 d = glm::vec3(item.model[3]) - eye;
-            sorted.emplace_back(glm::dot(d, d), index);
-        }
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (const auto& [distance, index] : sorted) {
-            const DrawItem& item = frame.items[index];
-            transparentBatches[c].push_back({item.mesh.value, item.material.value, instances_.size(), 1});
-            instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
-        }
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(instances_.size(), 1) * sizeof(Instance)),
-                 instances_.empty() ? nullptr : instances_.data(), GL_STREAM_DRAW);
-
-    GLint targetFramebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &targetFramebuffer);
-
-    if (shadows) {
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-        glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
-        glDisable(GL_SCISSOR_TEST);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(shadowProgram_.id());
-        glUniformMatrix4fv(shadowProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        drawBatches(shadowBatches, false);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(targetFramebuffer));
-    }
-
-    glViewport(0, 0, target.x, target.y);
+  if (shadows) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
     glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadowProgram_.id());
+    glUniformMatrix4fv(shadowProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    drawBatches(shadowBatches, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(targetFramebuffer));
+  }
 
-    const glm::vec3 toLight = -(glm::length(env.sun.direction) > 1e-6f ? glm::normalize(env.sun.direction) : glm::vec3(0, -1, 0));
-    const float shadowTexel = 1.0f / static_cast<float>(settings_.shadowMapSize);
-    for (std::size_t c = 0; c < cameraOrder.size(); ++c) {
-        const Camera& camera = frame.cameras[cameraOrder[c]];
-        const ViewportRect& vp = camera.viewport;
-        const int x = static_cast<int>(std::lround(vp.x * static_cast<float>(target.x)));
-        const int y = static_cast<int>(std::lround(vp.y * static_cast<float>(target.y)));
-        const int w = std::max(1, static_cast<int>(std::lround(vp.width * static_cast<float>(target.x))));
-        const int h = std::max(1, static_cast<int>(std::lround(vp.height * static_cast<float>(target.y))));
-        glViewport(x, y, w, h);
-        glScissor(x, y, w, h);
-        glEnable(GL_SCISSOR_TEST);
-        const float aspect = viewportAspect(camera, target);
-        glDepthMask(GL_TRUE);
-        if (camera.clear == ClearMode::Color) {
-            glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else {
-            glClear(GL_DEPTH_BUFFER_BIT);
-            if (camera.clear == ClearMode::Sky) drawSky(camera, env.sky, aspect);
-        }
+  glViewport(0, 0, target.x, target.y);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-        const glm::mat4 viewProj = camera.projectionMatrix(aspect) * camera.view;
-        glUseProgram(meshProgram_.id());
-        const MeshUniforms& u = meshUniforms_;
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
-        glUniform3fv(u.lightColor, 1, glm::value_ptr(env.sun.color));
-        glUniform3fv(u.ambient, 1, glm::value_ptr(env.ambient));
-        glUniform1i(u.shadowsOn, shadows ? 1 : 0);
-        glUniform2f(u.shadowTexel, shadowTexel, shadowTexel);
-        glUniform1f(u.shadowBias, env.sun.shadowBias);
-        const glm::vec3 eye = camera.worldPosition();
-        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
-        glUniform1i(u.fogMode, static_cast<int>(env.fog.mode));
-        glUniform3fv(u.fogColor, 1, glm::value_ptr(env.fog.color));
-        glUniform3f(u.fogParams, env.fog.start, env.fog.end, env.fog.density);
-        glUniform1i(u.texture, 0);
-        glUniform1i(u.shadowMap, 1);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glDisable(GL_BLEND);
-        drawBatches(opaqueBatches[c], true);
-
-        if (!transparentBatches[c].empty()) {
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            drawBatches(transparentBatches[c], true);
-            glDepthMask(GL_TRUE);
-        }
-        drawSpritesAndParticles(frame, camera, viewProj);
+  const glm::vec3 toLight =
+      -(glm::length(env.sun.direction) > 1e-6f ? glm::normalize(env.sun.direction) : glm::vec3(0, -1, 0));
+  const float shadowTexel = 1.0f / static_cast<float>(settings_.shadowMapSize);
+  for (std::size_t c = 0; c < cameraOrder.size(); ++c) {
+    const Camera& camera = frame.cameras[cameraOrder[c]];
+    const ViewportRect& vp = camera.viewport;
+    const int x = static_cast<int>(std::lround(vp.x * static_cast<float>(target.x)));
+    const int y = static_cast<int>(std::lround(vp.y * static_cast<float>(target.y)));
+    const int w = std::max(1, static_cast<int>(std::lround(vp.width * static_cast<float>(target.x))));
+    const int h = std::max(1, static_cast<int>(std::lround(vp.height * static_cast<float>(target.y))));
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    const float aspect = viewportAspect(camera, target);
+    glDepthMask(GL_TRUE);
+    if (camera.clear == ClearMode::Color) {
+      glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+      if (camera.clear == ClearMode::Sky) drawSky(camera, env.sky, aspect);
     }
-    glDisable(GL_SCISSOR_TEST);
-    drawOverlay(frame, target, overlayScale);
-    glBindVertexArray(0);
-    evictUnusedText();
+
+    const glm::mat4 viewProj = camera.projectionMatrix(aspect) * camera.view;
+    glUseProgram(meshProgram_.id());
+    const MeshUniforms& u = meshUniforms_;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(env.sun.color));
+    glUniform3fv(u.ambient, 1, glm::value_ptr(env.ambient));
+    glUniform1i(u.shadowsOn, shadows ? 1 : 0);
+    glUniform2f(u.shadowTexel, shadowTexel, shadowTexel);
+    glUniform1f(u.shadowBias, env.sun.shadowBias);
+    const glm::vec3 eye = camera.worldPosition();
+    glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+    glUniform1i(u.fogMode, static_cast<int>(env.fog.mode));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(env.fog.color));
+    glUniform3f(u.fogParams, env.fog.start, env.fog.end, env.fog.density);
+    glUniform1i(u.texture, 0);
+    glUniform1i(u.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    drawBatches(opaqueBatches[c], true);
+
+    if (!transparentBatches[c].empty()) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      drawBatches(transparentBatches[c], true);
+      glDepthMask(GL_TRUE);
+    }
+    drawSpritesAndParticles(frame, camera, viewProj);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  drawOverlay(frame, target, overlayScale);
+  glBindVertexArray(0);
+  evictUnusedText();
 }
 
 void GlRenderer::drawSpritesAndParticles(const Frame& frame, const Camera& camera, const glm::mat4& viewProj) {
-    const glm::mat4 cameraToWorld = glm::inverse(camera.view);
-    const glm::vec3 camRight = glm::normalize(glm::vec3(cameraToWorld[0]));
-    const glm::vec3 camUp = glm::normalize(glm::vec3(cameraToWorld[1]));
-    const glm::vec3 eye = glm::vec3(cameraToWorld[3]);
+  const glm::mat4 cameraToWorld = glm::inverse(camera.view);
+  const glm::vec3 camRight = glm::normalize(glm::vec3(cameraToWorld[0]));
+  const glm::vec3 camUp = glm::normalize(glm::vec3(cameraToWorld[1]));
+  const glm::vec3 eye = glm::vec3(cameraToWorld[3]);
 
-    std::vector<std::pair<float, std::size_t>> sprites;
-    for (std::size_t i = 0; i < frame.sprites.size(); ++i) {
-        if (!camera.seesLayer(frame.sprites[i].layer)) continue;
-        const glm::vec3 d = frame.sprites[i].position - eye;
-        sprites.emplace_back(glm::dot(d, d), i);
+  std::vector<std::pair<float, std::size_t>> sprites;
+  for (std::size_t i = 0; i < frame.sprites.size(); ++i) {
+    if (!camera.seesLayer(frame.sprites[i].layer)) continue;
+    const glm::vec3 d = frame.sprites[i].position - eye;
+    sprites.emplace_back(glm::dot(d, d), i);
+  }
+  bool anyParticles = false;
+  for (const ParticleBatch& batch : frame.particles)
+    anyParticles |= camera.seesLayer(batch.layer) && !batch.particles.empty();
+  if (sprites.empty() && !anyParticles) return;
+
+  glUseProgram(quadProgram_.id());
+  glUniformMatrix4fv(quadProgram_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform1i(quadProgram_.uniform("uTexture"), 0);
+  glBindVertexArray(quadVao_);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+  auto pushQuad = [this](const glm::vec3& centre, const glm::vec3& halfRight, const glm::vec3& halfUp,
+                         const glm::vec4& uv, const glm::vec4& color) {
+    quadVertices_.push_back({centre - halfRight + halfUp, {uv.x, uv.y}, color});
+    quadVertices_.push_back({centre + halfRight + halfUp, {uv.z, uv.y}, color});
+    quadVertices_.push_back({centre + halfRight - halfUp, {uv.z, uv.w}, color});
+    quadVertices_.push_back({centre - halfRight - halfUp, {uv.x, uv.w}, color});
+  };
+
+  std::stable_sort(sprites.begin(), sprites.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  GLuint currentTexture = 0;
+  for (const auto& [distance, index] : sprites) {
+    const Sprite& sprite = frame.sprites[index];
+    const GLuint texture = textureOrWhite(sprite.texture);
+    if (texture != currentTexture && !quadVertices_.empty()) flushQuads(currentTexture);
+    currentTexture = texture;
+    const glm::vec3 right = sprite.faceCamera ? camRight : sprite.orientation * glm::vec3(1, 0, 0);
+    const glm::vec3 up = sprite.faceCamera ? camUp : sprite.orientation * glm::vec3(0, 1, 0);
+    pushQuad(sprite.position, right * (sprite.size.x * 0.5f), up * (sprite.size.y * 0.5f), sprite.uvRect, sprite.color);
+  }
+  if (!quadVertices_.empty()) flushQuads(currentTexture);
+
+  for (const ParticleBatch& batch : frame.particles) {
+    if (!camera.seesLayer(batch.layer) || batch.particles.empty()) continue;
+    if (batch.blend == ParticleBlend::Additive)
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const Particle& p : batch.particles) {
+      const float c = std::cos(p.rotation);
+      const float s = std::sin(p.rotation);
+      const glm::vec3 right = (camRight * c + camUp * s) * (p.size * 0.5f);
+      const glm::vec3 up = (camUp * c - camRight * s) * (p.size * 0.5f);
+      pushQuad(p.position, right, up, {0, 0, 1, 1}, p.color);
     }
-    bool anyParticles = false;
-    for (const ParticleBatch& batch : frame.particles) anyParticles |= camera.seesLayer(batch.layer) && !batch.particles.empty();
-    if (sprites.empty() && !anyParticles) return;
-
-    glUseProgram(quadProgram_.id());
-    glUniformMatrix4fv(quadProgram_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(quadProgram_.uniform("uTexture"), 0);
-    glBindVertexArray(quadVao_);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
-    auto pushQuad = [this](const glm::vec3& centre, const glm::vec3& halfRight, const glm::vec3& halfUp,
-                           const glm::vec4& uv, const glm::vec4& color) {
-        quadVertices_.push_back({centre - halfRight + halfUp, {uv.x, uv.y}, color});
-        quadVertices_.push_back({centre + halfRight + halfUp, {uv.z, uv.y}, color});
-        quadVertices_.push_back({centre + halfRight - halfUp, {uv.z, uv.w}, color});
-        quadVertices_.push_back({centre - halfRight - halfUp, {uv.x, uv.w}, color});
-    };
-
-    std::stable_sort(sprites.begin(), sprites.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    GLuint currentTexture = 0;
-    for (const auto& [distance, index] : sprites) {
-        const Sprite& sprite = frame.sprites[index];
-        const GLuint texture = textureOrWhite(sprite.texture);
-        if (texture != currentTexture && !quadVertices_.empty()) flushQuads(currentTexture);
-        currentTexture = texture;
-        const glm::vec3 right = sprite.faceCamera ? camRight : sprite.orientation * glm::vec3(1, 0, 0);
-        const glm::vec3 up = sprite.faceCamera ? camUp : sprite.orientation * glm::vec3(0, 1, 0);
-        pushQuad(sprite.position, right * (sprite.size.x * 0.5f), up * (sprite.size.y * 0.5f), sprite.uvRect, sprite.color);
-    }
-    if (!quadVertices_.empty()) flushQuads(currentTexture);
-
-    for (const ParticleBatch& batch : frame.particles) {
-        if (!camera.seesLayer(batch.layer) || batch.particles.empty()) continue;
-        if (batch.blend == ParticleBlend::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (const Particle& p : batch.particles) {
-            const float c = std::cos(p.rotation);
-            const float s = std::sin(p.rotation);
-            const glm::vec3 right = (camRight * c + camUp * s) * (p.size * 0.5f);
-            const glm::vec3 up = (camUp * c - camRight * s) * (p.size * 0.5f);
-            pushQuad(p.position, right, up, {0, 0, 1, 1}, p.color);
-        }
-        const auto found = textures_.find(batch.texture.value);
-        flushQuads(found == textures_.end() ? dotTexture_ : found->second.id);
-    }
-    glDepthMask(GL_TRUE);
+    const auto found = textures_.find(batch.texture.value);
+    flushQuads(found == textures_.end() ? dotTexture_ : found->second.id);
+  }
+  glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::ensureQuadIndexCapacity(std::size_t quads) {
-    if (quads * 6 <= quadIndexCapacity_) return;
-    const std::size_t capacity = std::max<std::size_t>(quads * 6 * 2, 6 * 256);
-    std::vector<std::uint32_t> indices(capacity);
-    for (std::size_t q = 0; q < capacity / 6; ++q) {
-        const auto v = static_cast<std::uint32_t>(q * 4);
-        const std::uint32_t pattern[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
-        std::copy(pattern, pattern + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
-    }
-    // The quad and overlay VAOs both reference this one buffer; refilling it serves both.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(std::uint32_t)), indices.data(), GL_STATIC_DRAW);
-    quadIndexCapacity_ = capacity;
+  if (quads * 6 <= quadIndexCapacity_) return;
+  const std::size_t capacity = std::max<std::size_t>(quads * 6 * 2, 6 * 256);
+  std::vector<std::uint32_t> indices(capacity);
+  for (std::size_t q = 0; q < capacity / 6; ++q) {
+    const auto v = static_cast<std::uint32_t>(q * 4);
+    const std::uint32_t pattern[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+    std::copy(pattern, pattern + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+  }
+  // The quad and overlay VAOs both reference this one buffer; refilling it serves both.
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  quadIndexCapacity_ = capacity;
 }
 
 void GlRenderer::flushQuads(GLuint texture) {
-    if (quadVertices_.empty()) return;
-    const std::size_t quads = quadVertices_.size() / 4;
-    ensureQuadIndexCapacity(quads);
-    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVertices_.size() * sizeof(QuadVertex)), quadVertices_.data(), GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-    countDraw(quads * 2);
-    quadVertices_.clear();
+  if (quadVertices_.empty()) return;
+  const std::size_t quads = quadVertices_.size() / 4;
+  ensureQuadIndexCapacity(quads);
+  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVertices_.size() * sizeof(QuadVertex)),
+               quadVertices_.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  countDraw(quads * 2);
+  quadVertices_.clear();
 }
 
 const GlRenderer::CachedText& GlRenderer::textTexture(const OverlayText& text, int pixelSize) {
-    std::string key = text.text;
-    key += '\x1f';
-    key += text.style == FontStyle::Bold ? 'b' : 'r';
-    key += std::to_string(pixelSize);
-    key += ':';
-    key += std::to_string(packColor(text.color));
-    auto found = textCache_.find(key);
-    if (found == textCache_.end()) {
-        const ImageRgba image = fonts_.renderLine(text.text, text.style, pixelSize, text.color);
-        CachedText entry;
-        entry.size = {image.width, image.height};
-        if (image.width > 0) entry.texture = makeTexture(image.width, image.height, image.pixels.data(), false, GL_CLAMP_TO_EDGE);
-        found = textCache_.emplace(std::move(key), entry).first;
-    }
-    found->second.lastUsedFrame = frameNumber_;
-    return found->second;
+  std::string key = text.text;
+  key += '\x1f';
+  key += text.style == FontStyle::Bold ? 'b' : 'r';
+  key += std::to_string(pixelSize);
+  key += ':';
+  key += std::to_string(packColor(text.color));
+  auto found = textCache_.find(key);
+  if (found == textCache_.end()) {
+    const ImageRgba image = fonts_.renderLine(text.text, text.style, pixelSize, text.color);
+    CachedText entry;
+    entry.size = {image.width, image.height};
+    if (image.width > 0)
+      entry.texture = makeTexture(image.width, image.height, image.pixels.data(), false, GL_CLAMP_TO_EDGE);
+    found = textCache_.emplace(std::move(key), entry).first;
+  }
+  found->second.lastUsedFrame = frameNumber_;
+  return found->second;
 }
 
 void GlRenderer::evictUnusedText() {
-    const auto keep = static_cast<std::uint64_t>(std::max(1, settings_.textCacheFrames));
-    for (auto it = textCache_.begin(); it != textCache_.end();) {
-        if (frameNumber_ - it->second.lastUsedFrame > keep) {
-            glDeleteTextures(1, &it->second.texture);
-            it = textCache_.erase(it);
-        } else {
-            ++it;
-        }
+  const auto keep = static_cast<std::uint64_t>(std::max(1, settings_.textCacheFrames));
+  for (auto it = textCache_.begin(); it != textCache_.end();) {
+    if (frameNumber_ - it->second.lastUsedFrame > keep) {
+      glDeleteTextures(1, &it->second.texture);
+      it = textCache_.erase(it);
+    } else {
+      ++it;
     }
+  }
 }
 
 void GlRenderer::drawOverlay(const Frame& frame, glm::ivec2 target, float scale) {
-    if (frame.overlay.empty()) return;
-    glViewport(0, 0, target.x, target.y);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(overlayProgram_.id());
-    glUniform2f(overlayProgram_.uniform("uScreenSize"), static_cast<float>(target.x), static_cast<float>(target.y));
-    glUniform1i(overlayProgram_.uniform("uTexture"), 0);
-    glBindVertexArray(overlayVao_);
-    auto scaled = [scale](const PixelRect& r) { return PixelRect{r.x * scale, r.y * scale, r.width * scale, r.height * scale}; };
-    overlayBatchTexture_ = 0;
-    for (const OverlayCommand& command : frame.overlay) {
-        if (const auto* quad = std::get_if<OverlayQuad>(&command)) {
-            std::optional<PixelRect> clip;
-            if (quad->clip) clip = scaled(*quad->clip);
-            appendOverlayQuad(scaled(quad->rect), quad->uvRect, quad->color, quad->fillMode, quad->fill, clip,
-                              textureOrWhite(quad->texture));
-        } else if (const auto* text = std::get_if<OverlayText>(&command)) {
-            if (text->text.empty()) continue;
-            const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text->pixelSize) * scale)));
-            const CachedText& cached = textTexture(*text, pixelSize);
-            if (cached.texture == 0) continue;
-            const auto w = static_cast<float>(cached.size.x);
-            float x = text->position.x * scale;
-            if (text->align == TextAlign::Center) x -= std::round(w * 0.5f);
-            else if (text->align == TextAlign::Right) x -= w;
-            std::optional<PixelRect> clip;
-            if (text->clip) clip = scaled(*text->clip);
-            appendOverlayQuad({std::round(x), std::round(text->position.y * scale), w, static_cast<float>(cached.size.y)},
-                              {0, 0, 1, 1}, glm::vec4(1.0f), FillMode::None, 1.0f, clip, cached.texture);
-        }
+  if (frame.overlay.empty()) return;
+  glViewport(0, 0, target.x, target.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(overlayProgram_.id());
+  glUniform2f(overlayProgram_.uniform("uScreenSize"), static_cast<float>(target.x), static_cast<float>(target.y));
+  glUniform1i(overlayProgram_.uniform("uTexture"), 0);
+  glBindVertexArray(overlayVao_);
+  auto scaled = [scale](const PixelRect& r) {
+    return PixelRect{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+  };
+  overlayBatchTexture_ = 0;
+  for (const OverlayCommand& command : frame.overlay) {
+    if (const auto* quad = std::get_if<OverlayQuad>(&command)) {
+      std::optional<PixelRect> clip;
+      if (quad->clip) clip = scaled(*quad->clip);
+      appendOverlayQuad(scaled(quad->rect), quad->uvRect, quad->color, quad->fillMode, quad->fill, clip,
+                        textureOrWhite(quad->texture));
+    } else if (const auto* text = std::get_if<OverlayText>(&command)) {
+      if (text->text.empty()) continue;
+      const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text->pixelSize) * scale)));
+      const CachedText& cached = textTexture(*text, pixelSize);
+      if (cached.texture == 0) continue;
+      const auto w = static_cast<float>(cached.size.x);
+      float x = text->position.x * scale;
+      if (text->align == TextAlign::Center)
+        x -= std::round(w * 0.5f);
+      else if (text->align == TextAlign::Right)
+        x -= w;
+      std::optional<PixelRect> clip;
+      if (text->clip) clip = scaled(*text->clip);
+      appendOverlayQuad({std::round(x), std::round(text->position.y * scale), w, static_cast<float>(cached.size.y)},
+                        {0, 0, 1, 1}, glm::vec4(1.0f), FillMode::None, 1.0f, clip, cached.texture);
     }
-    flushOverlay();
+  }
+  flushOverlay();
 }
 
-void GlRenderer::appendOverlayQuad(const PixelRect& rect, const glm::vec4& uvRect, const glm::vec4& color, FillMode mode,
-                                   float fill, const std::optional<PixelRect>& clip, GLuint texture) {
-    if (rect.width <= 0.0f || rect.height <= 0.0f) return;
-    float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
-    if (clip) {
-        x0 = std::max(x0, clip->x);
-        y0 = std::max(y0, clip->y);
-        x1 = std::min(x1, clip->x + clip->width);
-        y1 = std::min(y1, clip->y + clip->height);
-        if (x1 <= x0 || y1 <= y0) return;
-    }
-    if (texture != overlayBatchTexture_) {
-        flushOverlay();
-        overlayBatchTexture_ = texture;
-    }
-    const glm::vec2 fillData(static_cast<float>(mode), std::clamp(fill, 0.0f, 1.0f));
-    auto corner = [&](float px, float py) {
-        const glm::vec2 local((px - rect.x) / rect.width, (py - rect.y) / rect.height);
-        const glm::vec2 uv(uvRect.x + (uvRect.z - uvRect.x) * local.x, uvRect.y + (uvRect.w - uvRect.y) * local.y);
-        overlayVertices_.push_back({{px, py}, uv, color, local, fillData});
-    };
-    corner(x0, y0);
-    corner(x1, y0);
-    corner(x1, y1);
-    corner(x0, y1);
+void GlRenderer::appendOverlayQuad(const PixelRect& rect, const glm::vec4& uvRect, const glm::vec4& color,
+                                   FillMode mode, float fill, const std::optional<PixelRect>& clip, GLuint texture) {
+  if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+  float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
+  if (clip) {
+    x0 = std::max(x0, clip->x);
+    y0 = std::max(y0, clip->y);
+    x1 = std::min(x1, clip->x + clip->width);
+    y1 = std::min(y1, clip->y + clip->height);
+    if (x1 <= x0 || y1 <= y0) return;
+  }
+  if (texture != overlayBatchTexture_) {
+    flushOverlay();
+    overlayBatchTexture_ = texture;
+  }
+  const glm::vec2 fillData(static_cast<float>(mode), std::clamp(fill, 0.0f, 1.0f));
+  auto corner = [&](float px, float py) {
+    const glm::vec2 local((px - rect.x) / rect.width, (py - rect.y) / rect.height);
+    const glm::vec2 uv(uvRect.x + (uvRect.z - uvRect.x) * local.x, uvRect.y + (uvRect.w - uvRect.y) * local.y);
+    overlayVertices_.push_back({{px, py}, uv, color, local, fillData});
+  };
+  corner(x0, y0);
+  corner(x1, y0);
+  corner(x1, y1);
+  corner(x0, y1);
 }
 
 void GlRenderer::flushOverlay() {
-    if (overlayVertices_.empty()) return;
-    const std::size_t quads = overlayVertices_.size() / 4;
-    ensureQuadIndexCapacity(quads);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices_.size() * sizeof(OverlayVertex)), overlayVertices_.data(), GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, overlayBatchTexture_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-    countDraw(quads * 2);
-    overlayVertices_.clear();
+  if (overlayVertices_.empty()) return;
+  const std::size_t quads = overlayVertices_.size() / 4;
+  ensureQuadIndexCapacity(quads);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices_.size() * sizeof(OverlayVertex)),
+               overlayVertices_.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, overlayBatchTexture_);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  countDraw(quads * 2);
+  overlayVertices_.clear();
 }
 
-} // namespace ss::render
+}  // namespace ss::render

@@ -14,9 +14,9 @@
 namespace ss::render {
 
 struct GlRendererSettings {
-    int shadowMapSize = 2048;    ///< Texels per side of the sun's depth map.
-    int textCacheFrames = 300;   ///< Text textures unused for this many frames are freed.
-    FontFiles fonts{};
+  int shadowMapSize = 2048;   ///< Texels per side of the sun's depth map.
+  int textCacheFrames = 300;  ///< Text textures unused for this many frames are freed.
+  FontFiles fonts{};
 };
 
 /// OpenGL 3.3 core / OpenGL ES 3.0 renderer drawing into a Window's context. Items sharing
@@ -24,133 +24,133 @@ struct GlRendererSettings {
 /// world box around the first camera; transparent items, sprites and particles follow the
 /// opaque ones back to front; the overlay is drawn last in submission order.
 class GlRenderer final : public Renderer {
-public:
-    /// Needs the window's context current on this thread. Throws std::runtime_error when a
-    /// shader does not build.
-    explicit GlRenderer(const Window& window, GlRendererSettings settings = {});
-    ~GlRenderer() override;
-    GlRenderer(const GlRenderer&) = delete;
-    GlRenderer& operator=(const GlRenderer&) = delete;
+ public:
+  /// Needs the window's context current on this thread. Throws std::runtime_error when a
+  /// shader does not build.
+  explicit GlRenderer(const Window& window, GlRendererSettings settings = {});
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
 
-    MeshId createMesh(const MeshData& mesh) override;
-    void destroyMesh(MeshId mesh) override;
-    TextureId createTexture(const ImageRgba& image) override;
-    TextureId loadTexture(const std::string& path) override;
-    [[nodiscard]] glm::ivec2 textureSize(TextureId texture) const override;
-    void destroyTexture(TextureId texture) override;
-    MaterialId createMaterial(const Material& material) override;
-    void updateMaterial(MaterialId id, const Material& material) override;
-    [[nodiscard]] glm::ivec2 measureText(const std::string& text, FontStyle style, int pixelSize) override;
-    void render(const Frame& frame) override;
-    void renderAndCapture(const Frame& frame, const std::string& pngPath, int scale) override;
-    [[nodiscard]] FrameStats lastFrameStats() const override { return stats_; }
-    [[nodiscard]] glm::ivec2 screenSize() const override { return window_.drawableSize(); }
+  MeshId createMesh(const MeshData& mesh) override;
+  void destroyMesh(MeshId mesh) override;
+  TextureId createTexture(const ImageRgba& image) override;
+  TextureId loadTexture(const std::string& path) override;
+  [[nodiscard]] glm::ivec2 textureSize(TextureId texture) const override;
+  void destroyTexture(TextureId texture) override;
+  MaterialId createMaterial(const Material& material) override;
+  void updateMaterial(MaterialId id, const Material& material) override;
+  [[nodiscard]] glm::ivec2 measureText(const std::string& text, FontStyle style, int pixelSize) override;
+  void render(const Frame& frame) override;
+  void renderAndCapture(const Frame& frame, const std::string& pngPath, int scale) override;
+  [[nodiscard]] FrameStats lastFrameStats() const override { return stats_; }
+  [[nodiscard]] glm::ivec2 screenSize() const override { return window_.drawableSize(); }
 
-    /// Number of text textures currently cached.
-    [[nodiscard]] std::size_t cachedTextCount() const { return textCache_.size(); }
+  /// Number of text textures currently cached.
+  [[nodiscard]] std::size_t cachedTextCount() const { return textCache_.size(); }
 
-private:
-    struct GpuMesh {
-        GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
-        GLsizei indexCount = 0;
-        /// A sphere around every vertex, in the mesh's own space (for culling).
-        glm::vec3 boundsCentre{0.0f};
-        float boundsRadius = 0.0f;
-    };
-    /// What a pass can see: the planes of a view-projection volume and, with fog, the
-    /// distance from the eye beyond which everything is fog colour.
-    struct CullVolume {
-        glm::vec4 planes[6];
-        glm::vec3 eye{0.0f};
-        float fogFar = 0.0f;  ///< 0: no fog limit
-    };
-    static CullVolume cullVolume(const glm::mat4& viewProj, const glm::vec3& eye, const Fog& fog);
-    bool visible(const DrawItem& item, const CullVolume& volume) const;
-    struct GpuTexture {
-        GLuint id = 0;
-        glm::ivec2 size{0};
-    };
-    struct CachedText {
-        GLuint texture = 0;
-        glm::ivec2 size{0};
-        std::uint64_t lastUsedFrame = 0;
-    };
-    /// One instanced draw: `count` model matrices starting at `firstInstance` of the frame's buffer.
-    struct Batch {
-        std::uint32_t mesh, material;
-        std::size_t firstInstance, count;
-    };
-    struct QuadVertex {
-        glm::vec3 position;
-        glm::vec2 uv;
-        glm::vec4 color;
-    };
-    struct OverlayVertex {
-        glm::vec2 position, uv;
-        glm::vec4 color;
-        glm::vec2 local, fill;
-    };
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+    GLsizei indexCount = 0;
+    /// A sphere around every vertex, in the mesh's own space (for culling).
+    glm::vec3 boundsCentre{0.0f};
+    float boundsRadius = 0.0f;
+  };
+  /// What a pass can see: the planes of a view-projection volume and, with fog, the
+  /// distance from the eye beyond which everything is fog colour.
+  struct CullVolume {
+    glm::vec4 planes[6];
+    glm::vec3 eye{0.0f};
+    float fogFar = 0.0f;  ///< 0: no fog limit
+  };
+  static CullVolume cullVolume(const glm::mat4& viewProj, const glm::vec3& eye, const Fog& fog);
+  bool visible(const DrawItem& item, const CullVolume& volume) const;
+  struct GpuTexture {
+    GLuint id = 0;
+    glm::ivec2 size{0};
+  };
+  struct CachedText {
+    GLuint texture = 0;
+    glm::ivec2 size{0};
+    std::uint64_t lastUsedFrame = 0;
+  };
+  /// One instanced draw: `count` model matrices starting at `firstInstance` of the frame's buffer.
+  struct Batch {
+    std::uint32_t mesh, material;
+    std::size_t firstInstance, count;
+  };
+  struct QuadVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+  };
+  struct OverlayVertex {
+    glm::vec2 position, uv;
+    glm::vec4 color;
+    glm::vec2 local, fill;
+  };
 
-    void drawFrame(const Frame& frame, glm::ivec2 target, float overlayScale);
-    glm::mat4 computeShadowMatrix(const Camera& camera, const DirectionalLight& sun) const;
-    void collectBatches(const Frame& frame, const std::vector<std::size_t>& opaqueOrder, std::uint32_t layerMask,
-                        bool castersOnly, const CullVolume& volume, std::vector<Batch>& out);
-    void drawBatches(const std::vector<Batch>& batches, bool withMaterials);
-    void bindInstances(const GpuMesh& mesh, std::size_t firstInstance);
-    void drawSky(const Camera& camera, const Sky& sky, float aspect);
-    void drawSpritesAndParticles(const Frame& frame, const Camera& camera, const glm::mat4& viewProj);
-    void flushQuads(GLuint texture);
-    void drawOverlay(const Frame& frame, glm::ivec2 target, float scale);
-    void appendOverlayQuad(const PixelRect& rect, const glm::vec4& uvRect, const glm::vec4& color, FillMode mode,
-                           float fill, const std::optional<PixelRect>& clip, GLuint texture);
-    void ensureQuadIndexCapacity(std::size_t quads);
-    void flushOverlay();
-    const CachedText& textTexture(const OverlayText& text, int pixelSize);
-    void evictUnusedText();
-    void setMaterialUniforms(const Material& material);
-    GLuint textureOrWhite(TextureId texture) const;
-    void countDraw(std::uint64_t triangles) {
-        ++stats_.drawCalls;
-        stats_.triangles += triangles;
-    }
+  void drawFrame(const Frame& frame, glm::ivec2 target, float overlayScale);
+  glm::mat4 computeShadowMatrix(const Camera& camera, const DirectionalLight& sun) const;
+  void collectBatches(const Frame& frame, const std::vector<std::size_t>& opaqueOrder, std::uint32_t layerMask,
+                      bool castersOnly, const CullVolume& volume, std::vector<Batch>& out);
+  void drawBatches(const std::vector<Batch>& batches, bool withMaterials);
+  void bindInstances(const GpuMesh& mesh, std::size_t firstInstance);
+  void drawSky(const Camera& camera, const Sky& sky, float aspect);
+  void drawSpritesAndParticles(const Frame& frame, const Camera& camera, const glm::mat4& viewProj);
+  void flushQuads(GLuint texture);
+  void drawOverlay(const Frame& frame, glm::ivec2 target, float scale);
+  void appendOverlayQuad(const PixelRect& rect, const glm::vec4& uvRect, const glm::vec4& color, FillMode mode,
+                         float fill, const std::optional<PixelRect>& clip, GLuint texture);
+  void ensureQuadIndexCapacity(std::size_t quads);
+  void flushOverlay();
+  const CachedText& textTexture(const OverlayText& text, int pixelSize);
+  void evictUnusedText();
+  void setMaterialUniforms(const Material& material);
+  GLuint textureOrWhite(TextureId texture) const;
+  void countDraw(std::uint64_t triangles) {
+    ++stats_.drawCalls;
+    stats_.triangles += triangles;
+  }
 
-    struct MeshUniforms {
-        GLint viewProj, lightViewProj, baseColor, emissive, unlit, toLight, lightColor, ambient, shadowsOn,
-            shadowTexel, shadowBias, cameraPos, fogMode, fogColor, fogParams, texture, shadowMap;
-    };
+  struct MeshUniforms {
+    GLint viewProj, lightViewProj, baseColor, emissive, unlit, toLight, lightColor, ambient, shadowsOn, shadowTexel,
+        shadowBias, cameraPos, fogMode, fogColor, fogParams, texture, shadowMap;
+  };
 
-    const Window& window_;
-    GlRendererSettings settings_;
-    MeshUniforms meshUniforms_{};
-    GlProgram meshProgram_, shadowProgram_, skyProgram_, quadProgram_, overlayProgram_;
-    std::unordered_map<std::uint32_t, GpuMesh> meshes_;
-    std::unordered_map<std::uint32_t, GpuTexture> textures_;
-    std::unordered_map<std::uint32_t, Material> materials_;
-    std::uint32_t nextId_ = 1;
-    GLuint whiteTexture_ = 0, dotTexture_ = 0;
-    GLuint instanceBuffer_ = 0;
-    /// One drawn copy of a mesh: where it is and its material's base colour.
-    struct Instance {
-        glm::mat4 model;
-        glm::vec4 color;
-    };
-    std::vector<Instance> instances_;
-    /// Per frame: each material's first look-alike (same but for the base colour), by id.
-    std::unordered_map<std::uint32_t, std::uint32_t> batchMaterial_;
-    GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
-    GLuint emptyVao_ = 0;
-    GLuint quadVao_ = 0, quadBuffer_ = 0, quadIndexBuffer_ = 0;
-    std::size_t quadIndexCapacity_ = 0;
-    std::vector<QuadVertex> quadVertices_;
-    GLuint overlayVao_ = 0, overlayBuffer_ = 0;
-    std::vector<OverlayVertex> overlayVertices_;
-    GLuint overlayBatchTexture_ = 0;
-    FontLibrary fonts_;
-    std::unordered_map<std::string, CachedText> textCache_;
-    std::uint64_t frameNumber_ = 0;
-    FrameStats stats_{};
-    std::vector<std::size_t> scratchOrder_;
-    std::vector<Batch> scratchBatches_;
+  const Window& window_;
+  GlRendererSettings settings_;
+  MeshUniforms meshUniforms_{};
+  GlProgram meshProgram_, shadowProgram_, skyProgram_, quadProgram_, overlayProgram_;
+  std::unordered_map<std::uint32_t, GpuMesh> meshes_;
+  std::unordered_map<std::uint32_t, GpuTexture> textures_;
+  std::unordered_map<std::uint32_t, Material> materials_;
+  std::uint32_t nextId_ = 1;
+  GLuint whiteTexture_ = 0, dotTexture_ = 0;
+  GLuint instanceBuffer_ = 0;
+  /// One drawn copy of a mesh: where it is and its material's base colour.
+  struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+  };
+  std::vector<Instance> instances_;
+  /// Per frame: each material's first look-alike (same but for the base colour), by id.
+  std::unordered_map<std::uint32_t, std::uint32_t> batchMaterial_;
+  GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
+  GLuint emptyVao_ = 0;
+  GLuint quadVao_ = 0, quadBuffer_ = 0, quadIndexBuffer_ = 0;
+  std::size_t quadIndexCapacity_ = 0;
+  std::vector<QuadVertex> quadVertices_;
+  GLuint overlayVao_ = 0, overlayBuffer_ = 0;
+  std::vector<OverlayVertex> overlayVertices_;
+  GLuint overlayBatchTexture_ = 0;
+  FontLibrary fonts_;
+  std::unordered_map<std::string, CachedText> textCache_;
+  std::uint64_t frameNumber_ = 0;
+  FrameStats stats_{};
+  std::vector<std::size_t> scratchOrder_;
+  std::vector<Batch> scratchBatches_;
 };
 
-} // namespace ss::render
+}  // namespace ss::render

@@ -10,14 +10,15 @@ namespace ss::render {
 
 /// An 8-bit RGBA picture in memory, rows top to bottom, 4 bytes per pixel (R, G, B, A).
 struct ImageRgba {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels; ///< width * height * 4 bytes.
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  ///< width * height * 4 bytes.
 
-    /// Pixel (x, y) from the top-left corner, as 4 bytes; the caller keeps x and y in range.
-    [[nodiscard]] const std::uint8_t* at(int x, int y) const {
-        return pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-    }
+  /// Pixel (x, y) from the top-left corner, as 4 bytes; the caller keeps x and y in range.
+  [[nodiscard]] const std::uint8_t* at(int x, int y) const {
+    return pixels.data() +
+           (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  }
 };
 
 /// Decodes a picture file (PNG, JPEG...) with SDL2_image into RGBA. Throws LoadError naming the file.
@@ -30,4 +31,4 @@ ImageRgba takeSurface(SDL_Surface* surface, const std::string& what);
 /// Writes an RGBA picture to a PNG file with SDL2_image. Throws LoadError naming the file on failure.
 void saveImagePng(const ImageRgba& image, const std::string& path);
 
-} // namespace ss::render
+}  // namespace ss::render

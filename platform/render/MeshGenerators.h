@@ -26,4 +26,4 @@ MeshData makeCone(float radius = 0.5f, float height = 1.0f, int segments = 24);
 /// (clamped to at least 2*radius). `segments` around Y (>= 3), `capRings` per hemisphere (>= 1).
 MeshData makeCapsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int capRings = 8);
 
-} // namespace ss::render
+}  // namespace ss::render

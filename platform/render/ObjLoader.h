@@ -11,4 +11,4 @@ namespace ss::render {
 /// the file when it cannot be read or holds no triangles.
 MeshData loadObjMesh(const std::string& path);
 
-} // namespace ss::render
+}  // namespace ss::render

@@ -47,12 +47,18 @@ MeshId RenderResources::mesh(const std::string& name) {
 
 MeshId RenderResources::loadMesh(const std::string& name) {
   MeshData data;
-  if (name == "box") data = makeBox();
-  else if (name == "plane") data = makePlane();
-  else if (name == "sphere") data = makeSphere();
-  else if (name == "cylinder") data = makeCylinder();
-  else if (name == "capsule") data = makeCapsule();
-  else if (name == "cone") data = makeCone();
+  if (name == "box")
+    data = makeBox();
+  else if (name == "plane")
+    data = makePlane();
+  else if (name == "sphere")
+    data = makeSphere();
+  else if (name == "cylinder")
+    data = makeCylinder();
+  else if (name == "capsule")
+    data = makeCapsule();
+  else if (name == "cone")
+    data = makeCone();
   else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".obj") == 0) {
     try {
       data = loadObjMesh((assetDir_ / name).string());

@@ -15,8 +15,8 @@ namespace {
 bool sameSettings(const render::ParticleSystemSettings& a, const render::ParticleSystemSettings& b) {
   return a.emissionRate == b.emissionRate && a.lifetime == b.lifetime && a.startSpeed == b.startSpeed &&
          a.direction == b.direction && a.coneAngleDegrees == b.coneAngleDegrees && a.startSize == b.startSize &&
-         a.endSize == b.endSize && a.startColor == b.startColor && a.endColor == b.endColor &&
-         a.gravity == b.gravity && a.angularSpeed == b.angularSpeed && a.maxParticles == b.maxParticles;
+         a.endSize == b.endSize && a.startColor == b.startColor && a.endColor == b.endColor && a.gravity == b.gravity &&
+         a.angularSpeed == b.angularSpeed && a.maxParticles == b.maxParticles;
 }
 
 /// World to camera space for an object: its world pose without scale, inverted.
@@ -252,8 +252,9 @@ void RenderSystem::gatherSprite(const SpriteRenderer& sprite, const GameObject& 
 void RenderSystem::gatherOverlay(World& world) {
   if (providers_.empty()) return;
   std::vector<OverlayProvider*> ordered = providers_;
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const OverlayProvider* a, const OverlayProvider* b) { return a->overlayOrder() < b->overlayOrder(); });
+  std::stable_sort(ordered.begin(), ordered.end(), [](const OverlayProvider* a, const OverlayProvider* b) {
+    return a->overlayOrder() < b->overlayOrder();
+  });
   const glm::ivec2 size = screenSize();
   for (OverlayProvider* p : ordered) {
     // A provider removed by an earlier one this frame is not called.

@@ -33,8 +33,8 @@ class Camera : public Component {
   float nearClip = 0.3f;
   float farClip = 1000.0f;
   bool orthographic = false;
-  float orthographicSize = 5.0f;  // half height, metres
-  int depth = 0;                  // lower draws first
+  float orthographicSize = 5.0f;               // half height, metres
+  int depth = 0;                               // lower draws first
   glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height in 0..1
   unsigned cullingMask = ~0u;
   /// "sky", "color" or "depth".
@@ -53,13 +53,13 @@ class Light : public Component {
 /// Fire, smoke, explosions and hits: a CPU particle system drawn as camera-facing quads.
 class ParticleSystemComponent : public Component {
  public:
-  float emissionRate = 10.0f;   // particles per second while playing
-  int burst = 0;                // particles emitted at once when it starts playing
-  float lifetime = 1.0f;        // seconds
-  float startSpeed = 2.0f;      // metres per second
-  glm::vec3 direction{0, 1, 0}; // cone centre, local space
-  float coneAngle = 25.0f;      // half-angle, degrees
-  float startSize = 0.2f;       // metres
+  float emissionRate = 10.0f;    // particles per second while playing
+  int burst = 0;                 // particles emitted at once when it starts playing
+  float lifetime = 1.0f;         // seconds
+  float startSpeed = 2.0f;       // metres per second
+  glm::vec3 direction{0, 1, 0};  // cone centre, local space
+  float coneAngle = 25.0f;       // half-angle, degrees
+  float startSize = 0.2f;        // metres
   float endSize = 0.0f;
   glm::vec4 startColor{1.0f};
   glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};

@@ -14,14 +14,18 @@ class SettingsReader {
   void number(const char* key, float& out) const {
     const nlohmann::json* v = find(key);
     if (!v) return;
-    if (v->is_number()) out = v->get<float>();
-    else fault(key, "a number");
+    if (v->is_number())
+      out = v->get<float>();
+    else
+      fault(key, "a number");
   }
   void flag(const char* key, bool& out) const {
     const nlohmann::json* v = find(key);
     if (!v) return;
-    if (v->is_boolean()) out = v->get<bool>();
-    else fault(key, "true or false");
+    if (v->is_boolean())
+      out = v->get<bool>();
+    else
+      fault(key, "true or false");
   }
   void vec3(const char* key, glm::vec3& out) const {
     const nlohmann::json* v = find(key);
@@ -39,8 +43,10 @@ class SettingsReader {
   void text(const char* key, std::string& out) const {
     const nlohmann::json* v = find(key);
     if (!v) return;
-    if (v->is_string()) out = v->get<std::string>();
-    else fault(key, "a text");
+    if (v->is_string())
+      out = v->get<std::string>();
+    else
+      fault(key, "a text");
   }
   /// A nested object; null when absent or not an object (the latter is a fault).
   const nlohmann::json* child(const char* key) const {
@@ -69,10 +75,14 @@ class SettingsReader {
 void readFog(const SettingsReader& r, Fog& fog) {
   std::string mode;
   r.text("mode", mode);
-  if (mode == "linear") fog.mode = FogMode::Linear;
-  else if (mode == "exponential" || mode == "exp") fog.mode = FogMode::Exponential;
-  else if (mode == "none") fog.mode = FogMode::None;
-  else if (!mode.empty()) r.fault("mode", "\"none\", \"linear\" or \"exponential\"");
+  if (mode == "linear")
+    fog.mode = FogMode::Linear;
+  else if (mode == "exponential" || mode == "exp")
+    fog.mode = FogMode::Exponential;
+  else if (mode == "none")
+    fog.mode = FogMode::None;
+  else if (!mode.empty())
+    r.fault("mode", "\"none\", \"linear\" or \"exponential\"");
   r.vec3("color", fog.color);
   r.number("start", fog.start);
   r.number("end", fog.end);
@@ -110,8 +120,10 @@ Environment readSceneEnvironment(const nlohmann::json& renderSettings, std::vect
     r.vec3("top", env.sky.top);
     r.vec3("horizon", env.sky.horizon);
   }
-  if (const nlohmann::json* fog = root.child("fog")) readFog(SettingsReader(*fog, root.childPath("fog"), problems), env.fog);
-  if (const nlohmann::json* sun = root.child("sun")) readSun(SettingsReader(*sun, root.childPath("sun"), problems), env.sun);
+  if (const nlohmann::json* fog = root.child("fog"))
+    readFog(SettingsReader(*fog, root.childPath("fog"), problems), env.fog);
+  if (const nlohmann::json* sun = root.child("sun"))
+    readSun(SettingsReader(*sun, root.childPath("sun"), problems), env.sun);
   return env;
 }
 

@@ -206,35 +206,35 @@ void main() {
 }
 )";
 
-} // namespace
+}  // namespace
 
 const std::vector<ShaderProgramSource>& shaderPrograms() {
-    static const std::vector<ShaderProgramSource> programs = {
-        {"mesh", kMeshVertex, kMeshFragment},
-        {"shadow", kShadowVertex, kShadowFragment},
-        {"sky", kSkyVertex, kSkyFragment},
-        {"quad", kQuadVertex, kQuadFragment},
-        {"overlay", kOverlayVertex, kOverlayFragment},
-    };
-    return programs;
+  static const std::vector<ShaderProgramSource> programs = {
+      {"mesh", kMeshVertex, kMeshFragment},
+      {"shadow", kShadowVertex, kShadowFragment},
+      {"sky", kSkyVertex, kSkyFragment},
+      {"quad", kQuadVertex, kQuadFragment},
+      {"overlay", kOverlayVertex, kOverlayFragment},
+  };
+  return programs;
 }
 
 const ShaderProgramSource& shaderProgram(std::string_view name) {
-    for (const ShaderProgramSource& program : shaderPrograms()) {
-        if (program.name == name) return program;
-    }
-    throw std::out_of_range("no shader program named '" + std::string(name) + "'");
+  for (const ShaderProgramSource& program : shaderPrograms()) {
+    if (program.name == name) return program;
+  }
+  throw std::out_of_range("no shader program named '" + std::string(name) + "'");
 }
 
 std::string shaderHeader(ShaderDialect dialect) {
-    if (dialect == ShaderDialect::Gles30) {
-        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
-    }
-    return "#version 330 core\n";
+  if (dialect == ShaderDialect::Gles30) {
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+  }
+  return "#version 330 core\n";
 }
 
 std::string withHeader(ShaderDialect dialect, std::string_view body) {
-    return shaderHeader(dialect) + std::string(body);
+  return shaderHeader(dialect) + std::string(body);
 }
 
-} // namespace ss::render
+}  // namespace ss::render

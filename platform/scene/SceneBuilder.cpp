@@ -140,8 +140,7 @@ const nlohmann::json* listIn(BuildContext& ctx, const nlohmann::json& desc, cons
 std::vector<nlohmann::json> componentsOf(BuildContext& ctx, const ObjectDescription& d) {
   std::vector<nlohmann::json> comps;
   if (d.base) {
-    if (const nlohmann::json* list = listIn(ctx, *d.base, "components"))
-      comps.assign(list->begin(), list->end());
+    if (const nlohmann::json* list = listIn(ctx, *d.base, "components")) comps.assign(list->begin(), list->end());
   }
   if (const nlohmann::json* list = listIn(ctx, *d.own, "components")) {
     const std::size_t fromTemplate = comps.size();
@@ -161,9 +160,7 @@ std::vector<nlohmann::json> componentsOf(BuildContext& ctx, const ObjectDescript
 }
 
 // An object's name as error messages show it: long names are cut.
-std::string shownName(const std::string& name) {
-  return name.size() <= 48 ? name : name.substr(0, 45) + "...";
-}
+std::string shownName(const std::string& name) { return name.size() <= 48 ? name : name.substr(0, 45) + "..."; }
 
 glm::vec3 readVec3(BuildContext& ctx, const ObjectDescription& d, const char* key, glm::vec3 fallback) {
   const nlohmann::json* v = d.find(key);

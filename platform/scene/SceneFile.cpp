@@ -30,7 +30,9 @@ nlohmann::json parseSceneText(const std::string& text, const std::string& label)
 
 nlohmann::json readSceneFile(const std::filesystem::path& path, const std::string& label, const char* kind) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw SceneError(label + ": " + kind + " not found" + (label == path.string() ? "" : " (looked in " + path.string() + ")"));
+  if (!in)
+    throw SceneError(label + ": " + kind + " not found" +
+                     (label == path.string() ? "" : " (looked in " + path.string() + ")"));
   std::string text;
   char buffer[1 << 16];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {

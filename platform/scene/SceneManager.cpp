@@ -108,8 +108,7 @@ void SceneManager::applyPending() {
   // Background loads that have finished parsing switch now (the first one wins).
   for (auto it = async_.begin(); it != async_.end();) {
     auto& op = **it;
-    if (!op.ready && op.parsed.valid() &&
-        op.parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    if (!op.ready && op.parsed.valid() && op.parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
       try {
         op.ready = op.parsed.get();
         op.progress_ = 0.9f;

@@ -24,7 +24,8 @@ std::string exitText(int status) {
 
 }  // namespace
 
-DesktopUrlOpener::DesktopUrlOpener(std::string program, std::function<void(const std::string&)> warn, float settleSeconds)
+DesktopUrlOpener::DesktopUrlOpener(std::string program, std::function<void(const std::string&)> warn,
+                                   float settleSeconds)
     : program_(std::move(program)), warn_(std::move(warn)), settleSeconds_(settleSeconds) {}
 
 bool DesktopUrlOpener::open(const std::string& url) {
@@ -62,7 +63,8 @@ bool DesktopUrlOpener::start(const std::string& target, std::function<void(bool)
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv, environ);
   if (error != 0) {
-    if (warn_) warn_("cannot open \"" + target + "\": " + program_ + " could not be started (" + std::strerror(error) + ")");
+    if (warn_)
+      warn_("cannot open \"" + target + "\": " + program_ + " could not be started (" + std::strerror(error) + ")");
     if (done) done(false);
     return false;
   }
@@ -100,8 +102,10 @@ void DesktopUrlOpener::poll() {
     }
   }
   for (Pending& p : finished) {
-    if (!p.exited) report(p, true, "");
-    else report(p, WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0, exitText(p.status));
+    if (!p.exited)
+      report(p, true, "");
+    else
+      report(p, WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0, exitText(p.status));
   }
 }
 

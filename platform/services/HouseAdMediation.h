@@ -29,10 +29,10 @@ class HouseAdMediation : public AdMediation {
   struct State {
     Card card = Card::None;
     int placement = -1;
-    float shownFor = 0.0f;       // real seconds the card has been up
-    bool closable = false;       // the close control is live
+    float shownFor = 0.0f;  // real seconds the card has been up
+    bool closable = false;  // the close control is live
     bool bannerVisible = false;
-    float videoRemaining = 0.0f; // seconds left in a rewarded video
+    float videoRemaining = 0.0f;  // seconds left in a rewarded video
   };
 
   explicit HouseAdMediation(Settings settings) : settings_(settings) {}

@@ -18,16 +18,15 @@ int daysInMonth(int year, int month) {
 
 std::string formatLocalDateTime(const LocalDateTime& w) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", w.year, w.month, w.day, w.hour, w.minute,
-                w.second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", w.year, w.month, w.day, w.hour, w.minute, w.second);
   return text;
 }
 
 bool parseLocalDateTime(const std::string& text, LocalDateTime& out) {
   LocalDateTime w;
   int consumed = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &w.year, &w.month, &w.day, &w.hour, &w.minute,
-                  &w.second, &consumed) != 6)
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &w.year, &w.month, &w.day, &w.hour, &w.minute, &w.second,
+                  &consumed) != 6)
     return false;
   if (static_cast<std::size_t>(consumed) != text.size()) return false;
   if (w.month < 1 || w.month > 12) return false;

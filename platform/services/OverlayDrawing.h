@@ -39,8 +39,8 @@ inline void quad(std::vector<render::OverlayCommand>& out, const glm::vec4& r, c
 }
 
 /// One line of text centred on `topCentre`.
-inline void text(std::vector<render::OverlayCommand>& out, std::string line, glm::vec2 topCentre, float pixels, bool bold,
-                 const glm::vec4& color) {
+inline void text(std::vector<render::OverlayCommand>& out, std::string line, glm::vec2 topCentre, float pixels,
+                 bool bold, const glm::vec4& color) {
   render::OverlayText t;
   t.text = std::move(line);
   t.position = topCentre;

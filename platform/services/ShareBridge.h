@@ -11,10 +11,10 @@ namespace ss {
 
 /// A share request for the system's share sheet.
 struct ShareIntent {
-  std::string action;      // "android.intent.action.SEND"
-  std::string streamUri;   // "file://" + the picture's path
-  std::string text;        // the message shared with the picture
-  std::string mimeType;    // "image/jpeg"
+  std::string action;     // "android.intent.action.SEND"
+  std::string streamUri;  // "file://" + the picture's path
+  std::string text;       // the message shared with the picture
+  std::string mimeType;   // "image/jpeg"
   std::string chooserTitle;
 };
 

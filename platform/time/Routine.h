@@ -65,9 +65,9 @@ struct WaitWhile {
 /// What a suspended routine waits for.
 struct RoutineWait {
   enum class Kind { None, ScaledUntil, RealUntil, Frame, EndOfFrame, Condition } kind = Kind::None;
-  double until = 0.0;                // ScaledUntil / RealUntil: the clock value to reach
-  std::int64_t afterFrame = 0;       // Frame: resume on a frame after this one
-  std::function<bool()> condition;   // Condition: resume when true
+  double until = 0.0;               // ScaledUntil / RealUntil: the clock value to reach
+  std::int64_t afterFrame = 0;      // Frame: resume on a frame after this one
+  std::function<bool()> condition;  // Condition: resume when true
 };
 
 /// The clock a routine's waits are measured against (the World provides it).

@@ -81,12 +81,18 @@ int Scheduler::runningCount(const Component& owner) const {
 bool Scheduler::isDue(const Entry& e) const {
   const auto& w = e.handle.promise().wait;
   switch (w.kind) {
-    case RoutineWait::Kind::None: return true;
-    case RoutineWait::Kind::ScaledUntil: return clock_.scaledTime + kClockTolerance >= w.until;
-    case RoutineWait::Kind::RealUntil: return clock_.realTime + kClockTolerance >= w.until;
-    case RoutineWait::Kind::Frame: return clock_.frame > w.afterFrame;
-    case RoutineWait::Kind::EndOfFrame: return false;
-    case RoutineWait::Kind::Condition: return w.condition && w.condition();
+    case RoutineWait::Kind::None:
+      return true;
+    case RoutineWait::Kind::ScaledUntil:
+      return clock_.scaledTime + kClockTolerance >= w.until;
+    case RoutineWait::Kind::RealUntil:
+      return clock_.realTime + kClockTolerance >= w.until;
+    case RoutineWait::Kind::Frame:
+      return clock_.frame > w.afterFrame;
+    case RoutineWait::Kind::EndOfFrame:
+      return false;
+    case RoutineWait::Kind::Condition:
+      return w.condition && w.condition();
   }
   return false;
 }
@@ -128,9 +134,9 @@ void Scheduler::sweep() {
     return true;
   });
   entries_.erase(it, entries_.end());
-  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
-                                [](const Pending& p) { return p.cancelled || !p.target; }),
-                 invokes_.end());
+  invokes_.erase(
+      std::remove_if(invokes_.begin(), invokes_.end(), [](const Pending& p) { return p.cancelled || !p.target; }),
+      invokes_.end());
 }
 
 void Scheduler::invoke(Component& owner, const std::string& method, float delay, float repeat) {

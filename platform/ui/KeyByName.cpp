@@ -26,9 +26,14 @@ std::optional<input::Key> keyByName(std::string_view name) {
 
 std::optional<input::GamepadButton> gamepadButtonByName(std::string_view name) {
   using B = input::GamepadButton;
-  static constexpr std::pair<std::string_view, B> kNames[] = {
-      {"South", B::South}, {"East", B::East},   {"West", B::West},                 {"North", B::North},
-      {"Back", B::Back},   {"Start", B::Start}, {"LeftShoulder", B::LeftShoulder}, {"RightShoulder", B::RightShoulder}};
+  static constexpr std::pair<std::string_view, B> kNames[] = {{"South", B::South},
+                                                              {"East", B::East},
+                                                              {"West", B::West},
+                                                              {"North", B::North},
+                                                              {"Back", B::Back},
+                                                              {"Start", B::Start},
+                                                              {"LeftShoulder", B::LeftShoulder},
+                                                              {"RightShoulder", B::RightShoulder}};
   for (const auto& [n, b] : kNames)
     if (n == name) return b;
   return std::nullopt;

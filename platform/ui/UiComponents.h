@@ -118,7 +118,8 @@ inline void invokeBindings(Log& log, const std::vector<UiBinding>& bindings) {
     } else if (Component* c = target->getComponent(b.component)) {
       called = TypeRegistry::invoke(*c, b.method, b.argument);
     }
-    if (called == 0) log.error("UI binding: no method " + b.component + "." + b.method + " on \"" + target->name() + "\"");
+    if (called == 0)
+      log.error("UI binding: no method " + b.component + "." + b.method + " on \"" + target->name() + "\"");
   }
 }
 
@@ -164,11 +165,16 @@ struct FieldCodec<UiBinding> {
     b.argument = {};
     if (!j.contains("arg")) return;
     const auto& a = j["arg"];
-    if (a.is_boolean()) b.argument = a.get<bool>();
-    else if (a.is_number_integer()) b.argument = a.get<int>();
-    else if (a.is_number()) b.argument = a.get<float>();
-    else if (a.is_string()) b.argument = a.get<std::string>();
-    else b.argument = TypeRegistry::argFromJson(ArgKind::Object, a, ctx);
+    if (a.is_boolean())
+      b.argument = a.get<bool>();
+    else if (a.is_number_integer())
+      b.argument = a.get<int>();
+    else if (a.is_number())
+      b.argument = a.get<float>();
+    else if (a.is_string())
+      b.argument = a.get<std::string>();
+    else
+      b.argument = TypeRegistry::argFromJson(ArgKind::Object, a, ctx);
   }
 };
 

@@ -15,9 +15,12 @@ render::PixelRect toPixelRect(const glm::vec4& r) { return {r.x, r.y, r.z, r.w};
 
 render::FillMode toFillMode(FillMethod method) {
   switch (method) {
-    case FillMethod::Horizontal: return render::FillMode::Horizontal;
-    case FillMethod::Radial360: return render::FillMode::Radial360;
-    case FillMethod::None: break;
+    case FillMethod::Horizontal:
+      return render::FillMode::Horizontal;
+    case FillMethod::Radial360:
+      return render::FillMode::Radial360;
+    case FillMethod::None:
+      break;
   }
   return render::FillMode::None;
 }
@@ -40,8 +43,10 @@ void paintImage(const Image& image, const Button* button, const UiElement& e, co
   quad.clip = toClip(e.clip);
   quad.color = image.color;
   if (button && button->enabled()) {
-    if (!button->interactable) quad.color *= button->disabledTint;
-    else if (button->pressed) quad.color *= button->pressedTint;
+    if (!button->interactable)
+      quad.color *= button->disabledTint;
+    else if (button->pressed)
+      quad.color *= button->pressedTint;
   }
   if (!image.sprite.empty() && context.texture) quad.texture = context.texture(image.sprite);
   quad.fillMode = toFillMode(image.fillMethod);
@@ -82,9 +87,9 @@ void paintText(const Text& text, const UiElement& e, const UiPaintContext& conte
     if (end == std::string::npos) break;
     from = end + 1;
   }
-  const float height = context.lineHeight ? context.lineHeight(lines.front().empty() ? " " : lines.front(), line.style,
-                                                               line.pixelSize)
-                                          : static_cast<float>(line.pixelSize);
+  const float height = context.lineHeight
+                           ? context.lineHeight(lines.front().empty() ? " " : lines.front(), line.style, line.pixelSize)
+                           : static_cast<float>(line.pixelSize);
   const float top = rect.y + (rect.w - height * static_cast<float>(lines.size())) * 0.5f;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
@@ -169,8 +174,7 @@ void paintUi(const std::vector<UiElement>& elements, const UiPaintContext& conte
       if (auto* drawer = dynamic_cast<UiOverlayDrawer*>(component.get()))
         drawer->appendUiOverlay(UiDrawContext{e.rect, e.scale, context.texture}, out);
     }
-    if (const Text* text = object->getComponent<Text>(); text && text->enabled())
-      paintText(*text, e, context, out);
+    if (const Text* text = object->getComponent<Text>(); text && text->enabled()) paintText(*text, e, context, out);
     if (button && button->enabled() && button->interactable && context.hints != UiPaintContext::Hints::None) {
       const std::string hint = buttonHint(*button, context.hints, button == context.focused);
       if (!hint.empty()) hints.push_back({hint, e});

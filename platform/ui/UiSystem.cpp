@@ -331,7 +331,8 @@ bool UiSystem::handleShortcuts(World& world, const input::InputState& input) {
       if (const auto pad = gamepadButtonByName(button->gamepadShortcut))
         down = input.gamepadButtonDown(*pad);
       else if (warnedShortcuts_.insert(button->gamepadShortcut).second)
-        world.log().warning("Button \"" + object->name() + "\": unknown gamepad button \"" + button->gamepadShortcut + "\"");
+        world.log().warning("Button \"" + object->name() + "\": unknown gamepad button \"" + button->gamepadShortcut +
+                            "\"");
     }
     std::optional<input::Key> key;
     if (!button->shortcut.empty()) {
@@ -426,8 +427,10 @@ void UiSystem::handleFocus(const input::InputState& input, bool returnUsed) {
         best = candidate;
       }
     }
-    if (best) setFocus(best);
-    else focusVisible_ = true;
+    if (best)
+      setFocus(best);
+    else
+      focusVisible_ = true;
     return;
   }
 

@@ -123,10 +123,10 @@ class UiSystem : public EngineSystem, public OverlayProvider {
     Ref<GameObject> control;  // the object whose control took the press (null: blocked only)
     Ref<Button> button;
     Ref<Scrollbar> scrollbar;
-    Ref<Component> handler;   // a component that is a UiPointerHandler
-    bool armed = false;       // the button was interactable when the press began
+    Ref<Component> handler;  // a component that is a UiPointerHandler
+    bool armed = false;      // the button was interactable when the press began
     glm::vec2 lastPosition{0.0f};
-    bool finished = false;    // ended this frame; dropped at the next frame
+    bool finished = false;  // ended this frame; dropped at the next frame
   };
   struct Hit {
     const UiElement* element = nullptr;  // topmost raycast target

@@ -132,9 +132,9 @@ std::unique_ptr<FfmpegVideoDecoder> FfmpegVideoDecoder::open(const std::string& 
       if (decoder->audio_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         av_channel_layout_default(&decoder->audio_->ch_layout, decoder->audio_->ch_layout.nb_channels);
       }
-      const int ok = swr_alloc_set_opts2(&decoder->resampler_, &stereo, AV_SAMPLE_FMT_S16, kAudioRate,
-                                         &decoder->audio_->ch_layout, decoder->audio_->sample_fmt,
-                                         decoder->audio_->sample_rate, 0, nullptr);
+      const int ok =
+          swr_alloc_set_opts2(&decoder->resampler_, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &decoder->audio_->ch_layout,
+                              decoder->audio_->sample_fmt, decoder->audio_->sample_rate, 0, nullptr);
       if (ok < 0 || swr_init(decoder->resampler_) < 0) {
         swr_free(&decoder->resampler_);
         avcodec_free_context(&decoder->audio_);
@@ -175,9 +175,9 @@ bool FfmpegVideoDecoder::deliverPicture(DecodeSink& sink, AVFrame* frame, std::s
   out.height = frame->height;
   out.index = framesOut_++;
   if (convertPictures_) {
-    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                   frame->width, frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
-                                   nullptr);
+    scaler_ =
+        sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                             frame->width, frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (scaler_ == nullptr) {
       error = "cannot convert pictures of this format to RGBA";
       return false;
@@ -208,8 +208,8 @@ void FfmpegVideoDecoder::receiveAudio(DecodeSink& sink) {
     if (capacity > 0) {
       samples_.resize(static_cast<std::size_t>(capacity) * 2);
       std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(samples_.data())};
-      const int produced = swr_convert(resampler_, out, capacity, const_cast<const std::uint8_t**>(frame_->extended_data),
-                                       frame_->nb_samples);
+      const int produced = swr_convert(resampler_, out, capacity,
+                                       const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
       if (produced > 0) {
         sink.pushAudio(samples_.data(), static_cast<std::size_t>(produced));
       }

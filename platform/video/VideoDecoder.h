@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 namespace ss::video {
 
 /// A picture out of the decoder; `rgba` is empty when pictures are not converted.
@@ -75,6 +74,5 @@ class VideoDecoder {
 /// VideoDecoder::open does; null with `*error` set on failure.
 using OpenVideoDecoderFunction = VideoDecoder* (*)(const char* path, bool convertPictures, std::string* error);
 inline constexpr const char* kOpenVideoDecoderSymbol = "steelshiftOpenVideoDecoder";
-
 
 }  // namespace ss::video

@@ -214,8 +214,8 @@ const VideoFrame* VideoPlayer::update(double realDt) {
   }
   if (newFrame) {
     ++p.framesShown;
-    p.view = VideoFrame{p.current.width, p.current.height, p.current.width * 4, p.current.rgba.data(),
-                        p.current.timeSeconds, p.current.index};
+    p.view = VideoFrame{p.current.width,       p.current.height,      p.current.width * 4,
+                        p.current.rgba.data(), p.current.timeSeconds, p.current.index};
   }
   return &p.view;
 }
@@ -236,9 +236,7 @@ std::uint64_t VideoPlayer::framesDecoded() const {
 
 std::uint64_t VideoPlayer::framesShown() const { return playback_ ? playback_->framesShown : 0; }
 
-std::uint64_t VideoPlayer::audioFramesDecoded() const {
-  return playback_ ? playback_->audioFramesDecoded.load() : 0;
-}
+std::uint64_t VideoPlayer::audioFramesDecoded() const { return playback_ ? playback_->audioFramesDecoded.load() : 0; }
 
 int VideoPlayer::width() const { return playback_ ? playback_->decoder->width() : 0; }
 

@@ -27,7 +27,7 @@ namespace ss {
 namespace video {
 class VideoPlayer;
 struct VideoFrame;
-}
+}  // namespace video
 class VideoDisplay;
 
 class VideoScreen : public Component, public OverlayProvider {

@@ -18,14 +18,22 @@ constexpr const char* kCancelled = "download cancelled: the web client is shutti
 
 std::string statusText(long status) {
   switch (status) {
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Error";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Error";
   }
 }
 
@@ -95,7 +103,8 @@ bool CurlWebClient::networkReachable() {
   if (getifaddrs(&list) != 0) return false;
   bool reachable = false;
   for (ifaddrs* a = list; a && !reachable; a = a->ifa_next) {
-    if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING)) continue;
+    if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING))
+      continue;
     reachable = a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6;
   }
   freeifaddrs(list);
@@ -116,8 +125,10 @@ DownloadHandle CurlWebClient::enqueue(const std::string& url, bool picture) {
       accepted = true;
     }
   }
-  if (!accepted) finish(*download, 0, {}, {}, multi_ ? kCancelled : "download could not start: libcurl did not initialise");
-  else curl_multi_wakeup(multi_);
+  if (!accepted)
+    finish(*download, 0, {}, {}, multi_ ? kCancelled : "download could not start: libcurl did not initialise");
+  else
+    curl_multi_wakeup(multi_);
   return download;
 }
 
@@ -135,7 +146,8 @@ Picture CurlWebClient::decodePicture(const std::vector<std::uint8_t>& bytes, std
   return decodePictureBytes(bytes, error);
 }
 
-bool CurlWebClient::writeJpeg(const Picture& picture, const std::filesystem::path& file, int quality, std::string& error) {
+bool CurlWebClient::writeJpeg(const Picture& picture, const std::filesystem::path& file, int quality,
+                              std::string& error) {
   return writeJpegFile(picture, file, quality, error);
 }
 
@@ -168,7 +180,8 @@ void CurlWebClient::runTransfers() {
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
-      auto it = std::find_if(active.begin(), active.end(), [&](const auto& t) { return t->easy == message->easy_handle; });
+      auto it =
+          std::find_if(active.begin(), active.end(), [&](const auto& t) { return t->easy == message->easy_handle; });
       if (it == active.end()) continue;
       std::unique_ptr<Transfer> done = std::move(*it);
       active.erase(it);

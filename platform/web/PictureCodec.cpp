@@ -135,16 +135,17 @@ bool readsAsAnotherFormat(SDL_RWops* rw, const std::string& type) {
   const struct {
     const char* name;
     int (*is)(SDL_RWops*);
-  } formats[] = {{"AVIF", IMG_isAVIF}, {"BMP", IMG_isBMP}, {"CUR", IMG_isCUR}, {"GIF", IMG_isGIF},
-                 {"ICO", IMG_isICO},   {"JPG", IMG_isJPG}, {"JXL", IMG_isJXL}, {"LBM", IMG_isLBM},
-                 {"PCX", IMG_isPCX},   {"PNG", IMG_isPNG}, {"PNM", IMG_isPNM}, {"QOI", IMG_isQOI},
-                 {"SVG", IMG_isSVG},   {"TIF", IMG_isTIF}, {"WEBP", IMG_isWEBP}, {"XCF", IMG_isXCF},
-                 {"XPM", IMG_isXPM},   {"XV", IMG_isXV}};
+  } formats[] = {{"AVIF", IMG_isAVIF}, {"BMP", IMG_isBMP}, {"CUR", IMG_isCUR}, {"GIF", IMG_isGIF}, {"ICO", IMG_isICO},
+                 {"JPG", IMG_isJPG},   {"JXL", IMG_isJXL}, {"LBM", IMG_isLBM}, {"PCX", IMG_isPCX}, {"PNG", IMG_isPNG},
+                 {"PNM", IMG_isPNM},   {"QOI", IMG_isQOI}, {"SVG", IMG_isSVG}, {"TIF", IMG_isTIF}, {"WEBP", IMG_isWEBP},
+                 {"XCF", IMG_isXCF},   {"XPM", IMG_isXPM}, {"XV", IMG_isXV}};
   bool own = false;
   for (const auto& f : formats) {
     const bool is = f.is(rw) != 0;
-    if (type == f.name) own = is;
-    else if (is) return true;
+    if (type == f.name)
+      own = is;
+    else if (is)
+      return true;
   }
   return !own;
 }
@@ -208,7 +209,8 @@ Picture decodePictureBytes(const std::vector<std::uint8_t>& bytes, std::string& 
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y)
     std::memcpy(picture.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->w) * 4,
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch),
+                static_cast<const std::uint8_t*>(rgba->pixels) +
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch),
                 static_cast<std::size_t>(rgba->w) * 4);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
@@ -216,14 +218,16 @@ Picture decodePictureBytes(const std::vector<std::uint8_t>& bytes, std::string& 
 }
 
 bool writeJpegFile(const Picture& picture, const std::filesystem::path& file, int quality, std::string& error) {
-  if (picture.empty() || picture.rgba.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4) {
+  if (picture.empty() ||
+      picture.rgba.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4) {
     error = "no picture to write";
     return false;
   }
   initialiseImageLibrary();
   // SDL only reads the pixels; the cast is for its C signature.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.rgba.data()), picture.width,
-                                                            picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height,
+                                         32, picture.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     error = std::string("picture could not be prepared: ") + SDL_GetError();
     return false;

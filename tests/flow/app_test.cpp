@@ -59,8 +59,8 @@ TEST(Program, ADamagedSaveSetAsideIsAWarningThePlayerSees) {
 }
 
 TEST(Program, AGoodSettingsFileIsAccepted) {
-  const GameRun r = runGame("--headless --frames 3 --settings " + kFixtures + "good_settings.toml --scene " + kFixtures +
-                        "demo.json");
+  const GameRun r = runGame("--headless --frames 3 --settings " + kFixtures + "good_settings.toml --scene " +
+                            kFixtures + "demo.json");
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 

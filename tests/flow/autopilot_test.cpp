@@ -56,7 +56,8 @@ TEST_P(AutopilotLevel, WinsTheLevelWithinItsTimeThroughAPersonsInputs) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("autopilot: level " + std::to_string(level) + " won in "), std::string::npos) << r.output;
   const auto log = events(data.path() / "analytics.log");
-  EXPECT_NE(std::find(log.begin(), log.end(), "LevelProgression:" + std::to_string(level) + "_LevelComplete"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "LevelProgression:" + std::to_string(level) + "_LevelComplete"),
+            log.end());
   EXPECT_EQ(std::find(log.begin(), log.end(), "LevelProgression:" + std::to_string(level) + "_LevelFailed"), log.end());
 }
 
@@ -66,15 +67,16 @@ INSTANTIATE_TEST_SUITE_P(Levels, AutopilotLevel, ::testing::Values(1, 5, 6, 30),
 
 TEST(Autopilot, GoesFromTheConsentScreenThroughTheMenusToLevelSixOfMissionTwo) {
   ss::testing::TempDir data;
-  const auto r = ss::testing::runProgram("--headless --autopilot --scene 0 --autopilot-levels 1-6 --fixed-dt 0.02",
-                                         data.path());
+  const auto r =
+      ss::testing::runProgram("--headless --autopilot --scene 0 --autopilot-levels 1-6 --fixed-dt 0.02", data.path());
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const auto lines = autopilotLines(r.output);
   for (int level = 1; level <= 6; ++level)
     EXPECT_NE(r.output.find("autopilot: level " + std::to_string(level) + " won"), std::string::npos) << r.output;
   const auto log = events(data.path() / "analytics.log");
   EXPECT_NE(std::find(log.begin(), log.end(), "LevelProgression:6_LevelComplete"), log.end());
-  auto prefs = ss::PreferenceStore::open(data.path() / "progress.db", [](ss::PreferenceStore::Severity, const std::string&) {});
+  auto prefs =
+      ss::PreferenceStore::open(data.path() / "progress.db", [](ss::PreferenceStore::Severity, const std::string&) {});
   ASSERT_NE(prefs, nullptr);
   EXPECT_EQ(prefs->getInt(keys::LevelOpen), 7);
   EXPECT_EQ(prefs->getInt(keys::MissionOpen), 2);
@@ -104,9 +106,9 @@ TEST(Autopilot, GivesUpAtTimeUpWhenTheLevelCannotBeWonInItsTime) {
       for (auto& c : object["components"])
         if (c["type"] == "GameSetup") c["maxTime"] = 8.0;
   std::ofstream(dir.path() / "levels.json") << scene.dump();
-  const auto r = ss::testing::runProgram(
-      "--headless --autopilot --scene " + (dir.path() / "levels.json").string() + " --level 5 --fixed-dt 0.02 --frames 3000",
-      dir.path() / "data");
+  const auto r = ss::testing::runProgram("--headless --autopilot --scene " + (dir.path() / "levels.json").string() +
+                                             " --level 5 --fixed-dt 0.02 --frames 3000",
+                                         dir.path() / "data");
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("autopilot: level 5 time up in "), std::string::npos) << r.output;
 }
@@ -118,9 +120,10 @@ TEST(Autopilot, RidesTheBikeForALongWayAndWinsSoonerThanOnFoot) {
   for (auto& object : scene["objects"])
     if (object["name"] == "SpawnPoints") object["children"][0]["position"] = {130.0, 0.0, 130.0};
   std::ofstream(dir.path() / "levels.json") << scene.dump();
-  const auto r = ss::testing::runProgram("--headless --autopilot --verbose --scene " + (dir.path() / "levels.json").string() +
-                                             " --level 1 --fixed-dt 0.02 --frames 9000",
-                                         dir.path() / "data");
+  const auto r =
+      ss::testing::runProgram("--headless --autopilot --verbose --scene " + (dir.path() / "levels.json").string() +
+                                  " --level 1 --fixed-dt 0.02 --frames 9000",
+                              dir.path() / "data");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("autopilot: riding at"), std::string::npos) << "the bike carried the robot";
   const std::string won = "autopilot: level 1 won in ";
@@ -133,7 +136,8 @@ TEST(Autopilot, RidesTheBikeForALongWayAndWinsSoonerThanOnFoot) {
 TEST(Autopilot, ABadLevelRangeIsRefused) {
   ss::testing::TempDir data;
   for (const char* range : {"0-3", "5-2", "1-31", "two"}) {
-    const auto r = ss::testing::runProgram(std::string("--headless --autopilot --autopilot-levels ") + range, data.path());
+    const auto r =
+        ss::testing::runProgram(std::string("--headless --autopilot --autopilot-levels ") + range, data.path());
     EXPECT_EQ(r.exitCode, 2) << range;
     EXPECT_NE(r.output.find("--autopilot-levels wants A-B"), std::string::npos) << range << "\n" << r.output;
   }

@@ -125,7 +125,8 @@ TEST_F(InputScriptRun, ABadLineStopsTheProgramBeforeItStarts) {
 }
 
 TEST_F(InputScriptRun, AWaitThatTimesOutFailsTheRunNamingItsLineAndWhatIsOnTheScreen) {
-  const auto r = run(write("wait scene consent timeout 2\nwait frames 3\nwait shown Canvas/NoSuchPanel timeout 1\nquit\n"));
+  const auto r =
+      run(write("wait scene consent timeout 2\nwait frames 3\nwait shown Canvas/NoSuchPanel timeout 1\nquit\n"));
   EXPECT_EQ(r.exitCode, 3) << r.output;
   EXPECT_NE(r.output.find("script.txt:3: \"wait shown Canvas/NoSuchPanel timeout 1\": still waiting after 1 s "
                           "(scene \"consent\")"),
@@ -148,9 +149,10 @@ TEST_F(InputScriptRun, AClickOnSomethingNotShownFailsTheRun) {
 }
 
 TEST_F(InputScriptRun, AShotOfAHeadlessRunSavesThePicture) {
-  const auto r = ss::testing::runProgram("--headless --fixed-dt 0.02 --input-script " +
-                                             write("wait shown Canvas/TermsPanel timeout 5\nshot consent.png\n").string(),
-                                         dir.path() / "data", false, dir.path());
+  const auto r =
+      ss::testing::runProgram("--headless --fixed-dt 0.02 --input-script " +
+                                  write("wait shown Canvas/TermsPanel timeout 5\nshot consent.png\n").string(),
+                              dir.path() / "data", false, dir.path());
   if (r.output.find("cannot open a window") != std::string::npos) {
     // No off-screen drawing here: the shot must fail, naming its line.
     EXPECT_EQ(r.exitCode, 3) << r.output;
@@ -185,9 +187,9 @@ TEST_F(InputScriptRun, TheFirstRideWindowedSavesPicturesOfWhatTheScreenShows) {
   // Other windows on a shared test display take the focus; the pauses here are the script's own.
   const auto settings = dir.path() / "settings.toml";
   std::ofstream(settings) << "[window]\npause_on_focus_loss = false\n";
-  const auto r = ss::testing::runProgram("--window 640x360 --fixed-dt 0.05 --settings " + settings.string() +
-                                             " --input-script " + kFirstRide,
-                                         dir.path() / "data", true, dir.path());
+  const auto r = ss::testing::runProgram(
+      "--window 640x360 --fixed-dt 0.05 --settings " + settings.string() + " --input-script " + kFirstRide,
+      dir.path() / "data", true, dir.path());
   ASSERT_EQ(r.exitCode, 0) << r.output;
 
   // Points in window coordinates (0..1) and the colour channel that must stand out there.

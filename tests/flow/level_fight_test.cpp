@@ -64,8 +64,8 @@ TEST_P(EnemyFire, AnEnemyRobotInFrontOfAStandingPlayerTakesItsHealthDown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, EnemyFire,
-                         ::testing::Values(Stand{3.0f, true}, Stand{6.0f, true}, Stand{3.0f, false},
-                                           Stand{6.0f, false}, Stand{1.5f, true}, Stand{6.9f, true}),
+                         ::testing::Values(Stand{3.0f, true}, Stand{6.0f, true}, Stand{3.0f, false}, Stand{6.0f, false},
+                                           Stand{1.5f, true}, Stand{6.9f, true}),
                          [](const ::testing::TestParamInfo<Stand>& info) {
                            return std::to_string(static_cast<int>(info.param.metres * 10)) + "dm" +
                                   (info.param.ahead ? "Ahead" : "Beside");

@@ -84,8 +84,9 @@ TEST_P(ChosenRobot, TheRobotChosenOnRobotSelectionIsTheOneInTheLevel) {
   world.findByPath("Bike")->setActive(true);
   EXPECT_TRUE(world.findByPath("Bike/Frame/" + look)->activeSelf());
   const std::string torso = shopParts["Torso"];
-  const std::string style = torso.substr(std::string("models/robot_").size(),
-                                         torso.size() - std::string("models/robot_").size() - std::string("_torso.obj").size());
+  const std::string style =
+      torso.substr(std::string("models/robot_").size(),
+                   torso.size() - std::string("models/robot_").size() - std::string("_torso.obj").size());
   EXPECT_EQ(meshAt("Bike/Frame/" + look), "models/bike_frame_" + style + ".obj");
 }
 

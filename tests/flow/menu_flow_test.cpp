@@ -218,8 +218,9 @@ class PromoMenuFlow : public ::testing::Test {
     frame(false);
   }
   void serveFixturePicture(const std::string& name) {
-    server->serve("/pictures/" + name, ss::testing::HttpRoute{200, "image/png",
-                                                              ss::testing::readFileBytes(STEELSHIFT_FIXTURE_DIR "/promo/" + name)});
+    server->serve(
+        "/pictures/" + name,
+        ss::testing::HttpRoute{200, "image/png", ss::testing::readFileBytes(STEELSHIFT_FIXTURE_DIR "/promo/" + name)});
   }
   nlohmann::json served(const std::string& picture, const std::string& filename, const std::string& link) {
     return {{"image", server->url("/pictures/" + picture)}, {"filename", filename}, {"link", link}};
@@ -258,7 +259,8 @@ TEST_F(PromoMenuFlow, WithoutNetworkTheMenuIsPlayableWithAFullStripAfterTheFastF
 
   // An icon opens its game's store page.
   stripButtons()[1]->getComponent<ss::Button>()->Click();
-  EXPECT_EQ(opener_->opened, std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.steelshift.skycourier"});
+  EXPECT_EQ(opener_->opened,
+            std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.steelshift.skycourier"});
 
   // "See all" shows the promotional panel with the game's posters; Escape closes it
   // and does not open the exit question.
@@ -304,14 +306,22 @@ TEST_F(PromoMenuFlow, TheExitPanelsYesLeavesTheGame) {
 
 TEST_F(PromoMenuFlow, AFeedServerReplacesTheGamesOwnOnceItsPicturesAreCachedAndTheyAreCachedOnce) {
   for (const char* picture : {"red.png", "green.png", "blue.png"}) serveFixturePicture(picture);
-  server->serve("/feed.json", ss::testing::HttpRoute{200, "application/json",
-                                                     nlohmann::json{{"buttons", nlohmann::json::array({served("red.png", "red.jpg", "https://games.example/red"),
-                                                                                 served("green.png", "green.jpg", "https://games.example/green")})},
-                                                                    {"interstitial", nlohmann::json::array({served("blue.png", "blue.jpg", "https://games.example/blue")})}}
-                                                         .dump()});
-  server->serve("/exit.json", ss::testing::HttpRoute{200, "application/json",
-                                                     nlohmann::json{{"interstitial", nlohmann::json::array({served("green.png", "green.jpg", "https://games.example/green")})}}
-                                                         .dump()});
+  server->serve(
+      "/feed.json",
+      ss::testing::HttpRoute{
+          200, "application/json",
+          nlohmann::json{
+              {"buttons", nlohmann::json::array({served("red.png", "red.jpg", "https://games.example/red"),
+                                                 served("green.png", "green.jpg", "https://games.example/green")})},
+              {"interstitial", nlohmann::json::array({served("blue.png", "blue.jpg", "https://games.example/blue")})}}
+              .dump()});
+  server->serve(
+      "/exit.json",
+      ss::testing::HttpRoute{
+          200, "application/json",
+          nlohmann::json{{"interstitial",
+                          nlohmann::json::array({served("green.png", "green.jpg", "https://games.example/green")})}}
+              .dump()});
   start(serverSettings());
   const int interactive = framesUntilInteractive(true);
   ASSERT_GT(interactive, 0);
@@ -390,12 +400,14 @@ TEST_F(PromoMenuFlow, InAWindowAServerThatHangsHoldsBackNoFrame) {
 /// A feed whose every entry shows the picture at `image`.
 std::string feedOf(const std::string& image) {
   const nlohmann::json entry = {{"image", image}, {"filename", "x.jpg"}, {"link", "https://games.example/x"}};
-  return nlohmann::json{{"buttons", nlohmann::json::array({entry})}, {"interstitial", nlohmann::json::array({entry})}}.dump();
+  return nlohmann::json{{"buttons", nlohmann::json::array({entry})}, {"interstitial", nlohmann::json::array({entry})}}
+      .dump();
 }
 
 std::string hugeFeed() {
   nlohmann::json list = nlohmann::json::array();
-  for (int i = 0; i < 40000; ++i) list.push_back({{"image", "http://127.0.0.1:1/x.png"}, {"filename", "x.jpg"}, {"link", "https://x"}});
+  for (int i = 0; i < 40000; ++i)
+    list.push_back({{"image", "http://127.0.0.1:1/x.png"}, {"filename", "x.jpg"}, {"link", "https://x"}});
   return nlohmann::json{{"buttons", list}, {"interstitial", list}}.dump();
 }
 
@@ -409,8 +421,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                                       R"({"buttons": [], "interstitial": []})"}},
                       BadServer{"huge", ss::testing::HttpRoute{200, "application/json", hugeFeed()}},
                       BadServer{"error", ss::testing::HttpRoute{500, "text/plain", "oops"}},
-                      BadServer{"unreachable pictures", ss::testing::HttpRoute{200, "application/json", feedOf("http://127.0.0.1:1/x.png")}},
-                      BadServer{"local file pictures", ss::testing::HttpRoute{200, "application/json", feedOf("file:///etc/passwd")}}),
+                      BadServer{"unreachable pictures",
+                                ss::testing::HttpRoute{200, "application/json", feedOf("http://127.0.0.1:1/x.png")}},
+                      BadServer{"local file pictures",
+                                ss::testing::HttpRoute{200, "application/json", feedOf("file:///etc/passwd")}}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& c : n)

@@ -149,7 +149,8 @@ class ScreenLayout : public ::testing::TestWithParam<glm::ivec2> {
     if (house && house->state().bannerVisible) {
       const glm::vec4 banner = ss::HouseAdOverlay::bannerRect(size);
       for (const Control& c : reachable)
-        if (intersects(c.rect, banner)) out.push_back(pathOf(*c.object) + " " + describe(c.rect) + " lies under the banner");
+        if (intersects(c.rect, banner))
+          out.push_back(pathOf(*c.object) + " " + describe(c.rect) + " lies under the banner");
     }
     // Labels of the reachable controls.
     for (const ss::UiElement& e : ui->elements()) {
@@ -157,9 +158,8 @@ class ScreenLayout : public ::testing::TestWithParam<glm::ivec2> {
       if (!o || !o->activeInHierarchy()) continue;
       const ss::Text* text = o->getComponent<ss::Text>();
       if (!text || text->text.empty() || !text->enabled()) continue;
-      const bool onControl = std::any_of(reachable.begin(), reachable.end(), [&](const Control& c) {
-        return c.object == o || isAncestor(*c.object, *o);
-      });
+      const bool onControl = std::any_of(reachable.begin(), reachable.end(),
+                                         [&](const Control& c) { return c.object == o || isAncestor(*c.object, *o); });
       if (!onControl) continue;
       const int pixels = static_cast<int>(std::lround(text->fontSize * e.scale));
       if (pixels < kSmallestReadablePixels)
@@ -168,7 +168,8 @@ class ScreenLayout : public ::testing::TestWithParam<glm::ivec2> {
       const int longest = [&] {
         int widest = 0;
         std::istringstream lines(text->text);
-        for (std::string line; std::getline(lines, line);) widest = std::max(widest, fonts.measure(line, style, pixels).x);
+        for (std::string line; std::getline(lines, line);)
+          widest = std::max(widest, fonts.measure(line, style, pixels).x);
         return widest;
       }();
       if (longest > e.rect.z + 2.0f)

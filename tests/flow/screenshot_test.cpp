@@ -28,9 +28,9 @@ bool screenshot(const std::string& png, int scale, bool gles = false, const std:
   ss::testing::TempDir data;
   // Each frame lasts 20 ms, so whatever moves (a turntable) is where it is on every run.
   const std::string cmd = std::string(STEELSHIFT_PROGRAM) + " --data-dir " + data.path().string() +
-                          " --window 1280x720 --fixed-dt 0.02 --scene " + scene + " --frames 30 --screenshot " +
-                          png + " --screenshot-scale " + std::to_string(scale) + (gles ? " --gles --verbose" : "") +
-                          " > " + log + " 2>&1";
+                          " --window 1280x720 --fixed-dt 0.02 --scene " + scene + " --frames 30 --screenshot " + png +
+                          " --screenshot-scale " + std::to_string(scale) + (gles ? " --gles --verbose" : "") + " > " +
+                          log + " 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
 
@@ -91,7 +91,8 @@ TEST_P(Screenshot, HoldsTheSceneAndTheUiWhereTheyBelong) {
   EXPECT_GT(yellow, 2000) << "the title is drawn";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, Screenshot, ::testing::Values(Shot{1, false}, Shot{2, false}, Shot{1, true}, Shot{2, true}),
+INSTANTIATE_TEST_SUITE_P(Scales, Screenshot,
+                         ::testing::Values(Shot{1, false}, Shot{2, false}, Shot{1, true}, Shot{2, true}),
                          [](const ::testing::TestParamInfo<Shot>& i) {
                            return "x" + std::to_string(i.param.scale) + (i.param.gles ? "_gles" : "_gl");
                          });

@@ -24,11 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     ss::anim::ClipLibrary library;
     ss::anim::loadClipFile(clips, library);
-  } catch (const ss::anim::AnimationDataError&) {
-  }
+  } catch (const ss::anim::AnimationDataError&) {}
   try {
     (void)ss::anim::loadAnimatorController(controller);
-  } catch (const ss::anim::AnimationDataError&) {
-  }
+  } catch (const ss::anim::AnimationDataError&) {}
   return 0;
 }

@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       spawned->file = "fuzz-template.json";
       spawned->root = ss::parseSceneText(std::string(templateText), spawned->file);
       w.instantiate(spawned);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
   }
   w.run(3, 0.02f);
   // An empty scene for the next input; the log only keeps its last lines anyway.

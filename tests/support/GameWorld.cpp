@@ -167,34 +167,36 @@ json GameWorld::levelScene(const LevelFixture& fixture) {
   car["position"] = {0, 0, 80};
   objects.push_back(car);
 
-  json hud = panel("HUD", json::array({object("TimeBar", json::array({{{"type", "RectTransform"}}}),
-                                              json::array({text("TimeText")})),
-                                       text("TargetText"), text("CashText"),
-                                       object("HealthBar", json::array({{{"type", "RectTransform"}},
-                                                                        {{"type", "Image"}, {"fillMethod", 1}}})),
-                                       setupButton("PauseButton", "Pause")}));
+  json hud = panel(
+      "HUD",
+      json::array(
+          {object("TimeBar", json::array({{{"type", "RectTransform"}}}), json::array({text("TimeText")})),
+           text("TargetText"), text("CashText"),
+           object("HealthBar", json::array({{{"type", "RectTransform"}}, {{"type", "Image"}, {"fillMethod", 1}}})),
+           setupButton("PauseButton", "Pause")}));
   json canvas = object(
       "Canvas", json::array({{{"type", "Canvas"}}, {{"type", "RectTransform"}}}),
-      json::array({hud,
-                   panel("MissionStatement", json::array({text("LevelNo"), text("Statement"), setupButton("Play", "btn_Play"),
-                                                          setupButton("Help", "HowToPlay")})),
-                   panel("HowToPlay", json::array({setupButton("Close", "CloseHowToPlay")})),
-                   panel("PauseDialog", json::array({setupButton("Resume", "Resume"), setupButton("Restart", "btn_restart"),
-                                                     setupButton("Main", "btn_main")})),
-                   panel("SuccessDialog", json::array({setupButton("Next", "btn_next"), setupButton("Restart", "btn_restart"),
-                                                       setupButton("Main", "btn_main")})),
-                   panel("TimeUpDialog", json::array({setupButton("Restart", "btn_restart"), setupButton("Main", "btn_main"),
-                                                      setupButton("Video", "ShowRewardedVideo")})),
-                   panel("GameOverDialog", json::array({setupButton("Restart", "btn_restart"), setupButton("Main", "btn_main"),
-                                                        setupButton("Video", "ShowRewardedVideo")})),
-                   panel("CrashDialog", json::array({setupButton("Restart", "btn_restart"), setupButton("Main", "btn_main")})),
-                   panel("NextLevelPanel",
-                         json::array({button("Video", "Canvas/NextLevelPanel", "HanddlingRewardedVideos",
-                                             "showRewarded_unlock_next_level_"),
-                                      setupButton("Back", "back_btn_RewardComplete_unlock_next_level")}),
-                         json::array({{{"type", "HanddlingRewardedVideos"}, {"gamesetup", pathRef("MainCamera")}}})),
-                   panel("RobotControls", json::array()), panel("BikeControls", json::array()),
-                   panel("SwipeHint", json::array())}));
+      json::array(
+          {hud,
+           panel("MissionStatement", json::array({text("LevelNo"), text("Statement"), setupButton("Play", "btn_Play"),
+                                                  setupButton("Help", "HowToPlay")})),
+           panel("HowToPlay", json::array({setupButton("Close", "CloseHowToPlay")})),
+           panel("PauseDialog", json::array({setupButton("Resume", "Resume"), setupButton("Restart", "btn_restart"),
+                                             setupButton("Main", "btn_main")})),
+           panel("SuccessDialog", json::array({setupButton("Next", "btn_next"), setupButton("Restart", "btn_restart"),
+                                               setupButton("Main", "btn_main")})),
+           panel("TimeUpDialog", json::array({setupButton("Restart", "btn_restart"), setupButton("Main", "btn_main"),
+                                              setupButton("Video", "ShowRewardedVideo")})),
+           panel("GameOverDialog", json::array({setupButton("Restart", "btn_restart"), setupButton("Main", "btn_main"),
+                                                setupButton("Video", "ShowRewardedVideo")})),
+           panel("CrashDialog", json::array({setupButton("Restart", "btn_restart"), setupButton("Main", "btn_main")})),
+           panel("NextLevelPanel",
+                 json::array({button("Video", "Canvas/NextLevelPanel", "HanddlingRewardedVideos",
+                                     "showRewarded_unlock_next_level_"),
+                              setupButton("Back", "back_btn_RewardComplete_unlock_next_level")}),
+                 json::array({{{"type", "HanddlingRewardedVideos"}, {"gamesetup", pathRef("MainCamera")}}})),
+           panel("RobotControls", json::array()), panel("BikeControls", json::array()),
+           panel("SwipeHint", json::array())}));
   objects.push_back(canvas);
   return json{{"settings", json::object()}, {"objects", objects}};
 }
@@ -209,7 +211,8 @@ std::unique_ptr<TempDir> writeFixtureAssets(const LevelFixture& fixture) {
   json buildList = json::array();
   for (const char* name : scenes::kBuildOrder) {
     buildList.push_back(name);
-    if (std::string(name) != scenes::Levels) writeFile(dir->path() / "scenes" / (std::string(name) + ".json"), json{{"objects", json::array()}});
+    if (std::string(name) != scenes::Levels)
+      writeFile(dir->path() / "scenes" / (std::string(name) + ".json"), json{{"objects", json::array()}});
   }
   writeFile(dir->path() / "scenes" / "build.json", buildList);
   writeFile(dir->path() / "scenes" / "levels.json", GameWorld::levelScene(fixture));

@@ -33,8 +33,10 @@ GeneratorRun runGenerator(const std::string& script, const std::filesystem::path
     const std::string name = entry.path().filename().string();
     run.generated.push_back(name);
     const std::filesystem::path mine = committed / name;
-    if (!std::filesystem::exists(mine)) run.missing.push_back(name);
-    else if (contents(mine) != contents(entry.path())) run.differing.push_back(name);
+    if (!std::filesystem::exists(mine))
+      run.missing.push_back(name);
+    else if (contents(mine) != contents(entry.path()))
+      run.differing.push_back(name);
   }
   std::sort(run.generated.begin(), run.generated.end());
   for (const auto& entry : std::filesystem::directory_iterator(committed)) {

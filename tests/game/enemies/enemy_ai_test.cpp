@@ -62,7 +62,8 @@ struct EnemyScene {
   }
   /// Degrees between the enemy's forward and the direction to the player.
   float angleToPlayer() {
-    const glm::vec3 to = glm::normalize(g.find("Player")->transform().position() - g.find("Enemy")->transform().position());
+    const glm::vec3 to =
+        glm::normalize(g.find("Player")->transform().position() - g.find("Enemy")->transform().position());
     return glm::degrees(std::acos(std::clamp(glm::dot(g.find("Enemy")->transform().forward(), to), -1.0f, 1.0f)));
   }
 

@@ -133,7 +133,8 @@ TEST_P(PathMover, VisitsEvenPointsAndFinishesTheLevelTheFrameAfterLanding) {
   const PathCase c = GetParam();
   std::vector<glm::vec3> points;
   // A zigzag, so that no point lies on the way between two others.
-  for (int i = 0; i < c.points; ++i) points.push_back({10.0f * static_cast<float>(i + 1), 0, 10.0f * static_cast<float>(i % 2)});
+  for (int i = 0; i < c.points; ++i)
+    points.push_back({10.0f * static_cast<float>(i + 1), 0, 10.0f * static_cast<float>(i % 2)});
   GameObject* mover = g.world().createObject("Mover");
   auto* clips = mover->addComponent<ss::Animation>();
   auto* walk = mover->addComponent<MoveTowards>();

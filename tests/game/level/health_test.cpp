@@ -53,8 +53,8 @@ TEST_F(LevelOne, TheBarShowsHealthOverAHundredAndSmokeBelowThirty) {
   const struct {
     float health, fill;
     bool smoke;
-  } cases[] = {{100, 1.0f, false}, {35, 0.35f, false}, {30, 0.30f, false}, {29.5f, 0.295f, true},
-               {150, 1.0f, false}, {99, 0.99f, false}};
+  } cases[] = {{100, 1.0f, false},    {35, 0.35f, false}, {30, 0.30f, false},
+               {29.5f, 0.295f, true}, {150, 1.0f, false}, {99, 0.99f, false}};
   for (const auto& c : cases) {
     playerHealth().currentHealth = c.health;
     playerHealth().characterDead = false;  // look at the bar only
@@ -153,10 +153,12 @@ TEST_F(LevelOne, AWreckWithBodiesReplacesTheEnemyInTheSameFrame) {
   ss::GameObject* wreck = g.find("Wreck");
   ASSERT_NE(wreck, nullptr);
   EXPECT_NEAR(glm::distance(wreck->transform().position(), at), 0.0f, 1e-4f);
-  const ss::Rigidbody* bodies[] = {wreck->getComponent<ss::Rigidbody>(), g.find("Wreck/Arm")->getComponent<ss::Rigidbody>()};
+  const ss::Rigidbody* bodies[] = {wreck->getComponent<ss::Rigidbody>(),
+                                   g.find("Wreck/Arm")->getComponent<ss::Rigidbody>()};
   for (const ss::Rigidbody* body : bodies) {
     ASSERT_NE(body, nullptr);
-    EXPECT_NEAR(glm::distance(body->velocity(), forward), 0.0f, 1e-5f) << "1 m/s along the robot's forward, mass ignored";
+    EXPECT_NEAR(glm::distance(body->velocity(), forward), 0.0f, 1e-5f)
+        << "1 m/s along the robot's forward, mass ignored";
   }
   EXPECT_EQ(GamePlay::targetCount, 1);
 }

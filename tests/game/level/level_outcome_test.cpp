@@ -147,12 +147,11 @@ TEST(UnlockRule, RaisesTheOpenLevelAndEveryFifthLevelTheMission) {
   const struct {
     int level, mission, levelOpen, missionOpen, expectLevelOpen, expectMissionOpen;
   } cases[] = {
-      {5, 1, 5, 1, 6, 2},     // end of a mission opens the next one
-      {4, 1, 4, 1, 5, 1},     // level 4 never touches the mission
-      {4, 1, 4, 3, 5, 3},
-      {3, 1, 10, 3, 10, 3},   // replay: nothing lowered
-      {30, 6, 30, 6, 31, 7},  // not capped here
-      {10, 2, 10, 5, 11, 5},  // mission already further open
+      {5, 1, 5, 1, 6, 2},                           // end of a mission opens the next one
+      {4, 1, 4, 1, 5, 1},                           // level 4 never touches the mission
+      {4, 1, 4, 3, 5, 3},    {3, 1, 10, 3, 10, 3},  // replay: nothing lowered
+      {30, 6, 30, 6, 31, 7},                        // not capped here
+      {10, 2, 10, 5, 11, 5},                        // mission already further open
   };
   for (const auto& c : cases) {
     GameWorld g(LevelFixture{});
@@ -214,9 +213,7 @@ TEST(FailCount, ThePanelsBackButtonEndsTheAttemptAsGameOverHalfASecondLater) {
 }
 
 TEST(FailCount, TheNextLevelRewardMovesOnAndOpensTheLevelAndMission) {
-  const struct {
-    int level, mission, expectLevelOpen, expectMissionOpen;
-  } cases[] = {{12, 3, 13, 0}, {10, 2, 11, 3}};
+  const struct { int level, mission, expectLevelOpen, expectMissionOpen; } cases[] = {{12, 3, 13, 0}, {10, 2, 11, 3}};
   for (const auto& c : cases) {
     GameWorld g(LevelFixture{});
     MissionSelection::MissionSelect = c.mission;

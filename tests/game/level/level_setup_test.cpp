@@ -109,7 +109,8 @@ TEST(LevelSetup, TheGameSceneSetsUpLevelOne) {
   EXPECT_EQ(setup.timeText->text, GameSetup::FormatCountdown(180.0f - 0.02f, 180.0f));
   // The dialog's play button is bound in the scene and opens play.
   for (ss::Transform* child : setup.missionStatementDialogue->transform().children())
-    if (auto* b = child->gameObject().getComponent<ss::Button>(); b && !b->onClick.empty() && b->onClick[0].method == "btn_Play")
+    if (auto* b = child->gameObject().getComponent<ss::Button>();
+        b && !b->onClick.empty() && b->onClick[0].method == "btn_Play")
       b->Click();
   EXPECT_FALSE(setup.missionStatementDialogue->activeSelf());
   EXPECT_FALSE(GameSetup::pauseActive);
@@ -172,9 +173,10 @@ TEST(CountdownText, RoundsHalvesToEvenAndPadsToThreeDigits) {
     float remaining, maxTime;
     const char* text;
   } cases[] = {
-      {59.5f, 90.0f, "060/090"}, {58.5f, 90.0f, "058/090"}, {0.5f, 180.0f, "000/180"},  {1.5f, 180.0f, "002/180"},
-      {2.5f, 180.0f, "002/180"}, {-3.2f, 180.0f, "-003/180"}, {-2.5f, 180.0f, "-002/180"}, {-0.4f, 180.0f, "000/180"},
-      {179.99f, 180.0f, "180/180"}, {1234.4f, 1500.0f, "1234/1500"}, {10.0f, 90.5f, "010/091"},
+      {59.5f, 90.0f, "060/090"},       {58.5f, 90.0f, "058/090"},  {0.5f, 180.0f, "000/180"},
+      {1.5f, 180.0f, "002/180"},       {2.5f, 180.0f, "002/180"},  {-3.2f, 180.0f, "-003/180"},
+      {-2.5f, 180.0f, "-002/180"},     {-0.4f, 180.0f, "000/180"}, {179.99f, 180.0f, "180/180"},
+      {1234.4f, 1500.0f, "1234/1500"}, {10.0f, 90.5f, "010/091"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(GameSetup::FormatCountdown(c.remaining, c.maxTime), c.text) << c.remaining << " of " << c.maxTime;

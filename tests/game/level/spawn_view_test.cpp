@@ -131,7 +131,11 @@ TEST_F(SwipeHint, StepsAsideForEveryDialogAndPanelAndComesBackAfter) {
   const Cover covers[] = {
       {"pause", [&] { setupOf(g).Pause(); }, [&] { setupOf(g).Resume(); }},
       {"car panel", [&] { g.click("Canvas/HUD/Carbtn"); }, [&] { g.click("Canvas/CarPanel/Back"); }},
-      {"help", [&] { setupOf(g).HowToPlay(); }, [&] { setupOf(g).Resume(); g.find("Canvas/HowToPlay")->setActive(false); }},
+      {"help", [&] { setupOf(g).HowToPlay(); },
+       [&] {
+         setupOf(g).Resume();
+         g.find("Canvas/HowToPlay")->setActive(false);
+       }},
   };
   for (const Cover& cover : covers) {
     SCOPED_TRACE(cover.name);

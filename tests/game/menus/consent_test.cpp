@@ -57,8 +57,7 @@ TEST_P(ConsentAnswerTest, TheAnswerIsStoredStartsTheServiceAndTheSplashFollowsHa
   EXPECT_EQ(starts().size(), 1u) << "the service is started once";
 }
 
-INSTANTIATE_TEST_SUITE_P(YesAndNo, ConsentAnswerTest,
-                         ::testing::Values(AnswerCase{"Yes", 1}, AnswerCase{"No", 0}),
+INSTANTIATE_TEST_SUITE_P(YesAndNo, ConsentAnswerTest, ::testing::Values(AnswerCase{"Yes", 1}, AnswerCase{"No", 0}),
                          [](const auto& info) { return std::string(info.param.button); });
 
 TEST_F(ConsentTest, AfterAnEarlierYesTheSplashLoadsAtOnceWithConsent) {

@@ -59,11 +59,10 @@ TEST(DailyBonusTest, OnlyALaterDayOfTheMonthGrants) {
     int firstDay, laterDay, laterMonth;
     bool grants;
   } cases[] = {
-      {5, 6, 3, true},     // the next day
-      {5, 6, 9, true},     // a later month: only the day counts
-      {20, 3, 4, false},   // 3 - 20 is below 1
-      {20, 21, 4, true},
-      {31, 30, 5, false},  // no day is greater than the 31st
+      {5, 6, 3, true},                         // the next day
+      {5, 6, 9, true},                         // a later month: only the day counts
+      {20, 3, 4, false},                       // 3 - 20 is below 1
+      {20, 21, 4, true},  {31, 30, 5, false},  // no day is greater than the 31st
       {12, 11, 3, false},
   };
   for (const auto& c : cases) {

@@ -27,14 +27,15 @@ class MainMenuTest : public ::testing::Test {
   bool shown(const std::string& path) { return g.find(path)->activeSelf(); }
   std::vector<bool> menuButtonsShown() {
     std::vector<bool> out;
-    for (const char* b : {"Play", "Feedback", "MoreApps", "Facebook", "YouTube"}) out.push_back(shown(std::string("Canvas/") + b));
+    for (const char* b : {"Play", "Feedback", "MoreApps", "Facebook", "YouTube"})
+      out.push_back(shown(std::string("Canvas/") + b));
     return out;
   }
 
   GameWorld g{LevelFixture{}};
   ss::RecordingUrlOpener opener;
-  ss::GameLinks links{"store://game", "store://maker", "https://privacy", "https://social", "https://videos",
-                      "BRM.mp4"};
+  ss::GameLinks links{"store://game",   "store://maker",  "https://privacy",
+                      "https://social", "https://videos", "BRM.mp4"};
 };
 
 TEST_F(MainMenuTest, AFreshInstallGetsTwoHundredCashOnceAndABannerWithoutInterstitial) {

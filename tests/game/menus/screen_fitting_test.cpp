@@ -23,7 +23,8 @@ struct Fitted {
     components.push_back(fitting);
     const json scene = {
         {"objects",
-         {{{"name", "Camera"}, {"tag", "MainCamera"},
+         {{{"name", "Camera"},
+           {"tag", "MainCamera"},
            {"components", {{{"type", "Camera"}, {"orthographic", true}, {"orthographicSize", 5.0}}}}},
           {{"name", "Fitted"}, {"position", {3, 1, 0}}, {"scale", scale}, {"components", components}}}}};
     g.world().scenes().loadFromJson(scene, "fitting", "fitting.json");
@@ -40,7 +41,10 @@ TEST(ScreenFitting, ScalesAndShiftsByTheAspectOverTheDesignAspect) {
     glm::vec3 scale, position;
   } cases[] = {
       {"scale only", {{"MultiresScale", true}}, {2.1333333f, 1, 1}, {3, 1, 0}},
-      {"scale, aspect kept", {{"MultiresScale", true}, {"maintainAspectRation", true}}, {2.1333333f, 1.0666667f, 1}, {3, 1, 0}},
+      {"scale, aspect kept",
+       {{"MultiresScale", true}, {"maintainAspectRation", true}},
+       {2.1333333f, 1.0666667f, 1},
+       {3, 1, 0}},
       {"position only", {{"MultiresPosition", true}}, {2, 1, 1}, {3.2f, 1, 0}},
       {"nothing asked", json::object(), {2, 1, 1}, {3, 1, 0}},
   };

@@ -41,8 +41,8 @@ TEST_F(SelectionTest, RobotBuyAreaFollowsCashAndOwnership) {
     const char* label;
     bool buy, select;
   } cases[] = {
-      {200, 0, false, "Free", false, true},   {200, 1, false, "200 ", true, false}, {199, 1, false, "200", false, false},
-      {0, 1, true, "Bought", false, true},    {499, 2, false, "500", false, false}, {500, 2, false, "500", true, false},
+      {200, 0, false, "Free", false, true},  {200, 1, false, "200 ", true, false}, {199, 1, false, "200", false, false},
+      {0, 1, true, "Bought", false, true},   {499, 2, false, "500", false, false}, {500, 2, false, "500", true, false},
       {-40, 2, true, "Bought", false, true},
   };
   for (const auto& c : cases) {
@@ -82,7 +82,10 @@ TEST_F(SelectionTest, BuyingRobotTwoSpendsItsPriceAndShowsItBought) {
 
 TEST_F(SelectionTest, BrowseButtonsHideAtTheEndsAndTheIndexIsClamped) {
   open("robotSelection");
-  const struct { int robot; bool left, right; } ends[] = {{0, false, true}, {1, true, true}, {2, true, false}};
+  const struct {
+    int robot;
+    bool left, right;
+  } ends[] = {{0, false, true}, {1, true, true}, {2, true, false}};
   for (const auto& e : ends) {
     PlayerSelection::SelectCount = e.robot;
     g.step(kFrame);
@@ -235,8 +238,11 @@ TEST_F(SelectionTest, ChoosingAMissionShowsLoadingAfterATenthAndMovesOnFiveSecon
 }
 
 TEST_F(SelectionTest, MissionVideoOpensOneMoreOnTheNextVisitWithOrWithoutAVideo) {
-  const struct { bool videoAvailable; std::vector<int> interstitials; int shown; } cases[] = {
-      {true, {}, 1}, {false, {2}, 0}};
+  const struct {
+    bool videoAvailable;
+    std::vector<int> interstitials;
+    int shown;
+  } cases[] = {{true, {}, 1}, {false, {2}, 0}};
   for (const auto& c : cases) {
     g.prefs().setInt(keys::MissionOpen, 2);
     g.ads().requests.clear();
@@ -250,9 +256,9 @@ TEST_F(SelectionTest, MissionVideoOpensOneMoreOnTheNextVisitWithOrWithoutAVideo)
     EXPECT_EQ(g.ads().placements("showInterstitial"), c.interstitials);
     EXPECT_EQ(g.ads().count("showRewardedVideo"), c.shown);
     EXPECT_FALSE(pressable("Canvas/Missions/Mission3")) << "shown only on the next visit";
-    EXPECT_EQ(g.analytics().events, (std::vector<std::string>{
-        "RewardedVideo:MissionSelectionScreen:unlock_missions:VideoCompleted",
-        "UINavigation:MisionSelectionScreen:WatchVideo_btnClicked"}));
+    EXPECT_EQ(g.analytics().events,
+              (std::vector<std::string>{"RewardedVideo:MissionSelectionScreen:unlock_missions:VideoCompleted",
+                                        "UINavigation:MisionSelectionScreen:WatchVideo_btnClicked"}));
     open("missionSelection");
     EXPECT_TRUE(pressable("Canvas/Missions/Mission3"));
   }
@@ -272,8 +278,10 @@ TEST_F(SelectionTest, MissionRewardsHaveNoBoundUntilTheNextVisit) {
 // --- level selection ---
 
 TEST_F(SelectionTest, LevelLocksFollowTheClampedLevelOpenAndTheMission) {
-  const struct { int stored, mission, stores, unlocked; } cases[] = {
-      {-1, 1, 1, 1}, {7, 2, 7, 2}, {12, 1, 12, 5}, {5, 3, 5, 0}, {11, 3, 11, 1}, {45, 6, 30, 5}, {30, 6, 30, 5}};
+  const struct {
+    int stored, mission, stores, unlocked;
+  } cases[] = {{-1, 1, 1, 1},  {7, 2, 7, 2},   {12, 1, 12, 5}, {5, 3, 5, 0},
+               {11, 3, 11, 1}, {45, 6, 30, 5}, {30, 6, 30, 5}};
   for (const auto& c : cases) {
     if (c.stored >= 0) g.prefs().setInt(keys::LevelOpen, c.stored);
     MissionSelection::MissionSelect = c.mission;
@@ -282,7 +290,8 @@ TEST_F(SelectionTest, LevelLocksFollowTheClampedLevelOpenAndTheMission) {
     EXPECT_EQ(g.prefs().getInt(keys::LevelOpen), c.stores) << c.stored;
     for (int k = 1; k <= 5; ++k) {
       const std::string path = "Canvas/Levels/Level" + std::to_string(k);
-      EXPECT_EQ(pressable(path), k <= c.unlocked) << "stored " << c.stored << ", mission " << c.mission << ", level " << k;
+      EXPECT_EQ(pressable(path), k <= c.unlocked)
+          << "stored " << c.stored << ", mission " << c.mission << ", level " << k;
       EXPECT_EQ(lockShown(path), k > c.unlocked) << "stored " << c.stored << ", level " << k;
     }
   }
@@ -290,8 +299,10 @@ TEST_F(SelectionTest, LevelLocksFollowTheClampedLevelOpenAndTheMission) {
 
 TEST_F(SelectionTest, ALevelButtonNumbersTheLevelWithinItsMissionAndStartsIt) {
   // Level 1 opens with its story scene, which leads on to "levels".
-  const struct { int mission, button, global; const char* scene; } cases[] = {
-      {1, 1, 1, "story1"}, {2, 2, 7, "levels"}, {6, 5, 30, "levels"}, {3, 4, 14, "levels"}};
+  const struct {
+    int mission, button, global;
+    const char* scene;
+  } cases[] = {{1, 1, 1, "story1"}, {2, 2, 7, "levels"}, {6, 5, 30, "levels"}, {3, 4, 14, "levels"}};
   for (const auto& c : cases) {
     g.prefs().setInt(keys::LevelOpen, 30);
     g.ads().requests.clear();
@@ -311,7 +322,10 @@ TEST_F(SelectionTest, ALevelButtonNumbersTheLevelWithinItsMissionAndStartsIt) {
 }
 
 TEST_F(SelectionTest, LevelVideoOpensTheNextLevelAtOnceWithOrWithoutAVideo) {
-  const struct { bool videoAvailable; std::vector<int> interstitials; } cases[] = {{true, {}}, {false, {2}}};
+  const struct {
+    bool videoAvailable;
+    std::vector<int> interstitials;
+  } cases[] = {{true, {}}, {false, {2}}};
   for (const auto& c : cases) {
     g.prefs().setInt(keys::LevelOpen, 30);
     g.ads().requests.clear();
@@ -348,7 +362,10 @@ TEST_F(SelectionTest, AVideoCompletedAfterLeavingLevelSelectionOpensNothing) {
 }
 
 TEST_F(SelectionTest, BackButtonsMoveOneScreenBackAndTheBackKeyOnlyClicksOffAndroid) {
-  const struct { const char* scene; const char* back; } cases[] = {
+  const struct {
+    const char* scene;
+    const char* back;
+  } cases[] = {
       {"levelSelection", "missionSelection"}, {"missionSelection", "gunSelection"}, {"robotSelection", "main"}};
   for (const auto& c : cases) {
     MissionSelection::MissionSelect = 1;

@@ -104,7 +104,8 @@ class ShippedGame : public ::testing::Test {
   /// `status` (the machine has no browser or picture viewer to hand things to).
   void openerExits(int status) {
     const auto script = tools.path() / "opener";
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened().string() << "'\nexit " << status << "\n";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened().string() << "'\nexit " << status
+                          << "\n";
     ::chmod(script.c_str(), 0755);
     settings.opener = script.string();
   }
@@ -117,7 +118,8 @@ class ShippedGame : public ::testing::Test {
   }
   /// Forgets the saved progress of an earlier run in this test (the program must be stopped).
   void freshProgress() {
-    for (const char* f : {"progress.db", "progress.db-wal", "progress.db-shm"}) std::filesystem::remove(data.path() / f);
+    for (const char* f : {"progress.db", "progress.db-wal", "progress.db-shm"})
+      std::filesystem::remove(data.path() / f);
   }
   /// Lets the opener programs started so far finish, then runs the frames that read them.
   void openersDone() {
@@ -140,9 +142,11 @@ TEST_F(ShippedGame, OneRewardedVideoOpensExactlyOneMissionOrLevel) {
     bool videoAvailable;
     const char* completedEvent;
   } cases[] = {
-      {"missionSelection", keys::MissionOpen, true, "RewardedVideo:MissionSelectionScreen:unlock_missions:VideoCompleted"},
+      {"missionSelection", keys::MissionOpen, true,
+       "RewardedVideo:MissionSelectionScreen:unlock_missions:VideoCompleted"},
       {"levelSelection", keys::LevelOpen, true, "RewardedVideo:LevelSelectionScreen:unlock_levels:VideoCompleted"},
-      {"missionSelection", keys::MissionOpen, false, "RewardedVideo:MissionSelectionScreen:unlock_missions:VideoCompleted"},
+      {"missionSelection", keys::MissionOpen, false,
+       "RewardedVideo:MissionSelectionScreen:unlock_missions:VideoCompleted"},
       {"levelSelection", keys::LevelOpen, false, "RewardedVideo:LevelSelectionScreen:unlock_levels:VideoCompleted"},
   };
   for (const auto& c : cases) {
@@ -288,8 +292,8 @@ TEST_F(ShippedGame, EscapeNeverLeavesAShippedScreenOnTheDesktop) {
   const struct {
     const char* scene;
     std::optional<int> level;
-    const char* opens;   // what the back key shows, if anything
-    int clicks;          // selection clicks it plays (-1: the screen has its own sound)
+    const char* opens;  // what the back key shows, if anything
+    int clicks;         // selection clicks it plays (-1: the screen has its own sound)
   } cases[] = {
       {"consent", {}, nullptr, 0},
       {"main", {}, "Canvas/ExitDialogue", 0},
@@ -333,7 +337,8 @@ TEST_F(ShippedGame, TheBackButtonsStillLeaveByClickAndGamepad) {
   const struct {
     const char* scene;
     const char* back;
-  } cases[] = {{"robotSelection", "main"}, {"missionSelection", "gunSelection"}, {"levelSelection", "missionSelection"}};
+  } cases[] = {
+      {"robotSelection", "main"}, {"missionSelection", "gunSelection"}, {"levelSelection", "missionSelection"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);
     for (const bool pad : {false, true}) {
@@ -368,8 +373,10 @@ TEST_F(ShippedGame, TheStorePageShareOpensEverythingOnlyWhenTheBrowserTookThePag
     resetAllStatics();
     std::filesystem::remove(opened());
     freshProgress();
-    if (c.openerStatus >= 0) openerExits(c.openerStatus);
-    else settings.opener = (tools.path() / "no-such-opener").string();
+    if (c.openerStatus >= 0)
+      openerExits(c.openerStatus);
+    else
+      settings.opener = (tools.path() / "no-such-opener").string();
     start("missionSelection");
     prefs().setInt(keys::LevelOpen, 7);
     const int fails = designEvents("FacebookSharing:Reward:fail");

@@ -77,7 +77,9 @@ class LoadingPanelTest : public ::testing::Test {
     stripReady_ = stripReady;
     loading->iconStripReady = [this] { return stripReady_; };
   }
-  float fill() { return g.find("Canvas/LoadingPanel/LoadingBarFrame/LoadingBar")->getComponent<ss::Image>()->fillAmount(); }
+  float fill() {
+    return g.find("Canvas/LoadingPanel/LoadingBarFrame/LoadingBar")->getComponent<ss::Image>()->fillAmount();
+  }
   bool panelShown() { return g.find("Canvas/LoadingPanel")->activeSelf(); }
   bool iconsShown() { return g.find("Canvas/AdIconPanel")->activeSelf(); }
   /// Frames until the icon panel shows (bounded); -1 when it never did.
@@ -109,9 +111,7 @@ TEST_F(LoadingPanelTest, BothFeedsReadyFromTheStartFillTheBarOnTheFiftyFirstFram
 }
 
 TEST_F(LoadingPanelTest, OneReadyFeedIsNotEnoughAndTheBarStillFillsSlowlyWithoutNetwork) {
-  const struct {
-    bool strip, interstitials;
-  } cases[] = {{false, false}, {true, false}, {false, true}};
+  const struct { bool strip, interstitials; } cases[] = {{false, false}, {true, false}, {false, true}};
   for (const auto& c : cases) {
     LoadingFirstScene::isFirstLoading = false;
     JSON_Interstitials::initializedInterstitials = c.interstitials;

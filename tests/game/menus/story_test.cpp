@@ -192,8 +192,16 @@ TEST_F(StoryTest, SkipEndsTheStoryAtOnceByMouseTouchReturnAndGamepad) {
          g.world().step(kFrame);
          input.beginFrame();
        }},
-      {"Return", [&] { input.pressKey(ss::input::Key::Return); g.step(kFrame); }},
-      {"gamepad A", [&] { input.setGamepadButton(ss::input::GamepadButton::South, true); g.step(kFrame); }},
+      {"Return",
+       [&] {
+         input.pressKey(ss::input::Key::Return);
+         g.step(kFrame);
+       }},
+      {"gamepad A",
+       [&] {
+         input.setGamepadButton(ss::input::GamepadButton::South, true);
+         g.step(kFrame);
+       }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
@@ -247,7 +255,8 @@ TEST_F(StoryTest, TheTypewriterTypesOneCharacterAndOneClickEveryTenthOfASecondTh
   EXPECT_FALSE(typewriter().isMissionTyping);
   g.step(kFrame, 5);
   EXPECT_TRUE(typewriter().isMissionTyping);
-  EXPECT_EQ(g.oneShots("story/type"), static_cast<int>(expected.size()) + 1) << "one more click after the last character";
+  EXPECT_EQ(g.oneShots("story/type"), static_cast<int>(expected.size()) + 1)
+      << "one more click after the last character";
   EXPECT_EQ(board(), expected);
   g.step(kFrame, 50);
   EXPECT_TRUE(shown("MainCamera/Canvas/Typewriter")) << "shown until a second has passed";
@@ -273,8 +282,9 @@ TEST_F(StoryTest, TheTypewriterTakesItsTextFromTheNumberInTheSceneName) {
       {"story9", "story9", "Mr. RB's brother is arrested"},
       {"story17", "story17", "Explosives smuggling accused person is arrested"},
       {"story17", "story16",
-       "Cop: Who is involved in explosives smuggling.\nRB: Dr. jay\nCOP: where we can find him\nRB: Main city buliding"},
-      {"story11", "story3", configured11},   // no text of its own: the configured one
+       "Cop: Who is involved in explosives smuggling.\nRB: Dr. jay\nCOP: where we can find him\nRB: Main city "
+       "buliding"},
+      {"story11", "story3", configured11},                 // no text of its own: the configured one
       {"story11", "story6", TextTyping::storyTextFor(6)},  // the table wins over the configured text
   };
   for (const auto& c : cases) {
@@ -330,9 +340,9 @@ TEST_F(StoryTest, LevelSelectionPassesThroughTheLevelsStoryScene) {
   const struct {
     int mission, button;
     const char* scene;
-  } cases[] = {{1, 1, "story1"}, {1, 2, "story2"}, {2, 1, "story6"}, {2, 4, "story9"}, {3, 1, "story11"},
-               {4, 1, "story16"}, {4, 2, "story17"}, {5, 1, "story21"}, {6, 1, "story26"}, {1, 3, "levels"},
-               {2, 2, "levels"}, {6, 5, "levels"}};
+  } cases[] = {{1, 1, "story1"},  {1, 2, "story2"},  {2, 1, "story6"},  {2, 4, "story9"},
+               {3, 1, "story11"}, {4, 1, "story16"}, {4, 2, "story17"}, {5, 1, "story21"},
+               {6, 1, "story26"}, {1, 3, "levels"},  {2, 2, "levels"},  {6, 5, "levels"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);
     g.prefs().setInt(keys::LevelOpen, 30);
@@ -460,8 +470,7 @@ TEST_F(StoryScreenshot, TheTypewriterShowsTheTextTypedSoFar) {
   Picture p;
   take("story2", 150, p);  // 3 s: about thirty characters typed
   EXPECT_GT(p.count(60, 40, 400, 94, gold), 80) << "the level's heading";
-  EXPECT_GT(p.count(80, 300, 900, 420, [](glm::vec3 c) { return c.g > 0.7f && c.r > 0.6f; }), 150)
-      << "the typed text";
+  EXPECT_GT(p.count(80, 300, 900, 420, [](glm::vec3 c) { return c.g > 0.7f && c.r > 0.6f; }), 150) << "the typed text";
   EXPECT_EQ(p.count(900, 300, 1200, 420, [](glm::vec3 c) { return c.g > 0.7f; }), 0)
       << "the rest of the line is not typed yet";
 }

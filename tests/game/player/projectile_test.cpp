@@ -35,8 +35,8 @@ TEST(ProjectileDamage, PlayerDamageFollowsTheMissionOfTheSelectedLevel) {
     int level;
     float damage;
   };
-  const Case cases[] = {{1, 4}, {3, 4}, {5, 4}, {6, 6}, {10, 6}, {11, 8}, {15, 8}, {16, 10},
-                        {20, 10}, {21, 12}, {25, 12}, {26, 14}, {30, 14}, {0, 4}, {31, 4}, {-3, 4}};
+  const Case cases[] = {{1, 4},   {3, 4},   {5, 4},   {6, 6},   {10, 6},  {11, 8}, {15, 8}, {16, 10},
+                        {20, 10}, {21, 12}, {25, 12}, {26, 14}, {30, 14}, {0, 4},  {31, 4}, {-3, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     EXPECT_FLOAT_EQ(BulletScript::playerDamageForLevel(c.level, 4.0f), c.damage);
@@ -54,8 +54,8 @@ TEST(ProjectileDamage, PlayerDamageFollowsTheMissionOfTheSelectedLevel) {
 
 struct TagCase {
   const char* name;
-  json target;           // an object at (0, 0, -15)
-  float healthAfter;     // -1: no HealthManager on the target
+  json target;        // an object at (0, 0, -15)
+  float healthAfter;  // -1: no HealthManager on the target
   bool wreckedAfter;
 };
 
@@ -90,24 +90,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TagCase{"PlayerRobot",
                 tagged(object("Target", json::array({{{"type", "HealthManager"}, {"behaviour", 0}},
-                                                     {{"type", "CharacterController"}, {"radius", 0.5}, {"height", 2.5}, {"center", {0, 1.25, 0}}}})),
+                                                     {{"type", "CharacterController"},
+                                                      {"radius", 0.5},
+                                                      {"height", 2.5},
+                                                      {"center", {0, 1.25, 0}}}})),
                        "Player"),
                 96.0f, false},
-        TagCase{"EnemyRobot",
-                tagged(object("Target", json::array({{{"type", "HealthManager"}, {"behaviour", 1}},
-                                                     {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                                                     {{"type", "CapsuleCollider"}, {"radius", 0.6}, {"height", 2.5}, {"center", {0, 1.25, 0}}}})),
-                       "EnemyRobot"),
-                74.0f, false},
-        TagCase{"EnemyCar",
-                tagged(object("Target", json::array({{{"type", "CarDestruction"}},
-                                                     {{"type", "Rigidbody"}, {"mass", 900}, {"freezeRotationXZ", true}},
-                                                     {{"type", "BoxCollider"}, {"size", {2, 1.5, 4}}, {"center", {0, 0.85, 0}}}})),
-                       "EnemyCar"),
-                -1.0f, true},
+        TagCase{
+            "EnemyRobot",
+            tagged(object("Target", json::array({{{"type", "HealthManager"}, {"behaviour", 1}},
+                                                 {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                                                 {{"type", "CapsuleCollider"},
+                                                  {"radius", 0.6},
+                                                  {"height", 2.5},
+                                                  {"center", {0, 1.25, 0}}}})),
+                   "EnemyRobot"),
+            74.0f, false},
+        TagCase{
+            "EnemyCar",
+            tagged(object("Target",
+                          json::array({{{"type", "CarDestruction"}},
+                                       {{"type", "Rigidbody"}, {"mass", 900}, {"freezeRotationXZ", true}},
+                                       {{"type", "BoxCollider"}, {"size", {2, 1.5, 4}}, {"center", {0, 0.85, 0}}}})),
+                   "EnemyCar"),
+            -1.0f, true},
         TagCase{"Building",
-                tagged(object("Target", json::array({{{"type", "HealthManager"}, {"behaviour", 1}},
-                                                     {{"type", "BoxCollider"}, {"size", {10, 10, 2}}, {"center", {0, 5, 0}}}})),
+                tagged(object("Target",
+                              json::array({{{"type", "HealthManager"}, {"behaviour", 1}},
+                                           {{"type", "BoxCollider"}, {"size", {10, 10, 2}}, {"center", {0, 5, 0}}}})),
                        "building"),
                 100.0f, false}),
     [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.name); });
@@ -116,11 +126,14 @@ class ProjectileEffects : public ::testing::Test {
  protected:
   void SetUp() override {
     installSystems(g);
-    build(g, json::array({tagged(at(object("Enemy", json::array({{{"type", "HealthManager"}, {"behaviour", 1}}})), 0, 0, -30),
-                                 "EnemyRobot"),
-                          tagged(at(object("Dummy"), 0, 0, -40), "Player"),
-                          tagged(at(object("Car", json::array({{{"type", "CarDestruction"}, {"Fire", {{"template", "templates/fire.json"}}}}})), 20, 0, -30),
-                                 "EnemyCar")}));
+    build(g, json::array(
+                 {tagged(at(object("Enemy", json::array({{{"type", "HealthManager"}, {"behaviour", 1}}})), 0, 0, -30),
+                         "EnemyRobot"),
+                  tagged(at(object("Dummy"), 0, 0, -40), "Player"),
+                  tagged(at(object("Car", json::array({{{"type", "CarDestruction"},
+                                                        {"Fire", {{"template", "templates/fire.json"}}}}})),
+                            20, 0, -30),
+                         "EnemyCar")}));
     g.step(kDt);
   }
   ss::Collision contactWith(const std::string& path) {
@@ -164,8 +177,9 @@ TEST_F(ProjectileEffects, AMissingDamageReceiverIsLoggedAndTheProjectileStillGoe
 }
 
 TEST_F(ProjectileEffects, ALookAheadHitLeavesTwoEffectsOneOfThemForGood) {
-  build(g, json::array({tagged(at(object("Wall", json::array({{{"type", "BoxCollider"}, {"size", {4, 4, 0.2}}}})), 0, 50, -1.0f),
-                               "building")}));
+  build(g, json::array({tagged(
+               at(object("Wall", json::array({{{"type", "BoxCollider"}, {"size", {4, 4, 0.2}}}})), 0, 50, -1.0f),
+               "building")}));
   fire(g, {0, 50, 0}, {0, 0, -1}, 0.0f);
   g.step(kDt);
   EXPECT_EQ(projectiles(g), 0);

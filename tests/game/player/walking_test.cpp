@@ -21,14 +21,18 @@ class Walking : public ::testing::Test {
  protected:
   void SetUp() override {
     installSystems(g);
-    build(g, json::array({tagged(object("Player", json::array({{{"type", "Animator"}, {"controller", "player_robot.controller.json"}},
-                                                               {{"type", "CharacterController"}},
-                                                               {{"type", "RobotLocomotion"}, {"joyStick", ref("LeftStick")}}})),
-                                 "Player"),
-                          object("LeftStick", json::array({{{"type", "TouchJoystick"}, {"joystickName", "LeftJoyStick"}}})),
-                          object("RightStick", json::array({{{"type", "TouchJoystick"}, {"joystickName", "RightJoyStick"},
-                                                             {"keysAndGamepad", false}}})),
-                          object("Controls", json::array({{{"type", "JoystickEvent"}, {"animTransDamp", 0.1}}}))}));
+    build(g,
+          json::array(
+              {tagged(
+                   object("Player", json::array({{{"type", "Animator"}, {"controller", "player_robot.controller.json"}},
+                                                 {{"type", "CharacterController"}},
+                                                 {{"type", "RobotLocomotion"}, {"joyStick", ref("LeftStick")}}})),
+                   "Player"),
+               object("LeftStick", json::array({{{"type", "TouchJoystick"}, {"joystickName", "LeftJoyStick"}}})),
+               object("RightStick",
+                      json::array(
+                          {{{"type", "TouchJoystick"}, {"joystickName", "RightJoyStick"}, {"keysAndGamepad", false}}})),
+               object("Controls", json::array({{{"type", "JoystickEvent"}, {"animTransDamp", 0.1}}}))}));
     g.step(kDt);
   }
   ss::TouchJoystick& stick(const std::string& name) { return *g.find(name)->getComponent<ss::TouchJoystick>(); }
@@ -84,7 +88,9 @@ TEST_F(Walking, KeysDriveTheStickWhichWalksTheRobotAndTheAnimation) {
   g.world().step(kDt);
   g.world().step(kDt);
   EXPECT_EQ(parameters(), frozen);
-  EXPECT_NEAR(glm::distance(g.find("Player")->transform().position() * glm::vec3(1, 0, 1), stopped * glm::vec3(1, 0, 1)), 0.0f, 1e-4f);
+  EXPECT_NEAR(
+      glm::distance(g.find("Player")->transform().position() * glm::vec3(1, 0, 1), stopped * glm::vec3(1, 0, 1)), 0.0f,
+      1e-4f);
 }
 
 TEST_F(Walking, AfterDisablingNoEventReachesTheAnimator) {
@@ -104,7 +110,7 @@ TEST(WalkVelocity, StickAxesMapToTheHeadingsRightAndForward) {
       {{0, 1}, {0, 0, -1}, {0, 0, -6}},
       {{1, 0}, {0, 0, -1}, {6, 0, 0}},
       {{-1, 0}, {1, 0, 0}, {0, 0, -6}},
-      {{0, -1}, {0, -0.5f, -2}, {0, 0, 6}},  // a camera tilted down still walks level
+      {{0, -1}, {0, -0.5f, -2}, {0, 0, 6}},          // a camera tilted down still walks level
       {{1, 1}, {0, 0, -1}, {4.2426f, 0, -4.2426f}},  // diagonals no faster than full stick
       {{0.5f, 0}, {0, 0, -1}, {3, 0, 0}},
   };

@@ -21,22 +21,19 @@ constexpr float kDt = 0.02f;
 /// height, a joystick "Stick", a camera at (0, 2, 6) looking along -Z, and `extra` objects.
 void buildPlayer(ss::testing::GameWorld& g, int form, float x = 0.0f, json extra = json::array()) {
   installSystems(g);
-  json gun = {{"type", "RobotPlay"},
-              {"bulletPrefab", {{"template", "templates/projectile.json"}}},
-              {"joyStick", ref("Stick")},
-              {"bulletSpawn", ref("Player/Muzzle")},
-              {"FireSpeed", 5000},
-              {"playerForm", form}};
+  json gun = {{"type", "RobotPlay"},      {"bulletPrefab", {{"template", "templates/projectile.json"}}},
+              {"joyStick", ref("Stick")}, {"bulletSpawn", ref("Player/Muzzle")},
+              {"FireSpeed", 5000},        {"playerForm", form}};
   json player = tagged(at(object("Player",
                                  json::array({{{"type", "HealthManager"}, {"behaviour", 0}},
                                               {{"type", "Animator"}, {"controller", "player_robot.controller.json"}},
                                               gun}),
                                  json::array({at(object("Muzzle"), 0.0f, 1.2f, -1.0f)})),
-                              x, 0.0f, 0.0f),
+                          x, 0.0f, 0.0f),
                        "Player");
-  json objects = json::array({player,
-                              object("Stick", json::array({{{"type", "TouchJoystick"}, {"joystickName", "LeftJoyStick"}}})),
-                              mainCamera(0.0f, 2.0f, 6.0f)});
+  json objects = json::array(
+      {player, object("Stick", json::array({{{"type", "TouchJoystick"}, {"joystickName", "LeftJoyStick"}}})),
+       mainCamera(0.0f, 2.0f, 6.0f)});
   for (auto& o : extra) objects.push_back(o);
   build(g, objects);
   g.step(kDt);
@@ -121,7 +118,8 @@ TEST_F(Gun, APressOnAnInactiveFormIsIgnored) {
 }
 
 TEST(GunAim, AimsAtWhatLiesUnderTheScreenCentreAndOnlyTheRobotTurnsItsBody) {
-  const json wall = at(object("Wall", json::array({{{"type", "BoxCollider"}, {"size", {40, 40, 1}}}})), 0.0f, 2.0f, -20.0f);
+  const json wall =
+      at(object("Wall", json::array({{{"type", "BoxCollider"}, {"size", {40, 40, 1}}}})), 0.0f, 2.0f, -20.0f);
   const glm::vec3 aimPoint(0.0f, 2.0f, -19.5f);
   for (int form : {0, 1}) {
     SCOPED_TRACE(form == 0 ? "robot" : "bike");
@@ -160,7 +158,8 @@ TEST(GunAim, AMissLogsAndAimsAtAFarPointAlongTheViewSoTheRobotTurnsWithIt) {
 
 TEST(GunRam, ALiveEnemyCarIsWreckedForFiveHealthAWreckOrAnythingElseCostsNothing) {
   ss::testing::GameWorld g;
-  const json car = tagged(at(object("Car", json::array({{{"type", "CarDestruction"}}})), 0.0f, 0.0f, -30.0f), "EnemyCar");
+  const json car =
+      tagged(at(object("Car", json::array({{{"type", "CarDestruction"}}})), 0.0f, 0.0f, -30.0f), "EnemyCar");
   const json lamp = tagged(at(object("Lamp"), 5.0f, 0.0f, -30.0f), "building");
   buildPlayer(g, 0, 0.0f, json::array({car, lamp}));
   auto* health = g.find("Player")->getComponent<HealthManager>();

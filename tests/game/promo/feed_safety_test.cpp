@@ -28,8 +28,9 @@ json stripScene(const std::string& feedUrl) {
       {{"name", "Pictures"}, {"components", json::array({{{"type", "imageContainer"}}})}},
       {{"name", "Canvas"},
        {"components", json::array({{{"type", "Canvas"}}, {{"type", "RectTransform"}}})},
-       {"children", json::array({{{"name", "Content"},
-                                  {"components", json::array({{{"type", "RectTransform"}}, {{"type", "PromoRowLayout"}}})}}})}},
+       {"children",
+        json::array({{{"name", "Content"},
+                      {"components", json::array({{{"type", "RectTransform"}}, {{"type", "PromoRowLayout"}}})}}})}},
       {{"name", "Icons"},
        {"components", json::array({{{"type", "JSON_D"},
                                     {"url", feedUrl},
@@ -99,7 +100,8 @@ TEST(OwnAddresses, NameOnlyFilesInsideTheAssetFolder) {
   };
   for (const auto& c : cases) EXPECT_EQ(promo::assetFile(assets, c.address), c.file) << c.address;
   for (const char* web : {"http://a", "HTTPS://a", "https://a/b"}) EXPECT_TRUE(promo::isWebAddress(web)) << web;
-  for (const char* other : {"asset:promo/x.png", "file:///etc/passwd", "javascript:alert(1)", "ftp://a", "httpx://a", ""})
+  for (const char* other :
+       {"asset:promo/x.png", "file:///etc/passwd", "javascript:alert(1)", "ftp://a", "httpx://a", ""})
     EXPECT_FALSE(promo::isWebAddress(other)) << other;
 }
 
@@ -110,7 +112,8 @@ TEST_F(FeedSafety, AFeedNamingTheGamesOwnFilesWritesOnlyIntoTheCacheFolder) {
   json list = json::array();
   for (const std::string name : {"settings.toml", "progress.db-journal", "push.log", "navmesh"})
     list.push_back(promo_test::entry(p.server(), "red.png", name, "https://games.example/" + name));
-  list.push_back(promo_test::entry(p.server(), "green.png", std::string("settings.toml\0.jpg", 18), "https://games.example/nul"));
+  list.push_back(
+      promo_test::entry(p.server(), "green.png", std::string("settings.toml\0.jpg", 18), "https://games.example/nul"));
   p.serveJson("/feed.json", {{"buttons", list}});
   openStrip();
   ASSERT_TRUE(p.settle([&] { return icons().initialized; }));
@@ -131,8 +134,8 @@ TEST_F(FeedSafety, AFeedNestedThousandsDeepIsRefusedWithoutCrashing) {
   p.servePictures();
   // The "link" of the first entry is 300,000 lists deep.
   std::string deep = std::string(300000, '[') + std::string(300000, ']');
-  serveText(R"({"buttons": [{"image": ")" + p.server().url("/pictures/red.png") + R"(", "filename": "r.jpg", "link": )" +
-            deep + "}]}");
+  serveText(R"({"buttons": [{"image": ")" + p.server().url("/pictures/red.png") +
+            R"(", "filename": "r.jpg", "link": )" + deep + "}]}");
   openStrip();
   for (int i = 0; i < 10; ++i) p.downloadThenStep();
   EXPECT_FALSE(icons().initialized);
@@ -143,7 +146,7 @@ TEST_F(FeedSafety, AFeedNestedThousandsDeepIsRefusedWithoutCrashing) {
 }
 
 TEST(FeedValues, OnlyTextsAndNumbersAreReadAsText) {
-  const json entry = {{"text", "https://a"}, {"int", 42}, {"float", 1.5}, {"list", json::array({1, 2})},
+  const json entry = {{"text", "https://a"},  {"int", 42},    {"float", 1.5},   {"list", json::array({1, 2})},
                       {"object", {{"a", 1}}}, {"flag", true}, {"none", nullptr}};
   EXPECT_EQ(promo::entryText(entry, "text"), "https://a");
   EXPECT_EQ(promo::entryText(entry, "int"), "42");
@@ -169,11 +172,12 @@ TEST_F(FeedSafety, OnlyTheFirstSixtyFourEntriesOfAHugeFeedAreUsed) {
 TEST_F(FeedSafety, AddressesOutOfADownloadedFeedMustBeHttp) {
   p.servePictures();
   const fs::path own = p.world().assetDir() / "promo" / "rally_icon.png";
-  p.serveJson("/feed.json", {{"buttons", json::array({
-                                             {{"image", "asset:promo/rally_icon.png"}, {"filename", "a.jpg"}, {"link", "https://ok"}},
-                                             {{"image", "file://" + own.string()}, {"filename", "b.jpg"}, {"link", "https://ok"}},
-                                             promo_test::entry(p.server(), "red.png", "c.jpg", "file:///etc/passwd"),
-                                         })}});
+  p.serveJson("/feed.json",
+              {{"buttons", json::array({
+                               {{"image", "asset:promo/rally_icon.png"}, {"filename", "a.jpg"}, {"link", "https://ok"}},
+                               {{"image", "file://" + own.string()}, {"filename", "b.jpg"}, {"link", "https://ok"}},
+                               promo_test::entry(p.server(), "red.png", "c.jpg", "file:///etc/passwd"),
+                           })}});
   openStrip();
   ASSERT_TRUE(p.settle([&] { return icons().initialized; }));
   for (std::size_t i = 0; i < 2; ++i) {
@@ -222,8 +226,9 @@ TEST_F(FeedSafety, PicturesAreDecodedAndEncodedOffTheMainThread) {
   ThreadNotingWeb noting(p.web());
   p.world().setService<ss::web::WebClient>(&noting);
   p.servePictures();
-  p.serveJson("/feed.json", {{"buttons", json::array({promo_test::entry(p.server(), "red.png", "r.jpg", "https://r"),
-                                                      promo_test::entry(p.server(), "blue.png", "b.jpg", "https://b")})}});
+  p.serveJson("/feed.json",
+              {{"buttons", json::array({promo_test::entry(p.server(), "red.png", "r.jpg", "https://r"),
+                                        promo_test::entry(p.server(), "blue.png", "b.jpg", "https://b")})}});
   openStrip();
   ASSERT_TRUE(p.settle([&] { return icons().initialized; }));  // downloaded, encoded, written
   ASSERT_TRUE(fs::exists(p.world().dataDir() / "promo_cache" / "r.jpg"));

@@ -31,10 +31,11 @@ json stripScene(const std::string& feedUrl) {
                                          {{"type", "imageScroller"},
                                           {"content", pathRef("Canvas/Strip/Content")},
                                           {"horizontalScrollbar", pathRef("Canvas/Strip/Bar")}}})},
-             {"children", json::array({{{"name", "Content"},
-                                        {"components", json::array({{{"type", "RectTransform"}}, {{"type", "PromoRowLayout"}}})}},
-                                       {{"name", "Bar"},
-                                        {"components", json::array({{{"type", "RectTransform"}}, {{"type", "Scrollbar"}}})}}})}},
+             {"children",
+              json::array({{{"name", "Content"},
+                            {"components", json::array({{{"type", "RectTransform"}}, {{"type", "PromoRowLayout"}}})}},
+                           {{"name", "Bar"},
+                            {"components", json::array({{{"type", "RectTransform"}}, {{"type", "Scrollbar"}}})}}})}},
         })}},
       {{"name", "Icons"},
        {"components", json::array({{{"type", "JSON_D"},
@@ -53,9 +54,10 @@ class IconStripTest : public ::testing::Test {
   }
   std::string spriteOf(std::size_t i) { return button(i).getComponent<ss::Image>()->sprite; }
   json threeEntryFeed() {
-    return {{"buttons", json::array({promo_test::entry(p.server(), "red.png", "/red.jpg", "https://games.example/red"),
-                                     promo_test::entry(p.server(), "green.png", "/green.jpg", "https://games.example/green"),
-                                     promo_test::entry(p.server(), "blue.png", "/blue.jpg", "https://games.example/blue")})},
+    return {{"buttons",
+             json::array({promo_test::entry(p.server(), "red.png", "/red.jpg", "https://games.example/red"),
+                          promo_test::entry(p.server(), "green.png", "/green.jpg", "https://games.example/green"),
+                          promo_test::entry(p.server(), "blue.png", "/blue.jpg", "https://games.example/blue")})},
             {"interstitial", json::array()},
             {"unread", 42}};
   }
@@ -160,8 +162,11 @@ TEST_F(IconStripTest, FeedsThatCannotBeUsedLeaveTheStripIncomplete) {
       {"damaged", {200, "application/json", R"({"buttons": [)"}, 0, "routine failed", true},
       {"no buttons", {200, "application/json", R"({"interstitial": []})"}, 0, "routine failed", true},
       {"empty list", {200, "application/json", R"({"buttons": []})"}, 0, "Downloading Success", true},
-      {"entry without link", {200, "application/json", R"({"buttons": [)" + red + R"(, {"image": "x", "filename": "/y.jpg"}]})"},
-       1, "routine failed", true},
+      {"entry without link",
+       {200, "application/json", R"({"buttons": [)" + red + R"(, {"image": "x", "filename": "/y.jpg"}]})"},
+       1,
+       "routine failed",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,8 +213,9 @@ TEST(IconStripRuns, SecondRunReadsTheCacheAndBuildsTheStripRightAfterTheFeedArri
   {
     PromoWorld first;
     first.servePictures();
-    first.serveJson("/feed.json", {{"buttons", json::array({promo_test::entry(first.server(), "red.png", "/red.jpg", "r"),
-                                                            promo_test::entry(first.server(), "blue.png", "/blue.jpg", "b")})}});
+    first.serveJson("/feed.json",
+                    {{"buttons", json::array({promo_test::entry(first.server(), "red.png", "/red.jpg", "r"),
+                                              promo_test::entry(first.server(), "blue.png", "/blue.jpg", "b")})}});
     first.loadScene(stripScene(first.server().url("/feed.json")));
     ASSERT_TRUE(first.settle([&] { return first.game().find("Icons")->getComponent<JSON_D>()->initialized; }));
     for (const char* name : {"red.jpg", "blue.jpg"})
@@ -220,8 +226,9 @@ TEST(IconStripRuns, SecondRunReadsTheCacheAndBuildsTheStripRightAfterTheFeedArri
   for (const auto& [name, bytes] : files)
     std::ofstream(second.world().dataDir() / "promo_cache" / name, std::ios::binary) << bytes;
   // The picture addresses have changed; the cached files are shown all the same.
-  second.serveJson("/feed.json", {{"buttons", json::array({promo_test::entry(second.server(), "moved.png", "/red.jpg", "r"),
-                                                           promo_test::entry(second.server(), "moved.png", "/blue.jpg", "b")})}});
+  second.serveJson("/feed.json",
+                   {{"buttons", json::array({promo_test::entry(second.server(), "moved.png", "/red.jpg", "r"),
+                                             promo_test::entry(second.server(), "moved.png", "/blue.jpg", "b")})}});
   second.loadScene(stripScene(second.server().url("/feed.json")));
   second.game().step(1.0f / 60.0f);
   auto* icons = second.game().find("Icons")->getComponent<JSON_D>();

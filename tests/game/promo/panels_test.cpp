@@ -18,7 +18,9 @@ json pathRef(const std::string& path) { return {{"ref", path}}; }
 json exitButton(int i) {
   return {{"name", "Exit" + std::to_string(i)},
           {"active", false},
-          {"components", json::array({{{"type", "RectTransform"}}, {{"type", "Image"}, {"sprite", "ui/placeholder.png"}}, {{"type", "Button"}}})}};
+          {"components", json::array({{{"type", "RectTransform"}},
+                                      {{"type", "Image"}, {"sprite", "ui/placeholder.png"}},
+                                      {{"type", "Button"}}})}};
 }
 
 /// The holder with its two panels, the exit panel's five buttons and the yes and no buttons, and the feeds' component.
@@ -35,28 +37,30 @@ json panelScene(int exitButtons = 5) {
       {{"name", "Promo"},
        {"components", json::array({{{"type", "Canvas"}}, {{"type", "RectTransform"}}})},
        {"children",
-        json::array({{{"name", "Panels"},
-                      {"components", json::array({{{"type", "RectTransform"}}, {{"type", "LocalInterstitialCall"}}})},
-                      {"children",
-                       json::array({{{"name", "InterstitialPanel"},
-                                     {"active", false},
-                                     {"components", json::array({{{"type", "RectTransform"}}})},
-                                     {"children", json::array({{{"name", "Row"},
-                                                                {"components", json::array({{{"type", "RectTransform"}},
-                                                                                            {{"type", "PromoRowLayout"}}})}},
-                                                               {{"name", "Bar"},
-                                                                {"components", json::array({{{"type", "RectTransform"}},
-                                                                                            {{"type", "Scrollbar"}}})}}})}},
-                                    {{"name", "ExitPanel"},
-                                     {"active", false},
-                                     {"components", json::array({{{"type", "RectTransform"}}})},
-                                     {"children", exits}}})}}})}},
+        json::array(
+            {{{"name", "Panels"},
+              {"components", json::array({{{"type", "RectTransform"}}, {{"type", "LocalInterstitialCall"}}})},
+              {"children",
+               json::array({{{"name", "InterstitialPanel"},
+                             {"active", false},
+                             {"components", json::array({{{"type", "RectTransform"}}})},
+                             {"children", json::array({{{"name", "Row"},
+                                                        {"components", json::array({{{"type", "RectTransform"}},
+                                                                                    {{"type", "PromoRowLayout"}}})}},
+                                                       {{"name", "Bar"},
+                                                        {"components", json::array({{{"type", "RectTransform"}},
+                                                                                    {{"type", "Scrollbar"}}})}}})}},
+                            {{"name", "ExitPanel"},
+                             {"active", false},
+                             {"components", json::array({{{"type", "RectTransform"}}})},
+                             {"children", exits}}})}}})}},
       {{"name", "Feeds"},
-       {"components", json::array({{{"type", "JSON_Interstitials"},
-                                    {"parentInterstitial", pathRef("Promo/Panels/InterstitialPanel/Row")},
-                                    {"prefabInterstitialButton", {{"template", "templates/promo_interstitial_button.json"}}},
-                                    {"ExitPanelBtns", exitRefs},
-                                    {"horizontalScrollbar2", pathRef("Promo/Panels/InterstitialPanel/Bar")}}})}},
+       {"components",
+        json::array({{{"type", "JSON_Interstitials"},
+                      {"parentInterstitial", pathRef("Promo/Panels/InterstitialPanel/Row")},
+                      {"prefabInterstitialButton", {{"template", "templates/promo_interstitial_button.json"}}},
+                      {"ExitPanelBtns", exitRefs},
+                      {"horizontalScrollbar2", pathRef("Promo/Panels/InterstitialPanel/Bar")}}})}},
   });
 }
 
@@ -64,10 +68,12 @@ class PanelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     p.servePictures();
-    p.serveJson("/feed.json",
-                {{"buttons", json::array()},
-                 {"interstitial", json::array({promo_test::entry(p.server(), "red.png", "/panel_red.jpg", "https://games.example/a"),
-                                               promo_test::entry(p.server(), "green.png", "/panel_green.jpg", "https://games.example/b")})}});
+    p.serveJson(
+        "/feed.json",
+        {{"buttons", json::array()},
+         {"interstitial",
+          json::array({promo_test::entry(p.server(), "red.png", "/panel_red.jpg", "https://games.example/a"),
+                       promo_test::entry(p.server(), "green.png", "/panel_green.jpg", "https://games.example/b")})}});
     serveExitFeed(3);
   }
   void serveExitFeed(int entries) {
@@ -79,7 +85,8 @@ class PanelsTest : public ::testing::Test {
     p.serveJson("/exit.json", {{"interstitial", list}});
   }
   bool bothFilled() {
-    return p.settle([] { return JSON_Interstitials::initializedInterstitials && JSON_Interstitials::exitInterstitialinitialized; });
+    return p.settle(
+        [] { return JSON_Interstitials::initializedInterstitials && JSON_Interstitials::exitInterstitialinitialized; });
   }
   ss::GameObject* find(const std::string& path) { return p.game().find(path); }
   JSON_Interstitials& feeds() { return *find("Feeds")->getComponent<JSON_Interstitials>(); }
@@ -92,14 +99,16 @@ TEST_F(PanelsTest, BothPanelsAreFilledFromTheirFeeds) {
   ASSERT_TRUE(bothFilled());
   auto& row = find("Promo/Panels/InterstitialPanel/Row")->transform();
   ASSERT_EQ(row.children().size(), 2u);
-  EXPECT_EQ(row.children()[1]->gameObject().getComponent<ss::Image>()->sprite, (p.world().dataDir() / "promo_cache" / "panel_green.jpg").string());
+  EXPECT_EQ(row.children()[1]->gameObject().getComponent<ss::Image>()->sprite,
+            (p.world().dataDir() / "promo_cache" / "panel_green.jpg").string());
   EXPECT_EQ(row.children()[0]->gameObject().getComponentInChildren<ss::Text>(true)->text, "");
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     ss::GameObject* button = find("Promo/Panels/ExitPanel/Exit" + std::to_string(i));
     EXPECT_EQ(button->activeSelf(), i < 3);
     const std::string sprite = button->getComponent<ss::Image>()->sprite;
-    EXPECT_EQ(sprite, i < 3 ? (p.world().dataDir() / "promo_cache" / ("exit" + std::to_string(i) + ".jpg")).string() : "ui/placeholder.png");
+    EXPECT_EQ(sprite, i < 3 ? (p.world().dataDir() / "promo_cache" / ("exit" + std::to_string(i) + ".jpg")).string()
+                            : "ui/placeholder.png");
   }
   LocalInterstitialCall::CallAd();
   LocalInterstitialCall::CallExitAd();
@@ -143,14 +152,22 @@ TEST_F(PanelsTest, ALaterComponentAfterBothAreFilledDownloadsNothingAndShowsTheS
   p.loadScene(panelScene());
   ASSERT_TRUE(bothFilled());
   const int requests = p.server().totalRequests();
-  const std::string firstPicture =
-      find("Promo/Panels/InterstitialPanel/Row")->transform().children()[0]->gameObject().getComponent<ss::Image>()->sprite;
+  const std::string firstPicture = find("Promo/Panels/InterstitialPanel/Row")
+                                       ->transform()
+                                       .children()[0]
+                                       ->gameObject()
+                                       .getComponent<ss::Image>()
+                                       ->sprite;
   p.loadScene(panelScene(), "again");
   p.game().step(1.0f / 60.0f);  // the new panels are rebuilt from the run's pictures in their first frame
   EXPECT_EQ(find("Promo/Panels/InterstitialPanel/Row")->transform().children().size(), 2u);
-  EXPECT_EQ(
-      find("Promo/Panels/InterstitialPanel/Row")->transform().children()[0]->gameObject().getComponent<ss::Image>()->sprite,
-      firstPicture);
+  EXPECT_EQ(find("Promo/Panels/InterstitialPanel/Row")
+                ->transform()
+                .children()[0]
+                ->gameObject()
+                .getComponent<ss::Image>()
+                ->sprite,
+            firstPicture);
   EXPECT_TRUE(find("Promo/Panels/ExitPanel/Exit0")->activeSelf());
   p.settle([] { return false; }, 3);
   EXPECT_EQ(p.server().totalRequests(), requests);

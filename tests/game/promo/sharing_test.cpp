@@ -106,7 +106,7 @@ TEST_F(SharingTest, ShareResultsRewardOnlyAPlainSuccess) {
     EXPECT_EQ(g.prefs().getInt(keys::MissionOpen), c.rewarded ? 6 : 2);
     EXPECT_EQ(g.prefs().getInt(keys::LevelOpen), c.rewarded ? 30 : 7);
     EXPECT_EQ(g.analytics().events, std::vector<std::string>{c.rewarded ? "FacebookSharing:Reward:UnlockAllLevels"
-                                                                         : "FacebookSharing:Reward:fail"});
+                                                                        : "FacebookSharing:Reward:fail"});
     EXPECT_EQ(g.world().scenes().loadCount(), loads + (c.rewarded ? 1 : 0));
     EXPECT_EQ(g.world().scenes().activeSceneName(), "SplashScreen");
     EXPECT_EQ(g.world().time().timeScale, c.rewarded ? 1.0f : 0.0f);
@@ -206,9 +206,11 @@ TEST(DesktopServices, SharingOpensTheSharePageAndPushWritesItsLog) {
   ss::RecordingUrlOpener opener;
   ss::DesktopSocialNetwork social(opener);
   ss::ShareResult got{"unset", "unset", "unset", true};
-  social.shareLink(ss::ShareLink{"https://store.example/a b?x=1&y=2", "", "", ""}, [&](const ss::ShareResult& r) { got = r; });
+  social.shareLink(ss::ShareLink{"https://store.example/a b?x=1&y=2", "", "", ""},
+                   [&](const ss::ShareResult& r) { got = r; });
   ASSERT_EQ(opener.opened.size(), 1u);
-  EXPECT_EQ(opener.opened[0], "https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Fstore.example%2Fa%20b%3Fx%3D1%26y%3D2");
+  EXPECT_EQ(opener.opened[0],
+            "https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Fstore.example%2Fa%20b%3Fx%3D1%26y%3D2");
   EXPECT_EQ(got.error, "");
   EXPECT_EQ(got.postId, "");
   EXPECT_FALSE(got.cancelled);

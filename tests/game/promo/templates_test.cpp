@@ -17,17 +17,21 @@ using nlohmann::json;
 TEST(PromoTemplates, AMenuWithTheTemplatesFillsTheStripAndBothPanels) {
   promo_test::PromoWorld p;
   p.servePictures();
-  p.serveJson("/feed.json",
-              {{"buttons", json::array({promo_test::entry(p.server(), "red.png", "/t_red.jpg", "https://games.example/red")})},
-               {"interstitial", json::array({promo_test::entry(p.server(), "green.png", "/t_green.jpg", "https://games.example/green")})}});
-  p.serveJson("/exit.json", {{"interstitial", json::array({promo_test::entry(p.server(), "blue.png", "/t_blue.jpg", "https://games.example/blue")})}});
+  p.serveJson(
+      "/feed.json",
+      {{"buttons", json::array({promo_test::entry(p.server(), "red.png", "/t_red.jpg", "https://games.example/red")})},
+       {"interstitial",
+        json::array({promo_test::entry(p.server(), "green.png", "/t_green.jpg", "https://games.example/green")})}});
+  p.serveJson("/exit.json", {{"interstitial", json::array({promo_test::entry(p.server(), "blue.png", "/t_blue.jpg",
+                                                                             "https://games.example/blue")})}});
   p.loadScene(json::array({
-      {{"name", "Promo"}, {"template", "templates/promo_persistent.json"}},
-      {{"name", "Canvas"},
-       {"components", json::array({{{"type", "Canvas"}}, {{"type", "RectTransform"}}})},
-       {"children", json::array({{{"name", "Strip"}, {"template", "templates/promo_icon_strip.json"}},
-                                 {{"name", "Panels"}, {"template", "templates/promo_panels.json"}}})}},
-  }), "main");
+                  {{"name", "Promo"}, {"template", "templates/promo_persistent.json"}},
+                  {{"name", "Canvas"},
+                   {"components", json::array({{{"type", "Canvas"}}, {{"type", "RectTransform"}}})},
+                   {"children", json::array({{{"name", "Strip"}, {"template", "templates/promo_icon_strip.json"}},
+                                             {{"name", "Panels"}, {"template", "templates/promo_panels.json"}}})}},
+              }),
+              "main");
   auto* strip = p.game().find("Canvas/Strip")->getComponent<JSON_D>();
   // The game's own feeds fill all three at once; the served feeds then take their place.
   p.game().step(1.0f / 60.0f);

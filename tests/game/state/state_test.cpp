@@ -22,7 +22,9 @@ TEST(Numbering, EveryLevelMapsToItsMissionAndPositionAndBack) {
     }
   EXPECT_EQ(seen, 30);
   // The boundaries of every mission.
-  const struct { int level, mission, position; } cases[] = {{1, 1, 1}, {5, 1, 5}, {6, 2, 1}, {10, 2, 5}, {26, 6, 1}, {30, 6, 5}};
+  const struct {
+    int level, mission, position;
+  } cases[] = {{1, 1, 1}, {5, 1, 5}, {6, 2, 1}, {10, 2, 5}, {26, 6, 1}, {30, 6, 5}};
   for (const auto& c : cases) {
     EXPECT_EQ(levels::missionOf(c.level), c.mission);
     EXPECT_EQ(levels::positionOf(c.level), c.position);

@@ -57,7 +57,9 @@ class AnimationSystemTest : public ::testing::Test {
 
 class RobotAnimatorTest : public AnimationSystemTest {
  protected:
-  void SetUp() override { loadObjects(robotObject("Robot", R"({"type": "Animator", "controller": "robot.controller.json"})")); }
+  void SetUp() override {
+    loadObjects(robotObject("Robot", R"({"type": "Animator", "controller": "robot.controller.json"})"));
+  }
 };
 
 TEST_F(RobotAnimatorTest, ShootFlagEntersShootAndClearingItReturnsToLocoMotion) {
@@ -130,7 +132,7 @@ TEST_F(RobotAnimatorTest, AnimatorOfAnInactiveObjectWaitsAndTimeScaleZeroHoldsIt
   t_.world().setTimeScale(0.0f);
   t_.step(kDt, 20);
   ASSERT_NE(robotAnimator().runtime, nullptr);
-  EXPECT_TRUE(robotAnimator().GetBool("shoot"));  // handed over from before loading
+  EXPECT_TRUE(robotAnimator().GetBool("shoot"));         // handed over from before loading
   EXPECT_TRUE(robotAnimator().IsInState("LocoMotion"));  // paused: no fade has run
 
   t_.world().setTimeScale(1.0f);
@@ -161,7 +163,8 @@ class BadAnimationFileTest : private TemporaryAssets, public AnimationSystemTest
   BadAnimationFileTest() : AnimationSystemTest(assets_.path()) {
     std::filesystem::create_directories(assets_ / "animations");
     std::ofstream(assets_ / "animations" / "broken.json") << "{ \"states\": [ ";
-    std::ofstream(assets_ / "animations" / "nostates.json") << R"({"clips": [], "states": [{"name": "A", "clip": "none"}]})";
+    std::ofstream(assets_ / "animations" / "nostates.json")
+        << R"({"clips": [], "states": [{"name": "A", "clip": "none"}]})";
   }
 };
 
@@ -181,8 +184,8 @@ TEST_F(BadAnimationFileTest, EachBadFileWritesOneLineNamingFileAndObjectAndStays
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.component) + " " + c.file);
     t_.log().clear();
-    loadObjects(robotObject("Model", std::string(R"({"type": ")") + c.component + R"(", ")" + c.fileField +
-                                         R"(": ")" + c.file + R"("})"));
+    loadObjects(robotObject(
+        "Model", std::string(R"({"type": ")") + c.component + R"(", ")" + c.fileField + R"(": ")" + c.file + R"("})"));
     t_.step(kDt, 10);
     std::size_t errors = 0;
     for (const LogLine& line : t_.log().lines()) {
@@ -207,7 +210,8 @@ TEST_F(BadAnimationFileTest, EachBadFileWritesOneLineNamingFileAndObjectAndStays
 class RobotAnimationTest : public AnimationSystemTest {
  protected:
   void SetUp() override {
-    loadObjects(robotObject("Enemy", R"({"type": "Animation", "clips": "robot.clips.json", "playAutomatically": "idle"})"));
+    loadObjects(
+        robotObject("Enemy", R"({"type": "Animation", "clips": "robot.clips.json", "playAutomatically": "idle"})"));
   }
   Animation& animation() { return *t_.find("Enemy")->getComponent<Animation>(); }
 };

@@ -140,7 +140,7 @@ std::string musicScene(const std::string& screen, const std::string& clip) {
 }
 
 TEST_F(AudioEngineSystemTest, SceneMusicCarriesOnAcrossScreensWithTheSameClipAndStopsForOthers) {
-  audio::testing::writeWav(clips_.path() / "menu.wav", kRate * 2, kRate);   // 2 s
+  audio::testing::writeWav(clips_.path() / "menu.wav", kRate * 2, kRate);  // 2 s
   audio::testing::writeWav(clips_.path() / "level.wav", kRate * 2, kRate);
   auto music = [&]() -> std::vector<AudioSource*> {
     std::vector<AudioSource*> found;

@@ -18,8 +18,8 @@ struct GameClip {
 TEST(ClipLoading, EveryGameClipLoadsWithItsLength) {
   // Lengths as written by tools/make_sounds.py.
   const GameClip clips[] = {
-      {"explosion", 1.2}, {"shoot", 0.16}, {"levelcomplete", 1.02}, {"gameover", 1.45},
-      {"click", 0.03},    {"bike_engine", 1.0}, {"transform", 0.7}, {"hit", 0.22},
+      {"explosion", 1.2}, {"shoot", 0.16},      {"levelcomplete", 1.02}, {"gameover", 1.45},
+      {"click", 0.03},    {"bike_engine", 1.0}, {"transform", 0.7},      {"hit", 0.22},
   };
   std::vector<std::string> log;
   SilentAudio audio(std::string(STEELSHIFT_ASSET_DIR) + "/audio", [&](const std::string& l) { log.push_back(l); });
@@ -51,12 +51,9 @@ TEST(ClipLoading, BadNamesAndFilesGiveNullAndOneClearLine) {
   std::ofstream(folder.path() / "music.ogg") << "not really ogg";
 
   const BadName cases[] = {
-      {"nosuchclip", "unknown clip 'nosuchclip'"},
-      {"broken", "cannot load clip 'broken'"},
-      {"music", "cannot load clip 'music'"},
-      {"", "invalid clip name ''"},
-      {"../fine", "invalid clip name '../fine'"},
-      {"/etc/passwd", "invalid clip name '/etc/passwd'"},
+      {"nosuchclip", "unknown clip 'nosuchclip'"}, {"broken", "cannot load clip 'broken'"},
+      {"music", "cannot load clip 'music'"},       {"", "invalid clip name ''"},
+      {"../fine", "invalid clip name '../fine'"},  {"/etc/passwd", "invalid clip name '/etc/passwd'"},
   };
   for (const BadName& c : cases) {
     std::vector<std::string> log;

@@ -30,8 +30,14 @@ class Probe : public Component {
   void OnDisable() override { note("OnDisable"); }
   void OnDestroy() override { note("OnDestroy"); }
 
-  void Hit() { ++hits; note("Hit"); }
-  void Damage(float amount) { number += amount; note("Damage"); }
+  void Hit() {
+    ++hits;
+    note("Hit");
+  }
+  void Damage(float amount) {
+    number += amount;
+    note("Damage");
+  }
 
   void note(const std::string& what) { journal().push_back(label + "." + what); }
 

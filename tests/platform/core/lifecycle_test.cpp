@@ -31,7 +31,12 @@ TEST_F(Lifecycle, SceneLoadWakesEveryActiveObjectThenStartsBeforeTheFirstUpdate)
 
 TEST_F(Lifecycle, FixedStepsFollowScaledTime) {
   t.loadSceneJson(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
-  struct Case { float dt; float scale; int frames; int fixedSteps; };
+  struct Case {
+    float dt;
+    float scale;
+    int frames;
+    int fixedSteps;
+  };
   for (const Case c : {Case{0.02f, 1.0f, 10, 10}, Case{0.05f, 1.0f, 4, 10}, Case{0.01f, 1.0f, 10, 5},
                        Case{0.02f, 0.5f, 10, 5}, Case{0.02f, 0.0f, 10, 0}}) {
     t.world().setTimeScale(c.scale);
@@ -59,8 +64,8 @@ TEST_F(Lifecycle, HiddenObjectWakesOnItsFirstActivationOnly) {
   journal().clear();
   hidden->setActive(true);
   t.step(0.0f);
-  EXPECT_EQ(journal(), (Lines{"h.OnEnable", "c.OnEnable", "h.Start", "c.Start", "h.Update", "c.Update",
-                              "h.LateUpdate", "c.LateUpdate"}))
+  EXPECT_EQ(journal(), (Lines{"h.OnEnable", "c.OnEnable", "h.Start", "c.Start", "h.Update", "c.Update", "h.LateUpdate",
+                              "c.LateUpdate"}))
       << "Awake and Start run once; OnEnable at every activation";
 }
 

@@ -12,9 +12,7 @@ using namespace ss::testing;
 
 namespace {
 
-bool near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
-  return glm::all(glm::epsilonEqual(a, b, eps));
-}
+bool near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) { return glm::all(glm::epsilonEqual(a, b, eps)); }
 
 TEST(Transforms, EulerAnglesRoundTripInDegrees) {
   const glm::vec3 cases[] = {{0, 0, 0}, {0, 90, 0}, {30, 45, 10}, {0, 270, 0}, {350, 10, 20}, {10, 180, 0}};

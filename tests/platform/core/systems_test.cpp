@@ -174,13 +174,28 @@ TEST(CachedWorldPose, FollowsEveryChangeOfTheObjectAndItsAncestors) {
     glm::vec3 expected;
   };
   const std::vector<Change> changes = {
-      {"root moves", [&] { root->transform().setPosition({10, 0, 0}); }, {11, 0, -2}},
-      {"root turns 90 degrees left", [&] { root->transform().setEulerAngles({0, 90, 0}); }, {8, 0, -1}},
+      {"root moves",
+       [&] {
+         root->transform().setPosition({10, 0, 0});
+       },
+       {11, 0, -2}},
+      {"root turns 90 degrees left",
+       [&] {
+         root->transform().setEulerAngles({0, 90, 0});
+       },
+       {8, 0, -1}},
       {"mid scales by 2", [&] { mid->transform().setLocalScale(glm::vec3(2)); }, {8, 0, -2}},
-      {"leaf moves locally", [&] { leaf->transform().setLocalPosition({0, 1, 0}); }, {8, 2, 0}},
-      {"leaf leaves for the root, keeping its world pose", [&] { leaf->transform().setParent(nullptr); },
+      {"leaf moves locally",
+       [&] {
+         leaf->transform().setLocalPosition({0, 1, 0});
+       },
        {8, 2, 0}},
-      {"mid moves without the leaf", [&] { mid->transform().translate({0, 5, 0}, Space::World); }, {8, 2, 0}},
+      {"leaf leaves for the root, keeping its world pose", [&] { leaf->transform().setParent(nullptr); }, {8, 2, 0}},
+      {"mid moves without the leaf",
+       [&] {
+         mid->transform().translate({0, 5, 0}, Space::World);
+       },
+       {8, 2, 0}},
   };
   for (const Change& c : changes) {
     c.apply();

@@ -147,7 +147,7 @@ TEST(InputGamepad, StickDeadZoneRescalesAndCaps) {
       {{0.6f, 0.0f}, {0.5f, 0.0f}},
       {{0.0f, -1.0f}, {0.0f, -1.0f}},
       {{1.0f, 1.0f}, {0.70710678f, 0.70710678f}},  // square gate corner capped at length 1
-      {{3.0f, 0.0f}, {1.0f, 0.0f}},               // out of range input clamped
+      {{3.0f, 0.0f}, {1.0f, 0.0f}},                // out of range input clamped
   };
   for (const StickCase& c : cases) {
     InputState input;
@@ -207,13 +207,25 @@ TEST(InputDevices, TheLastDeviceFollowsWhatThePlayerLastTouched) {
     InputDevice device;
   } steps[] = {
       {"a key", [](InputState& s) { s.pressKey(Key::W); }, InputDevice::Keyboard},
-      {"a finger", [](InputState& s) { s.touchBegin(1, {10, 10}); }, InputDevice::Touch},
+      {"a finger",
+       [](InputState& s) {
+         s.touchBegin(1, {10, 10});
+       },
+       InputDevice::Touch},
       {"a pad button", [](InputState& s) { s.setGamepadButton(GamepadButton::South, true); }, InputDevice::Gamepad},
-      {"the mouse moving", [](InputState& s) { s.movePointer({5, 5}); }, InputDevice::Pointer},
+      {"the mouse moving",
+       [](InputState& s) {
+         s.movePointer({5, 5});
+       },
+       InputDevice::Pointer},
       {"a stick inside its dead zone", [](InputState& s) { s.setGamepadAxis(GamepadAxis::LeftX, 0.05f); },
        InputDevice::Pointer},
       {"a stick pushed", [](InputState& s) { s.setGamepadAxis(GamepadAxis::LeftX, 0.8f); }, InputDevice::Gamepad},
-      {"a finger moving", [](InputState& s) { s.touchMove(1, {20, 20}); }, InputDevice::Touch},
+      {"a finger moving",
+       [](InputState& s) {
+         s.touchMove(1, {20, 20});
+       },
+       InputDevice::Touch},
       {"a key let go (no new input)", [](InputState& s) { s.releaseKey(Key::W); }, InputDevice::Touch},
   };
   for (const auto& step : steps) {

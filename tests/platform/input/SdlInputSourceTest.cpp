@@ -20,10 +20,18 @@ SDL_Event keyEvent(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
 
 TEST(SdlKeyMap, MapsLettersDigitsAndSpecialKeys) {
   const std::pair<SDL_Keycode, Key> cases[] = {
-      {SDLK_a, Key::A},           {SDLK_z, Key::Z},        {SDLK_0, Key::Num0},
-      {SDLK_9, Key::Num9},        {SDLK_F1, Key::F1},      {SDLK_F12, Key::F12},
-      {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_LEFT, Key::Left},
-      {SDLK_KP_ENTER, Key::Return}, {SDLK_RSHIFT, Key::RightShift}, {SDLK_CAPSLOCK, Key::Unknown},
+      {SDLK_a, Key::A},
+      {SDLK_z, Key::Z},
+      {SDLK_0, Key::Num0},
+      {SDLK_9, Key::Num9},
+      {SDLK_F1, Key::F1},
+      {SDLK_F12, Key::F12},
+      {SDLK_ESCAPE, Key::Escape},
+      {SDLK_AC_BACK, Key::Escape},
+      {SDLK_LEFT, Key::Left},
+      {SDLK_KP_ENTER, Key::Return},
+      {SDLK_RSHIFT, Key::RightShift},
+      {SDLK_CAPSLOCK, Key::Unknown},
   };
   for (const auto& [sdl, key] : cases) {
     EXPECT_EQ(keyFromSdl(sdl), key) << SDL_GetKeyName(sdl);

@@ -38,21 +38,20 @@ TEST_P(VirtualAxis, CombinesSources) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, VirtualAxis,
-    ::testing::Values(
-        AxisCase{"nothing", {}, {0, 0}, 0.0f, 0.0f, 0.0f},
-        AxisCase{"D", {Key::D}, {0, 0}, 0.0f, 1.0f, 0.0f},
-        AxisCase{"A", {Key::A}, {0, 0}, 0.0f, -1.0f, 0.0f},
-        AxisCase{"arrows", {Key::Right, Key::Up}, {0, 0}, 0.0f, 1.0f, 1.0f},
-        AxisCase{"S and Down", {Key::S, Key::Down}, {0, 0}, 0.0f, 0.0f, -1.0f},
-        AxisCase{"opposite keys cancel", {Key::A, Key::D, Key::W, Key::S}, {0, 0}, 0.0f, 0.0f, 0.0f},
-        AxisCase{"stick right", {}, {0.6f, 0.0f}, 0.0f, 0.5f, 0.0f},
-        AxisCase{"stick down", {}, {0.0f, -0.6f}, 0.0f, 0.0f, -0.5f},
-        AxisCase{"stick in dead zone", {}, {0.1f, 0.1f}, 0.0f, 0.0f, 0.0f},
-        AxisCase{"on-screen", {}, {0, 0}, -0.3f, -0.3f, -0.3f},
-        AxisCase{"on-screen clamped", {}, {0, 0}, 7.0f, 1.0f, 1.0f},
-        AxisCase{"stronger on-screen beats stick", {}, {0.6f, 0.0f}, -0.8f, -0.8f, -0.8f},
-        AxisCase{"key beats weaker stick", {Key::A}, {0.6f, 0.0f}, 0.0f, -1.0f, 0.0f},
-        AxisCase{"stick beats weaker on-screen", {}, {0.0f, 1.0f}, 0.2f, 0.2f, 1.0f}),
+    ::testing::Values(AxisCase{"nothing", {}, {0, 0}, 0.0f, 0.0f, 0.0f},
+                      AxisCase{"D", {Key::D}, {0, 0}, 0.0f, 1.0f, 0.0f},
+                      AxisCase{"A", {Key::A}, {0, 0}, 0.0f, -1.0f, 0.0f},
+                      AxisCase{"arrows", {Key::Right, Key::Up}, {0, 0}, 0.0f, 1.0f, 1.0f},
+                      AxisCase{"S and Down", {Key::S, Key::Down}, {0, 0}, 0.0f, 0.0f, -1.0f},
+                      AxisCase{"opposite keys cancel", {Key::A, Key::D, Key::W, Key::S}, {0, 0}, 0.0f, 0.0f, 0.0f},
+                      AxisCase{"stick right", {}, {0.6f, 0.0f}, 0.0f, 0.5f, 0.0f},
+                      AxisCase{"stick down", {}, {0.0f, -0.6f}, 0.0f, 0.0f, -0.5f},
+                      AxisCase{"stick in dead zone", {}, {0.1f, 0.1f}, 0.0f, 0.0f, 0.0f},
+                      AxisCase{"on-screen", {}, {0, 0}, -0.3f, -0.3f, -0.3f},
+                      AxisCase{"on-screen clamped", {}, {0, 0}, 7.0f, 1.0f, 1.0f},
+                      AxisCase{"stronger on-screen beats stick", {}, {0.6f, 0.0f}, -0.8f, -0.8f, -0.8f},
+                      AxisCase{"key beats weaker stick", {Key::A}, {0.6f, 0.0f}, 0.0f, -1.0f, 0.0f},
+                      AxisCase{"stick beats weaker on-screen", {}, {0.0f, 1.0f}, 0.2f, 0.2f, 1.0f}),
     [](const ::testing::TestParamInfo<AxisCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name) {

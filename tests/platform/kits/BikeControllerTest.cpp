@@ -72,8 +72,7 @@ TEST_P(BikeGearTest, FullThrottleDrivesAlongForwardUpToTheGearsTopSpeed) {
   EXPECT_NEAR(position().x, 0.0f, 1.0f) << "no steering, no drift";
 }
 
-INSTANTIATE_TEST_SUITE_P(Gears, BikeGearTest,
-                         ::testing::Values(GearCase{false, 25.0f}, GearCase{true, 30.0f}),
+INSTANTIATE_TEST_SUITE_P(Gears, BikeGearTest, ::testing::Values(GearCase{false, 25.0f}, GearCase{true, 30.0f}),
                          [](const auto& info) { return std::string(info.param.shift ? "Boost" : "Normal"); });
 
 struct SteerCase {
@@ -249,4 +248,3 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, BikeObstacleTest,
 
 }  // namespace
 }  // namespace ss::testing
-

@@ -56,7 +56,9 @@ TEST_F(Joystick, AFingerDragGivesTheAxisPairClampedToTheUnitCircleAndEndsOnRelea
   const struct {
     glm::vec2 at;
     glm::vec2 value;
-  } steps[] = {{{200, 520}, {0.5f, 0.5f}}, {{150, 670}, {0.0f, -1.0f}}, {{450, 570}, {1.0f, 0.0f}},
+  } steps[] = {{{200, 520}, {0.5f, 0.5f}},
+               {{150, 670}, {0.0f, -1.0f}},
+               {{450, 570}, {1.0f, 0.0f}},
                {{450, 870}, {0.70711f, -0.70711f}}};
   for (const auto& s : steps) {
     input.touchMove(1, s.at);

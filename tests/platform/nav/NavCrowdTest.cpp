@@ -14,7 +14,9 @@ using namespace ss::nav::testing;
 constexpr float kFrame = 0.02f;
 
 /// Distance on the ground plane; agents stand on the detail mesh, a little above y = 0.
-float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
+float flatDistance(const glm::vec3& a, const glm::vec3& b) {
+  return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
+}
 
 class SlalomCrowd : public ::testing::Test {
  protected:

@@ -249,21 +249,21 @@ TEST_P(WalkableRuleTest, GroundIsTaggedOrListedInTheSettings) {
   EXPECT_EQ(agent->onNavMesh, c.hasMesh);
   if (!c.hasMesh) {
     EXPECT_EQ(t.find("Agent")->transform().position(), glm::vec3(0.0f)) << "no mesh: agents stay put";
-    EXPECT_EQ(t.log().count("Navigation: the scene has no walkable ground (tag \"ground\"); agents stay where they are"),
-              1u);
+    EXPECT_EQ(
+        t.log().count("Navigation: the scene has no walkable ground (tag \"ground\"); agents stay where they are"), 1u);
   } else {
     EXPECT_GT(glm::length(t.find("Agent")->transform().position()), 1.0f);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, WalkableRuleTest,
-    ::testing::Values(WalkableCase{"Tagged", "{}", "Floor", "ground", true},
-                      WalkableCase{"ListedByName", R"({"navigation": {"walkable": ["Street"]}})", "Street", "Untagged",
-                                   true},
-                      WalkableCase{"ListedByTag", R"({"navigation": {"walkable": ["Road"]}})", "Street", "Road", true},
-                      WalkableCase{"NeitherTaggedNorListed", "{}", "Street", "Untagged", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, WalkableRuleTest,
+                         ::testing::Values(WalkableCase{"Tagged", "{}", "Floor", "ground", true},
+                                           WalkableCase{"ListedByName", R"({"navigation": {"walkable": ["Street"]}})",
+                                                        "Street", "Untagged", true},
+                                           WalkableCase{"ListedByTag", R"({"navigation": {"walkable": ["Road"]}})",
+                                                        "Street", "Road", true},
+                                           WalkableCase{"NeitherTaggedNorListed", "{}", "Street", "Untagged", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An obstacle placed absurdly far away would make the one-tile grid astronomically big
 // (3e38 m overflows Recast's cell arithmetic): the scene loads without a mesh and says why.

@@ -71,8 +71,7 @@ TEST_P(FastSphere, AgainstThinWall) {
 INSTANTIATE_TEST_SUITE_P(Physics, FastSphere,
                          ::testing::Values(
                              // The control shows the scene really needs continuous detection.
-                             FastSphereCase{"discrete", false, 0, true},
-                             FastSphereCase{"continuous", true, 1, false}),
+                             FastSphereCase{"discrete", false, 0, true}, FastSphereCase{"continuous", true, 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- collisions ---

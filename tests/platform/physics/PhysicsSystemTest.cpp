@@ -399,7 +399,11 @@ TEST_F(PhysicsSystemTest, BodiesAreComparedWithTheSceneOnlyWhenSomethingTheyAreM
   };
   GameObject* crate = nullptr;
   const std::vector<Change> changes = {
-      {"a collider added", [&] { crate = makeBox(world(), "Crate", {5, 0.5f, 0}, {1, 1, 1}); }, 3},
+      {"a collider added",
+       [&] {
+         crate = makeBox(world(), "Crate", {5, 0.5f, 0}, {1, 1, 1});
+       },
+       3},
       {"a collider disabled", [&] { crate->getComponent<BoxCollider>()->setEnabled(false); }, 2},
       {"a collider enabled again", [&] { crate->getComponent<BoxCollider>()->setEnabled(true); }, 3},
       {"an object deactivated", [&] { crate->setActive(false); }, 2},

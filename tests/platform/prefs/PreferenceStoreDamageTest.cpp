@@ -92,35 +92,33 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         DamageCase{"AnotherProgramsDatabase", "not a preference store",
                    [](const std::filesystem::path& file) {
-                     rawExecute(file, "CREATE TABLE scores (name TEXT, points INTEGER);"
-                                                       "INSERT INTO scores VALUES ('ada', 3);");
+                     rawExecute(file,
+                                "CREATE TABLE scores (name TEXT, points INTEGER);"
+                                "INSERT INTO scores VALUES ('ada', 3);");
                    }},
         DamageCase{"ANewerLayoutVersion", "layout version 2",
                    [](const std::filesystem::path& file) {
-                     rawExecute(
-                         file, "CREATE TABLE prefs (key TEXT PRIMARY KEY, int_value INTEGER, text_value TEXT);"
-                               "PRAGMA application_id = 1397968978; PRAGMA user_version = 2;");
+                     rawExecute(file,
+                                "CREATE TABLE prefs (key TEXT PRIMARY KEY, int_value INTEGER, text_value TEXT);"
+                                "PRAGMA application_id = 1397968978; PRAGMA user_version = 2;");
                    }},
         DamageCase{"ATableWithWrongColumns", "wrong columns",
                    [](const std::filesystem::path& file) {
-                     rawExecute(
-                         file, std::string("CREATE TABLE prefs (key TEXT PRIMARY KEY, value);") + kOurIds);
+                     rawExecute(file, std::string("CREATE TABLE prefs (key TEXT PRIMARY KEY, value);") + kOurIds);
                    }},
         DamageCase{"AnIntegerBeyond32Bits", "beyond 32 bits",
                    [](const std::filesystem::path& file) {
-                     rawExecute(
-                         file, std::string("CREATE TABLE prefs (key TEXT PRIMARY KEY, int_value INTEGER, "
-                                           "text_value TEXT);"
-                                           "INSERT INTO prefs VALUES ('cash', 1099511627776, NULL);") +
-                                   kOurIds);
+                     rawExecute(file, std::string("CREATE TABLE prefs (key TEXT PRIMARY KEY, int_value INTEGER, "
+                                                  "text_value TEXT);"
+                                                  "INSERT INTO prefs VALUES ('cash', 1099511627776, NULL);") +
+                                          kOurIds);
                    }},
         DamageCase{"ARowWithBothValues", "no valid value",
                    [](const std::filesystem::path& file) {
-                     rawExecute(
-                         file, std::string("CREATE TABLE prefs (key TEXT PRIMARY KEY, int_value INTEGER, "
-                                           "text_value TEXT);"
-                                           "INSERT INTO prefs VALUES ('cash', 5, 'five');") +
-                                   kOurIds);
+                     rawExecute(file, std::string("CREATE TABLE prefs (key TEXT PRIMARY KEY, int_value INTEGER, "
+                                                  "text_value TEXT);"
+                                                  "INSERT INTO prefs VALUES ('cash', 5, 'five');") +
+                                          kOurIds);
                    }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 

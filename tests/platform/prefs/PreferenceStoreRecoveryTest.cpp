@@ -130,8 +130,7 @@ class StoreOnAnUnwritableDisk : public StoreTestFolder {
     }
     std::FILE* filler = std::fopen((disk() / "filler").c_str(), "wb");
     const std::string block(4096, 'x');
-    while (filler && std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-    }
+    while (filler && std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {}
     if (filler) std::fclose(filler);
   }
 };

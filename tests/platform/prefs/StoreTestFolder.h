@@ -130,8 +130,7 @@ class StoreTestFolder : public ::testing::Test {
     std::optional<std::int64_t> value;
     if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
       sqlite3_stmt* statement = nullptr;
-      if (sqlite3_prepare_v2(db, "SELECT int_value FROM prefs WHERE key = ?1", -1, &statement, nullptr) ==
-          SQLITE_OK) {
+      if (sqlite3_prepare_v2(db, "SELECT int_value FROM prefs WHERE key = ?1", -1, &statement, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
       }

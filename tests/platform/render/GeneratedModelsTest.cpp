@@ -79,7 +79,7 @@ struct Fit {
   glm::vec3 place;  ///< Where the scenes put the model's origin.
   glm::vec3 low;    ///< The model must stay inside [low, high] there...
   glm::vec3 high;
-  float floor;      ///< ...and reach down to this height (within 3 cm), e.g. to stand on the ground.
+  float floor;  ///< ...and reach down to this height (within 3 cm), e.g. to stand on the ground.
 };
 
 TEST(GeneratedModels, ModelsFitWhereTheScenesPutThem) {

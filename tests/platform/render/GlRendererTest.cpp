@@ -27,414 +27,417 @@ using testing::near;
 
 /// Pixel (from the top-left) where a world point lands through `camera` on a size.x by size.y picture.
 glm::vec2 project(const Camera& camera, const glm::vec3& world, glm::ivec2 size = {kWidth, kHeight}) {
-    const glm::vec4 clip = camera.projectionMatrix(static_cast<float>(size.x) / static_cast<float>(size.y)) *
-                           camera.view * glm::vec4(world, 1.0f);
-    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(size.x), (0.5f - ndc.y * 0.5f) * static_cast<float>(size.y)};
+  const glm::vec4 clip = camera.projectionMatrix(static_cast<float>(size.x) / static_cast<float>(size.y)) *
+                         camera.view * glm::vec4(world, 1.0f);
+  const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+  return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(size.x), (0.5f - ndc.y * 0.5f) * static_cast<float>(size.y)};
 }
 
 /// A window and a GL renderer, for tests run with a display (xvfb-run provides one).
 class GlRendererTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
-        WindowSettings settings;
-        settings.title = "render test";
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.resizable = false;
-        settings.vsync = false;
-        window_ = std::make_unique<Window>(settings);
-        GlRendererSettings rendererSettings;
-        rendererSettings.shadowMapSize = 1024;
-        renderer_ = std::make_unique<GlRenderer>(*window_, rendererSettings);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("ss_render_gl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        renderer_.reset();
-        window_.reset();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+    WindowSettings settings;
+    settings.title = "render test";
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.resizable = false;
+    settings.vsync = false;
+    window_ = std::make_unique<Window>(settings);
+    GlRendererSettings rendererSettings;
+    rendererSettings.shadowMapSize = 1024;
+    renderer_ = std::make_unique<GlRenderer>(*window_, rendererSettings);
+    dir_ = std::filesystem::temp_directory_path() /
+           ("ss_render_gl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    renderer_.reset();
+    window_.reset();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
 
-    ImageRgba capture(const Frame& frame, int scale = 1) {
-        const std::string path = (dir_ / ("frame" + std::to_string(captures_++) + ".png")).string();
-        renderer_->renderAndCapture(frame, path, scale);
-        return loadImageFile(path); // read back through SDL2_image, like any other picture
-    }
+  ImageRgba capture(const Frame& frame, int scale = 1) {
+    const std::string path = (dir_ / ("frame" + std::to_string(captures_++) + ".png")).string();
+    renderer_->renderAndCapture(frame, path, scale);
+    return loadImageFile(path);  // read back through SDL2_image, like any other picture
+  }
 
-    MaterialId colour(const glm::vec3& c) {
-        Material m;
-        m.baseColor = glm::vec4(c, 1.0f);
-        return renderer_->createMaterial(m);
-    }
+  MaterialId colour(const glm::vec3& c) {
+    Material m;
+    m.baseColor = glm::vec4(c, 1.0f);
+    return renderer_->createMaterial(m);
+  }
 
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<GlRenderer> renderer_;
-    std::filesystem::path dir_;
-    int captures_ = 0;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<GlRenderer> renderer_;
+  std::filesystem::path dir_;
+  int captures_ = 0;
 };
 
 /// Ground, red/green/blue boxes, a sun with shadows, a perspective camera, and an overlay with
 /// a text line, an image at horizontal fill 0.5, a radial fill and a labelled button.
 struct FixtureScene {
-    Frame frame;
-    Camera camera;
-    glm::vec3 boxCentres[3] = {{-2.5f, 0.75f, 0.0f}, {0.0f, 0.75f, 0.0f}, {2.5f, 0.75f, 0.0f}};
-    PixelRect textBox{};
-    PixelRect fillImage{200, 10, 100, 40};
-    PixelRect radialImage{250, 170, 60, 60};
-    PixelRect button{20, 185, 120, 40};
+  Frame frame;
+  Camera camera;
+  glm::vec3 boxCentres[3] = {{-2.5f, 0.75f, 0.0f}, {0.0f, 0.75f, 0.0f}, {2.5f, 0.75f, 0.0f}};
+  PixelRect textBox{};
+  PixelRect fillImage{200, 10, 100, 40};
+  PixelRect radialImage{250, 170, 60, 60};
+  PixelRect button{20, 185, 120, 40};
 };
 
 FixtureScene buildFixture(Renderer& renderer) {
-    FixtureScene scene;
-    Frame& frame = scene.frame;
-    scene.camera.fovDegrees = 50.0f;
-    scene.camera.view = glm::lookAt(glm::vec3(0, 4, 9), glm::vec3(0, 0.5f, 0), glm::vec3(0, 1, 0));
-    frame.cameras.push_back(scene.camera);
-    frame.environment.sun.direction = {0.6f, -1.0f, -0.5f};
-    frame.environment.sun.color = glm::vec3(0.9f);
-    frame.environment.sun.shadowDistance = 15.0f;
-    frame.environment.ambient = glm::vec3(0.3f);
+  FixtureScene scene;
+  Frame& frame = scene.frame;
+  scene.camera.fovDegrees = 50.0f;
+  scene.camera.view = glm::lookAt(glm::vec3(0, 4, 9), glm::vec3(0, 0.5f, 0), glm::vec3(0, 1, 0));
+  frame.cameras.push_back(scene.camera);
+  frame.environment.sun.direction = {0.6f, -1.0f, -0.5f};
+  frame.environment.sun.color = glm::vec3(0.9f);
+  frame.environment.sun.shadowDistance = 15.0f;
+  frame.environment.ambient = glm::vec3(0.3f);
 
-    Material ground;
-    ground.baseColor = {0.7f, 0.7f, 0.7f, 1.0f};
-    frame.items.push_back({renderer.createMesh(makePlane(40, 40)), renderer.createMaterial(ground), glm::mat4(1.0f)});
-    const MeshId box = renderer.createMesh(makeBox(glm::vec3(1.5f)));
-    const glm::vec3 colours[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int i = 0; i < 3; ++i) {
-        Material m;
-        m.baseColor = glm::vec4(colours[i], 1.0f);
-        frame.items.push_back({box, renderer.createMaterial(m), glm::translate(glm::mat4(1.0f), scene.boxCentres[i])});
-    }
+  Material ground;
+  ground.baseColor = {0.7f, 0.7f, 0.7f, 1.0f};
+  frame.items.push_back({renderer.createMesh(makePlane(40, 40)), renderer.createMaterial(ground), glm::mat4(1.0f)});
+  const MeshId box = renderer.createMesh(makeBox(glm::vec3(1.5f)));
+  const glm::vec3 colours[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int i = 0; i < 3; ++i) {
+    Material m;
+    m.baseColor = glm::vec4(colours[i], 1.0f);
+    frame.items.push_back({box, renderer.createMaterial(m), glm::translate(glm::mat4(1.0f), scene.boxCentres[i])});
+  }
 
-    OverlayText text;
-    text.text = "SCORE 100";
-    text.style = FontStyle::Bold;
-    text.pixelSize = 24;
-    text.color = {1, 1, 0, 1};
-    text.position = {10, 10};
-    const glm::ivec2 textSize = renderer.measureText(text.text, text.style, text.pixelSize);
-    scene.textBox = {10, 10, static_cast<float>(textSize.x), static_cast<float>(textSize.y)};
-    frame.overlay.push_back(OverlayQuad{{5, 5, textSize.x + 10.0f, textSize.y + 10.0f}, {0, 0, 0, 1}});
-    frame.overlay.push_back(text);
+  OverlayText text;
+  text.text = "SCORE 100";
+  text.style = FontStyle::Bold;
+  text.pixelSize = 24;
+  text.color = {1, 1, 0, 1};
+  text.position = {10, 10};
+  const glm::ivec2 textSize = renderer.measureText(text.text, text.style, text.pixelSize);
+  scene.textBox = {10, 10, static_cast<float>(textSize.x), static_cast<float>(textSize.y)};
+  frame.overlay.push_back(OverlayQuad{{5, 5, textSize.x + 10.0f, textSize.y + 10.0f}, {0, 0, 0, 1}});
+  frame.overlay.push_back(text);
 
-    ImageRgba magenta{4, 4, {}};
-    for (int i = 0; i < 16; ++i) magenta.pixels.insert(magenta.pixels.end(), {255, 0, 255, 255});
-    const TextureId picture = renderer.createTexture(magenta);
-    frame.overlay.push_back(OverlayQuad{{190, 5, 120, 50}, {0, 0, 0, 1}});
-    OverlayQuad fill{scene.fillImage, {1, 1, 1, 1}, picture};
-    fill.fillMode = FillMode::Horizontal;
-    fill.fill = 0.5f;
-    frame.overlay.push_back(fill);
+  ImageRgba magenta{4, 4, {}};
+  for (int i = 0; i < 16; ++i) magenta.pixels.insert(magenta.pixels.end(), {255, 0, 255, 255});
+  const TextureId picture = renderer.createTexture(magenta);
+  frame.overlay.push_back(OverlayQuad{{190, 5, 120, 50}, {0, 0, 0, 1}});
+  OverlayQuad fill{scene.fillImage, {1, 1, 1, 1}, picture};
+  fill.fillMode = FillMode::Horizontal;
+  fill.fill = 0.5f;
+  frame.overlay.push_back(fill);
 
-    frame.overlay.push_back(OverlayQuad{{245, 165, 70, 70}, {0, 0, 0, 1}});
-    OverlayQuad radial{scene.radialImage, {0, 1, 0, 1}};
-    radial.fillMode = FillMode::Radial360;
-    radial.fill = 0.25f;
-    frame.overlay.push_back(radial);
+  frame.overlay.push_back(OverlayQuad{{245, 165, 70, 70}, {0, 0, 0, 1}});
+  OverlayQuad radial{scene.radialImage, {0, 1, 0, 1}};
+  radial.fillMode = FillMode::Radial360;
+  radial.fill = 0.25f;
+  frame.overlay.push_back(radial);
 
-    frame.overlay.push_back(OverlayQuad{scene.button, {0.1f, 0.4f, 0.9f, 1.0f}});
-    OverlayText label;
-    label.text = "PLAY";
-    label.pixelSize = 20;
-    label.align = TextAlign::Center;
-    label.position = {scene.button.x + scene.button.width / 2, scene.button.y + 8};
-    frame.overlay.push_back(label);
-    return scene;
+  frame.overlay.push_back(OverlayQuad{scene.button, {0.1f, 0.4f, 0.9f, 1.0f}});
+  OverlayText label;
+  label.text = "PLAY";
+  label.pixelSize = 20;
+  label.align = TextAlign::Center;
+  label.position = {scene.button.x + scene.button.width / 2, scene.button.y + 8};
+  frame.overlay.push_back(label);
+  return scene;
 }
 
 void expectFixtureColours(const FixtureScene& scene, const ImageRgba& image, float scale) {
-    const glm::ivec2 size{image.width, image.height};
-    // Front faces of the boxes, in the middle of each face.
-    for (int i = 0; i < 3; ++i) {
-        const glm::vec2 p = project(scene.camera, scene.boxCentres[i] + glm::vec3(0, 0, 0.75f), size);
-        const Rgb c = sample(image, p.x, p.y);
-        EXPECT_EQ(dominantChannel(c), i) << "box " << i << " at " << p.x << "," << p.y << " is " << c;
+  const glm::ivec2 size{image.width, image.height};
+  // Front faces of the boxes, in the middle of each face.
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec2 p = project(scene.camera, scene.boxCentres[i] + glm::vec3(0, 0, 0.75f), size);
+    const Rgb c = sample(image, p.x, p.y);
+    EXPECT_EQ(dominantChannel(c), i) << "box " << i << " at " << p.x << "," << p.y << " is " << c;
+  }
+  // Lit grey ground in front of the boxes, sky gradient above the horizon.
+  const glm::vec2 groundPixel = project(scene.camera, {-1.25f, 0, 3}, size);
+  const Rgb ground = sample(image, groundPixel.x, groundPixel.y);
+  EXPECT_EQ(dominantChannel(ground), -1) << ground;
+  EXPECT_GT(ground.luminance(), 0.45f) << ground;
+  const Rgb sky = sample(image, 172 * scale, 8 * scale);
+  EXPECT_GT(sky.b, sky.r) << sky;
+
+  // Yellow text on its black panel.
+  int yellow = 0;
+  for (int y = static_cast<int>(scene.textBox.y * scale);
+       y < static_cast<int>((scene.textBox.y + scene.textBox.height) * scale); ++y) {
+    for (int x = static_cast<int>(scene.textBox.x * scale);
+         x < static_cast<int>((scene.textBox.x + scene.textBox.width) * scale); ++x) {
+      const std::uint8_t* p = image.at(x, y);
+      if (p[0] > 200 && p[1] > 200 && p[2] < 80) ++yellow;
     }
-    // Lit grey ground in front of the boxes, sky gradient above the horizon.
-    const glm::vec2 groundPixel = project(scene.camera, {-1.25f, 0, 3}, size);
-    const Rgb ground = sample(image, groundPixel.x, groundPixel.y);
-    EXPECT_EQ(dominantChannel(ground), -1) << ground;
-    EXPECT_GT(ground.luminance(), 0.45f) << ground;
-    const Rgb sky = sample(image, 172 * scale, 8 * scale);
-    EXPECT_GT(sky.b, sky.r) << sky;
+  }
+  EXPECT_GT(yellow, static_cast<int>(30 * scale * scale));
 
-    // Yellow text on its black panel.
-    int yellow = 0;
-    for (int y = static_cast<int>(scene.textBox.y * scale); y < static_cast<int>((scene.textBox.y + scene.textBox.height) * scale); ++y) {
-        for (int x = static_cast<int>(scene.textBox.x * scale); x < static_cast<int>((scene.textBox.x + scene.textBox.width) * scale); ++x) {
-            const std::uint8_t* p = image.at(x, y);
-            if (p[0] > 200 && p[1] > 200 && p[2] < 80) ++yellow;
-        }
-    }
-    EXPECT_GT(yellow, static_cast<int>(30 * scale * scale));
+  // Horizontal fill 0.5: left half shows the picture, right half the black panel behind it.
+  const PixelRect& f = scene.fillImage;
+  EXPECT_TRUE(near(sample(image, (f.x + f.width * 0.25f) * scale, (f.y + f.height * 0.5f) * scale), {1, 0, 1}, 0.05f));
+  EXPECT_TRUE(near(sample(image, (f.x + f.width * 0.45f) * scale, (f.y + f.height * 0.5f) * scale), {1, 0, 1}, 0.05f));
+  EXPECT_TRUE(near(sample(image, (f.x + f.width * 0.55f) * scale, (f.y + f.height * 0.5f) * scale), {0, 0, 0}, 0.05f));
+  EXPECT_TRUE(near(sample(image, (f.x + f.width * 0.9f) * scale, (f.y + f.height * 0.5f) * scale), {0, 0, 0}, 0.05f));
 
-    // Horizontal fill 0.5: left half shows the picture, right half the black panel behind it.
-    const PixelRect& f = scene.fillImage;
-    EXPECT_TRUE(near(sample(image, (f.x + f.width * 0.25f) * scale, (f.y + f.height * 0.5f) * scale), {1, 0, 1}, 0.05f));
-    EXPECT_TRUE(near(sample(image, (f.x + f.width * 0.45f) * scale, (f.y + f.height * 0.5f) * scale), {1, 0, 1}, 0.05f));
-    EXPECT_TRUE(near(sample(image, (f.x + f.width * 0.55f) * scale, (f.y + f.height * 0.5f) * scale), {0, 0, 0}, 0.05f));
-    EXPECT_TRUE(near(sample(image, (f.x + f.width * 0.9f) * scale, (f.y + f.height * 0.5f) * scale), {0, 0, 0}, 0.05f));
+  // Radial fill 0.25 clockwise from 12 o'clock: only the top-right quarter.
+  const PixelRect& r = scene.radialImage;
+  auto radialAt = [&](float u, float v) {
+    return sample(image, (r.x + r.width * u) * scale, (r.y + r.height * v) * scale);
+  };
+  EXPECT_TRUE(near(radialAt(0.75f, 0.25f), {0, 1, 0}, 0.05f)) << radialAt(0.75f, 0.25f);
+  EXPECT_TRUE(near(radialAt(0.25f, 0.25f), {0, 0, 0}, 0.05f)) << radialAt(0.25f, 0.25f);
+  EXPECT_TRUE(near(radialAt(0.75f, 0.75f), {0, 0, 0}, 0.05f)) << radialAt(0.75f, 0.75f);
 
-    // Radial fill 0.25 clockwise from 12 o'clock: only the top-right quarter.
-    const PixelRect& r = scene.radialImage;
-    auto radialAt = [&](float u, float v) { return sample(image, (r.x + r.width * u) * scale, (r.y + r.height * v) * scale); };
-    EXPECT_TRUE(near(radialAt(0.75f, 0.25f), {0, 1, 0}, 0.05f)) << radialAt(0.75f, 0.25f);
-    EXPECT_TRUE(near(radialAt(0.25f, 0.25f), {0, 0, 0}, 0.05f)) << radialAt(0.25f, 0.25f);
-    EXPECT_TRUE(near(radialAt(0.75f, 0.75f), {0, 0, 0}, 0.05f)) << radialAt(0.75f, 0.75f);
-
-    // The button keeps its colour away from its label.
-    const PixelRect& b = scene.button;
-    EXPECT_TRUE(near(sample(image, (b.x + 6) * scale, (b.y + b.height * 0.5f) * scale), {0.1f, 0.4f, 0.9f}, 0.04f));
+  // The button keeps its colour away from its label.
+  const PixelRect& b = scene.button;
+  EXPECT_TRUE(near(sample(image, (b.x + 6) * scale, (b.y + b.height * 0.5f) * scale), {0.1f, 0.4f, 0.9f}, 0.04f));
 }
 
 TEST_F(GlRendererTest, FixtureSceneRendersExpectedColours) {
-    const FixtureScene scene = buildFixture(*renderer_);
-    const ImageRgba image = capture(scene.frame);
-    ASSERT_EQ(image.width, kWidth);
-    ASSERT_EQ(image.height, kHeight);
-    expectFixtureColours(scene, image, 1.0f);
+  const FixtureScene scene = buildFixture(*renderer_);
+  const ImageRgba image = capture(scene.frame);
+  ASSERT_EQ(image.width, kWidth);
+  ASSERT_EQ(image.height, kHeight);
+  expectFixtureColours(scene, image, 1.0f);
 }
 
 TEST_F(GlRendererTest, CaptureAtTwiceTheSizeRendersTheSameFrameLarger) {
-    const FixtureScene scene = buildFixture(*renderer_);
-    const ImageRgba image = capture(scene.frame, 2);
-    ASSERT_EQ(image.width, 2 * kWidth);
-    ASSERT_EQ(image.height, 2 * kHeight);
-    expectFixtureColours(scene, image, 2.0f);
-    EXPECT_THROW(renderer_->renderAndCapture(scene.frame, (dir_ / "x.png").string(), 3), std::invalid_argument);
+  const FixtureScene scene = buildFixture(*renderer_);
+  const ImageRgba image = capture(scene.frame, 2);
+  ASSERT_EQ(image.width, 2 * kWidth);
+  ASSERT_EQ(image.height, 2 * kHeight);
+  expectFixtureColours(scene, image, 2.0f);
+  EXPECT_THROW(renderer_->renderAndCapture(scene.frame, (dir_ / "x.png").string(), 3), std::invalid_argument);
 }
 
 TEST_F(GlRendererTest, ShadowBesideABoxIsDarkerThanLitGround) {
-    FixtureScene scene = buildFixture(*renderer_);
-    scene.frame.overlay.clear();
-    // The sun travels toward +X and -Z, so the green box shades the ground right of and behind it.
-    const glm::vec2 shadowPixel = project(scene.camera, {1.15f, 0, -0.4f});
-    const glm::vec2 litPixel = project(scene.camera, {-1.25f, 0, 3});
-    const ImageRgba shadowed = capture(scene.frame);
-    const Rgb inShadow = sample(shadowed, shadowPixel.x, shadowPixel.y);
-    const Rgb lit = sample(shadowed, litPixel.x, litPixel.y);
-    EXPECT_LT(inShadow.luminance(), 0.7f * lit.luminance()) << "shadow " << inShadow << " lit " << lit;
+  FixtureScene scene = buildFixture(*renderer_);
+  scene.frame.overlay.clear();
+  // The sun travels toward +X and -Z, so the green box shades the ground right of and behind it.
+  const glm::vec2 shadowPixel = project(scene.camera, {1.15f, 0, -0.4f});
+  const glm::vec2 litPixel = project(scene.camera, {-1.25f, 0, 3});
+  const ImageRgba shadowed = capture(scene.frame);
+  const Rgb inShadow = sample(shadowed, shadowPixel.x, shadowPixel.y);
+  const Rgb lit = sample(shadowed, litPixel.x, litPixel.y);
+  EXPECT_LT(inShadow.luminance(), 0.7f * lit.luminance()) << "shadow " << inShadow << " lit " << lit;
 
-    // The darkening comes from the shadow map: with shadows off the same spot is as bright as lit ground.
-    scene.frame.environment.sun.castShadows = false;
-    const Rgb unshadowed = sample(capture(scene.frame), shadowPixel.x, shadowPixel.y);
-    EXPECT_NEAR(unshadowed.luminance(), lit.luminance(), 0.05f);
+  // The darkening comes from the shadow map: with shadows off the same spot is as bright as lit ground.
+  scene.frame.environment.sun.castShadows = false;
+  const Rgb unshadowed = sample(capture(scene.frame), shadowPixel.x, shadowPixel.y);
+  EXPECT_NEAR(unshadowed.luminance(), lit.luminance(), 0.05f);
 }
 
 TEST_F(GlRendererTest, ThreeHundredBoxesOfOneMaterialAreDrawnInAFewCalls) {
-    Frame frame;
-    Camera camera;
-    camera.view = glm::lookAt(glm::vec3(0, 60, 80), glm::vec3(0), glm::vec3(0, 1, 0));
-    frame.cameras.push_back(camera);
-    frame.environment.sun.shadowDistance = 120.0f;  // every box inside the shadow map's box
-    const MeshId box = renderer_->createMesh(makeBox());
-    const MaterialId concrete = colour({0.6f, 0.6f, 0.6f});
-    for (int i = 0; i < 300; ++i) {
-        const glm::vec3 at(static_cast<float>(i % 20) * 4.0f - 40.0f, 2.0f, static_cast<float>(i / 20) * 4.0f - 30.0f);
-        frame.items.push_back({box, concrete, glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(2, 4, 2))});
-    }
-    renderer_->render(frame);
-    const FrameStats stats = renderer_->lastFrameStats();
-    // Sky, one shadow batch, one colour batch.
-    EXPECT_LE(stats.drawCalls, 3u);
-    EXPECT_EQ(stats.triangles, 300u * 12u * 2u + 1u);
+  Frame frame;
+  Camera camera;
+  camera.view = glm::lookAt(glm::vec3(0, 60, 80), glm::vec3(0), glm::vec3(0, 1, 0));
+  frame.cameras.push_back(camera);
+  frame.environment.sun.shadowDistance = 120.0f;  // every box inside the shadow map's box
+  const MeshId box = renderer_->createMesh(makeBox());
+  const MaterialId concrete = colour({0.6f, 0.6f, 0.6f});
+  for (int i = 0; i < 300; ++i) {
+    const glm::vec3 at(static_cast<float>(i % 20) * 4.0f - 40.0f, 2.0f, static_cast<float>(i / 20) * 4.0f - 30.0f);
+    frame.items.push_back({box, concrete, glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(2, 4, 2))});
+  }
+  renderer_->render(frame);
+  const FrameStats stats = renderer_->lastFrameStats();
+  // Sky, one shadow batch, one colour batch.
+  EXPECT_LE(stats.drawCalls, 3u);
+  EXPECT_EQ(stats.triangles, 300u * 12u * 2u + 1u);
 
-    frame.environment.sun.castShadows = false;
-    renderer_->render(frame);
-    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2u);
-    EXPECT_EQ(renderer_->lastFrameStats().triangles, 300u * 12u + 1u);
+  frame.environment.sun.castShadows = false;
+  renderer_->render(frame);
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2u);
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, 300u * 12u + 1u);
 }
 
 TEST_F(GlRendererTest, MaterialsThatDifferOnlyInColourShareABatchAndKeepTheirColours) {
-    Frame frame;
-    frame.environment.sun.castShadows = false;
-    frame.environment.ambient = glm::vec3(1.0f);
-    frame.environment.sun.color = glm::vec3(0.0f);
-    Camera camera;
-    camera.view = glm::lookAt(glm::vec3(0, 0, 10), glm::vec3(0), glm::vec3(0, 1, 0));
-    frame.cameras.push_back(camera);
-    const MeshId box = renderer_->createMesh(makeBox());
-    const glm::vec3 colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    const glm::vec3 places[] = {{-3, 0, 0}, {0, 0, 0}, {3, 0, 0}};
-    for (int i = 0; i < 3; ++i)
-        frame.items.push_back({box, colour(colours[i]), glm::scale(glm::translate(glm::mat4(1.0f), places[i]), glm::vec3(2))});
-    Material glowing;
-    glowing.baseColor = {1, 0, 0, 1};
-    glowing.emissive = {0.5f, 0, 0};
-    frame.items.push_back({box, renderer_->createMaterial(glowing), glm::translate(glm::mat4(1.0f), glm::vec3(0, 3, 0))});
+  Frame frame;
+  frame.environment.sun.castShadows = false;
+  frame.environment.ambient = glm::vec3(1.0f);
+  frame.environment.sun.color = glm::vec3(0.0f);
+  Camera camera;
+  camera.view = glm::lookAt(glm::vec3(0, 0, 10), glm::vec3(0), glm::vec3(0, 1, 0));
+  frame.cameras.push_back(camera);
+  const MeshId box = renderer_->createMesh(makeBox());
+  const glm::vec3 colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const glm::vec3 places[] = {{-3, 0, 0}, {0, 0, 0}, {3, 0, 0}};
+  for (int i = 0; i < 3; ++i)
+    frame.items.push_back(
+        {box, colour(colours[i]), glm::scale(glm::translate(glm::mat4(1.0f), places[i]), glm::vec3(2))});
+  Material glowing;
+  glowing.baseColor = {1, 0, 0, 1};
+  glowing.emissive = {0.5f, 0, 0};
+  frame.items.push_back({box, renderer_->createMaterial(glowing), glm::translate(glm::mat4(1.0f), glm::vec3(0, 3, 0))});
 
-    const ImageRgba image = capture(frame);
-    // Sky, one batch for the three plain boxes, one for the emissive one.
-    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3u);
-    for (int i = 0; i < 3; ++i) {
-        const glm::vec2 p = project(camera, places[i]);
-        const Rgb c = sample(image, p.x, p.y);
-        EXPECT_EQ(dominantChannel(c), i) << "box " << i << " is " << c;
-    }
+  const ImageRgba image = capture(frame);
+  // Sky, one batch for the three plain boxes, one for the emissive one.
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3u);
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec2 p = project(camera, places[i]);
+    const Rgb c = sample(image, p.x, p.y);
+    EXPECT_EQ(dominantChannel(c), i) << "box " << i << " is " << c;
+  }
 }
 
 TEST_F(GlRendererTest, WhatNoPassCanSeeIsNotDrawn) {
-    // A camera at the origin looking down -Z with linear fog full at 100 m; one box of 2 m
-    // (12 triangles) at each place.
-    Frame frame;
-    Camera camera;
-    camera.view = glm::lookAt(glm::vec3(0, 2, 0), glm::vec3(0, 2, -1), glm::vec3(0, 1, 0));
-    camera.farClip = 1000.0f;
-    frame.cameras.push_back(camera);
-    frame.environment.fog.mode = FogMode::Linear;
-    frame.environment.fog.start = 20.0f;
-    frame.environment.fog.end = 100.0f;
-    frame.environment.sun.shadowDistance = 30.0f;
-    const MeshId box = renderer_->createMesh(makeBox());
-    const MaterialId concrete = colour({0.6f, 0.6f, 0.6f});
-    auto at = [&](glm::vec3 p) {
-        frame.items.push_back({box, concrete, glm::translate(glm::mat4(1.0f), p)});
-    };
-    struct Case {
-        const char* what;
-        glm::vec3 position;
-        std::uint64_t cameraTriangles;  // drawn by the camera pass
-    };
-    const Case cases[] = {
-        {"in front, near", {0, 1, -10}, 12},
-        {"in front, in the fog but not yet full", {0, 1, -90}, 12},
-        {"straddling the fog's end", {0, 1, -100.5f}, 12},
-        {"beyond full fog", {0, 1, -130}, 0},
-        {"behind the camera", {0, 1, 20}, 0},
-        {"far to the side", {200, 1, -10}, 0},
-        {"off centre to the left, still in view", {-4.0f, 1, -10}, 12},
-    };
-    frame.environment.sun.castShadows = false;
-    for (const Case& c : cases) {
-        frame.items.clear();
-        at(c.position);
-        renderer_->render(frame);
-        EXPECT_EQ(renderer_->lastFrameStats().triangles, c.cameraTriangles + 1u) << c.what;  // + the sky
-    }
-    // Shadow casters: only those inside the light's box around the view go into the map.
-    frame.environment.sun.castShadows = true;
+  // A camera at the origin looking down -Z with linear fog full at 100 m; one box of 2 m
+  // (12 triangles) at each place.
+  Frame frame;
+  Camera camera;
+  camera.view = glm::lookAt(glm::vec3(0, 2, 0), glm::vec3(0, 2, -1), glm::vec3(0, 1, 0));
+  camera.farClip = 1000.0f;
+  frame.cameras.push_back(camera);
+  frame.environment.fog.mode = FogMode::Linear;
+  frame.environment.fog.start = 20.0f;
+  frame.environment.fog.end = 100.0f;
+  frame.environment.sun.shadowDistance = 30.0f;
+  const MeshId box = renderer_->createMesh(makeBox());
+  const MaterialId concrete = colour({0.6f, 0.6f, 0.6f});
+  auto at = [&](glm::vec3 p) { frame.items.push_back({box, concrete, glm::translate(glm::mat4(1.0f), p)}); };
+  struct Case {
+    const char* what;
+    glm::vec3 position;
+    std::uint64_t cameraTriangles;  // drawn by the camera pass
+  };
+  const Case cases[] = {
+      {"in front, near", {0, 1, -10}, 12},
+      {"in front, in the fog but not yet full", {0, 1, -90}, 12},
+      {"straddling the fog's end", {0, 1, -100.5f}, 12},
+      {"beyond full fog", {0, 1, -130}, 0},
+      {"behind the camera", {0, 1, 20}, 0},
+      {"far to the side", {200, 1, -10}, 0},
+      {"off centre to the left, still in view", {-4.0f, 1, -10}, 12},
+  };
+  frame.environment.sun.castShadows = false;
+  for (const Case& c : cases) {
     frame.items.clear();
-    at({0, 1, -10});   // seen and inside the shadow box
-    at({0, 1, -90});   // seen, but outside the 30 m shadow box
+    at(c.position);
     renderer_->render(frame);
-    EXPECT_EQ(renderer_->lastFrameStats().triangles, 2u * 12u + 12u + 1u);
+    EXPECT_EQ(renderer_->lastFrameStats().triangles, c.cameraTriangles + 1u) << c.what;  // + the sky
+  }
+  // Shadow casters: only those inside the light's box around the view go into the map.
+  frame.environment.sun.castShadows = true;
+  frame.items.clear();
+  at({0, 1, -10});  // seen and inside the shadow box
+  at({0, 1, -90});  // seen, but outside the 30 m shadow box
+  renderer_->render(frame);
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, 2u * 12u + 12u + 1u);
 }
 
 TEST_F(GlRendererTest, CamerasDrawInDepthOrderIntoTheirViewportsAndHonourLayerMasks) {
-    Frame frame;
-    frame.environment.sun.castShadows = false;
-    frame.environment.ambient = glm::vec3(1.0f);
-    frame.environment.sun.color = glm::vec3(0.0f);
-    Material unlitRed;
-    unlitRed.baseColor = {1, 0, 0, 1};
-    unlitRed.unlit = true;
-    const MeshId box = renderer_->createMesh(makeBox(glm::vec3(3.0f)));
-    DrawItem item{box, renderer_->createMaterial(unlitRed), glm::mat4(1.0f)};
-    item.layer = 4;
-    frame.items.push_back(item);
+  Frame frame;
+  frame.environment.sun.castShadows = false;
+  frame.environment.ambient = glm::vec3(1.0f);
+  frame.environment.sun.color = glm::vec3(0.0f);
+  Material unlitRed;
+  unlitRed.baseColor = {1, 0, 0, 1};
+  unlitRed.unlit = true;
+  const MeshId box = renderer_->createMesh(makeBox(glm::vec3(3.0f)));
+  DrawItem item{box, renderer_->createMaterial(unlitRed), glm::mat4(1.0f)};
+  item.layer = 4;
+  frame.items.push_back(item);
 
-    Camera background;
-    background.view = glm::lookAt(glm::vec3(0, 0, 6), glm::vec3(0), glm::vec3(0, 1, 0));
-    background.clear = ClearMode::Color;
-    background.clearColor = {0, 0, 1, 1};
-    background.depth = 0;
-    Camera inset = background;
-    inset.depth = 5;
-    inset.viewport = {0.5f, 0.0f, 0.5f, 1.0f}; // right half
-    inset.clearColor = {0, 1, 0, 1};
-    inset.layerMask = ~(1u << 4);              // does not see the box
-    // Listed out of order: depth decides.
-    frame.cameras = {inset, background};
+  Camera background;
+  background.view = glm::lookAt(glm::vec3(0, 0, 6), glm::vec3(0), glm::vec3(0, 1, 0));
+  background.clear = ClearMode::Color;
+  background.clearColor = {0, 0, 1, 1};
+  background.depth = 0;
+  Camera inset = background;
+  inset.depth = 5;
+  inset.viewport = {0.5f, 0.0f, 0.5f, 1.0f};  // right half
+  inset.clearColor = {0, 1, 0, 1};
+  inset.layerMask = ~(1u << 4);  // does not see the box
+  // Listed out of order: depth decides.
+  frame.cameras = {inset, background};
 
-    const ImageRgba image = capture(frame);
-    EXPECT_TRUE(near(sample(image, 120, 120), {1, 0, 0}, 0.02f)) << "left half: box through the background camera";
-    EXPECT_TRUE(near(sample(image, 5, 5), {0, 0, 1}, 0.02f));
-    EXPECT_TRUE(near(sample(image, 240, 120), {0, 1, 0}, 0.02f)) << "right half: inset camera, box masked out";
+  const ImageRgba image = capture(frame);
+  EXPECT_TRUE(near(sample(image, 120, 120), {1, 0, 0}, 0.02f)) << "left half: box through the background camera";
+  EXPECT_TRUE(near(sample(image, 5, 5), {0, 0, 1}, 0.02f));
+  EXPECT_TRUE(near(sample(image, 240, 120), {0, 1, 0}, 0.02f)) << "right half: inset camera, box masked out";
 
-    frame.cameras[0].layerMask = 0xFFFFFFFFu;
-    frame.cameras[0].clear = ClearMode::DepthOnly;
-    const ImageRgba both = capture(frame);
-    EXPECT_TRUE(near(sample(both, 240, 120), {1, 0, 0}, 0.02f)) << "inset now draws the box";
-    EXPECT_TRUE(near(sample(both, 315, 5), {0, 0, 1}, 0.02f)) << "depth-only clear keeps the colour below";
+  frame.cameras[0].layerMask = 0xFFFFFFFFu;
+  frame.cameras[0].clear = ClearMode::DepthOnly;
+  const ImageRgba both = capture(frame);
+  EXPECT_TRUE(near(sample(both, 240, 120), {1, 0, 0}, 0.02f)) << "inset now draws the box";
+  EXPECT_TRUE(near(sample(both, 315, 5), {0, 0, 1}, 0.02f)) << "depth-only clear keeps the colour below";
 }
 
 TEST_F(GlRendererTest, TransparentItemsBlendOverOpaqueOnesAndSkipBadHandles) {
-    Frame frame;
-    frame.environment.sun.castShadows = false;
-    Camera camera;
-    camera.view = glm::lookAt(glm::vec3(0, 0, 6), glm::vec3(0), glm::vec3(0, 1, 0));
-    camera.clear = ClearMode::Color;
-    frame.cameras.push_back(camera);
-    Material red;
-    red.baseColor = {1, 0, 0, 1};
-    red.unlit = true;
-    Material glass;
-    glass.baseColor = {0, 0, 1, 0.5f};
-    glass.unlit = true;
-    glass.transparent = true;
-    const MeshId box = renderer_->createMesh(makeBox());
-    // The glass is listed first but is nearer: it must still be drawn after the opaque box.
-    frame.items.push_back({box, renderer_->createMaterial(glass), glm::translate(glm::mat4(1.0f), {0, 0, 2})});
-    frame.items.push_back({box, renderer_->createMaterial(red), glm::mat4(1.0f)});
-    frame.items.push_back({MeshId{999}, MaterialId{998}, glm::mat4(1.0f)});
-    frame.overlay.push_back(OverlayQuad{{0, 0, 10, 10}, {1, 1, 1, 1}, TextureId{777}});
-    const Rgb centre = sample(capture(frame), 160, 120);
-    EXPECT_TRUE(near(centre, {0.5f, 0, 0.5f}, 0.05f)) << centre;
+  Frame frame;
+  frame.environment.sun.castShadows = false;
+  Camera camera;
+  camera.view = glm::lookAt(glm::vec3(0, 0, 6), glm::vec3(0), glm::vec3(0, 1, 0));
+  camera.clear = ClearMode::Color;
+  frame.cameras.push_back(camera);
+  Material red;
+  red.baseColor = {1, 0, 0, 1};
+  red.unlit = true;
+  Material glass;
+  glass.baseColor = {0, 0, 1, 0.5f};
+  glass.unlit = true;
+  glass.transparent = true;
+  const MeshId box = renderer_->createMesh(makeBox());
+  // The glass is listed first but is nearer: it must still be drawn after the opaque box.
+  frame.items.push_back({box, renderer_->createMaterial(glass), glm::translate(glm::mat4(1.0f), {0, 0, 2})});
+  frame.items.push_back({box, renderer_->createMaterial(red), glm::mat4(1.0f)});
+  frame.items.push_back({MeshId{999}, MaterialId{998}, glm::mat4(1.0f)});
+  frame.overlay.push_back(OverlayQuad{{0, 0, 10, 10}, {1, 1, 1, 1}, TextureId{777}});
+  const Rgb centre = sample(capture(frame), 160, 120);
+  EXPECT_TRUE(near(centre, {0.5f, 0, 0.5f}, 0.05f)) << centre;
 }
 
 TEST_F(GlRendererTest, ParticlesAndSpritesAreDrawnAsCameraFacingQuads) {
-    Frame frame;
-    frame.environment.sun.castShadows = false;
-    Camera camera;
-    camera.view = glm::lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
-    camera.clear = ClearMode::Color;
-    frame.cameras.push_back(camera);
-    ParticleBatch sparks;
-    sparks.particles.push_back({{-1.0f, 0, 0}, 1.0f, {1, 0.5f, 0, 1}, 0.3f});
-    frame.particles.push_back(sparks);
-    Sprite sprite;
-    sprite.position = {1.0f, 0, 0};
-    sprite.size = {0.8f, 0.8f};
-    sprite.color = {0, 1, 1, 1};
-    frame.sprites.push_back(sprite);
-    const ImageRgba image = capture(frame);
-    const glm::vec2 spark = project(camera, {-1, 0, 0});
-    const glm::vec2 edge = project(camera, {-1.45f, 0.45f, 0});
-    const glm::vec2 spriteCentre = project(camera, {1, 0, 0});
-    EXPECT_TRUE(near(sample(image, spark.x, spark.y), {1, 0.5f, 0}, 0.1f)) << sample(image, spark.x, spark.y);
-    EXPECT_LT(sample(image, edge.x, edge.y).luminance(), 0.1f) << "the soft dot fades out toward its corners";
-    EXPECT_TRUE(near(sample(image, spriteCentre.x, spriteCentre.y), {0, 1, 1}, 0.02f));
-    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2u);
+  Frame frame;
+  frame.environment.sun.castShadows = false;
+  Camera camera;
+  camera.view = glm::lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
+  camera.clear = ClearMode::Color;
+  frame.cameras.push_back(camera);
+  ParticleBatch sparks;
+  sparks.particles.push_back({{-1.0f, 0, 0}, 1.0f, {1, 0.5f, 0, 1}, 0.3f});
+  frame.particles.push_back(sparks);
+  Sprite sprite;
+  sprite.position = {1.0f, 0, 0};
+  sprite.size = {0.8f, 0.8f};
+  sprite.color = {0, 1, 1, 1};
+  frame.sprites.push_back(sprite);
+  const ImageRgba image = capture(frame);
+  const glm::vec2 spark = project(camera, {-1, 0, 0});
+  const glm::vec2 edge = project(camera, {-1.45f, 0.45f, 0});
+  const glm::vec2 spriteCentre = project(camera, {1, 0, 0});
+  EXPECT_TRUE(near(sample(image, spark.x, spark.y), {1, 0.5f, 0}, 0.1f)) << sample(image, spark.x, spark.y);
+  EXPECT_LT(sample(image, edge.x, edge.y).luminance(), 0.1f) << "the soft dot fades out toward its corners";
+  EXPECT_TRUE(near(sample(image, spriteCentre.x, spriteCentre.y), {0, 1, 1}, 0.02f));
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2u);
 }
 
 TEST_F(GlRendererTest, TextTexturesAreCachedPerStringSizeAndColourAndFreedWhenUnused) {
-    Frame frame;
-    OverlayText text;
-    text.text = "Hello";
-    frame.overlay.push_back(text);
-    renderer_->render(frame);
-    renderer_->render(frame);
-    EXPECT_EQ(renderer_->cachedTextCount(), 1u);
-    text.color = {1, 0, 0, 1};
-    frame.overlay.push_back(text);
-    text.pixelSize = 30;
-    frame.overlay.push_back(text);
-    renderer_->render(frame);
-    EXPECT_EQ(renderer_->cachedTextCount(), 3u);
-    frame.overlay.clear();
-    for (int i = 0; i < 301; ++i) renderer_->render(frame);
-    EXPECT_EQ(renderer_->cachedTextCount(), 0u);
+  Frame frame;
+  OverlayText text;
+  text.text = "Hello";
+  frame.overlay.push_back(text);
+  renderer_->render(frame);
+  renderer_->render(frame);
+  EXPECT_EQ(renderer_->cachedTextCount(), 1u);
+  text.color = {1, 0, 0, 1};
+  frame.overlay.push_back(text);
+  text.pixelSize = 30;
+  frame.overlay.push_back(text);
+  renderer_->render(frame);
+  EXPECT_EQ(renderer_->cachedTextCount(), 3u);
+  frame.overlay.clear();
+  for (int i = 0; i < 301; ++i) renderer_->render(frame);
+  EXPECT_EQ(renderer_->cachedTextCount(), 0u);
 }
 
 TEST_F(GlRendererTest, CaptureToAnUnwritablePathIsAClearError) {
-    Frame frame;
-    EXPECT_THROW(renderer_->renderAndCapture(frame, (dir_ / "no" / "such" / "dir.png").string(), 1), LoadError);
+  Frame frame;
+  EXPECT_THROW(renderer_->renderAndCapture(frame, (dir_ / "no" / "such" / "dir.png").string(), 1), LoadError);
 }
 
-} // namespace
-} // namespace ss::render
+}  // namespace
+}  // namespace ss::render

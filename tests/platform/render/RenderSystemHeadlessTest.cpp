@@ -52,7 +52,8 @@ class RenderSystemHeadlessTest : public ::testing::Test {
   RenderSystem* render_ = nullptr;
 };
 
-nlohmann::json object(const std::string& name, nlohmann::json components, nlohmann::json extra = nlohmann::json::object()) {
+nlohmann::json object(const std::string& name, nlohmann::json components,
+                      nlohmann::json extra = nlohmann::json::object()) {
   nlohmann::json o = {{"name", name}, {"components", std::move(components)}};
   for (auto& [k, v] : extra.items()) o[k] = v;
   return o;
@@ -68,8 +69,13 @@ TEST_F(RenderSystemHeadlessTest, SceneWithEveryComponentTypeIsGatheredInWorldSpa
                  {{"rotation", {-90, 0, 0}}}),
           object("Eye", {{{"type", "Camera"}, {"orthographic", true}, {"clearFlags", "color"}, {"depth", 3}}},
                  {{"position", {0, 5, 10}}}),
-          object("Fire", {{{"type", "ParticleSystem"}, {"burst", 5}, {"emissionRate", 0}, {"gravity", {0, 0, 0}},
-                           {"startSpeed", 0}, {"lifetime", 10}}},
+          object("Fire",
+                 {{{"type", "ParticleSystem"},
+                   {"burst", 5},
+                   {"emissionRate", 0},
+                   {"gravity", {0, 0, 0}},
+                   {"startSpeed", 0},
+                   {"lifetime", 10}}},
                  {{"position", {7, 1, -2}}}),
           object("Marker", {{{"type", "SpriteRenderer"}, {"sprite", "textures/dot.png"}, {"size", {2, 1}}}},
                  {{"position", {0, 3, 0}}, {"scale", 3}})}}});
@@ -115,7 +121,8 @@ TEST_F(RenderSystemHeadlessTest, OnlyEnabledComponentsOfActiveObjectsAreDrawn) {
   load({{"objects",
          {object("Shown", {{{"type", "MeshRenderer"}}}),
           object("Hidden", {{{"type", "MeshRenderer"}}}, {{"active", false}}),
-          object("Parent", nlohmann::json::array(), {{"active", false}, {"children", {object("Child", {{{"type", "MeshRenderer"}}})}}}),
+          object("Parent", nlohmann::json::array(),
+                 {{"active", false}, {"children", {object("Child", {{{"type", "MeshRenderer"}}})}}}),
           object("Off", {{{"type", "MeshRenderer"}}})}}});
   world().findByPath("Off")->getComponent<MeshRenderer>()->setEnabled(false);
   world_->step(kFrame);
@@ -144,7 +151,7 @@ TEST_F(RenderSystemHeadlessTest, MaterialsAreSharedByValueAndFreedWithTheSceneTh
   EXPECT_NE(items[0].material, items[51].material);
 
   const std::set<std::uint32_t> oldMaterials{items[0].material.value, items[50].material.value,
-                                              items[51].material.value};
+                                             items[51].material.value};
 
   // The next scene keeps only what it shows; a new material reuses a freed one's handle.
   load({{"objects", {object("Blue", {{{"type", "MeshRenderer"}, {"mesh", "cone"}, {"color", {0, 0, 1, 1}}}})}}});
@@ -185,8 +192,15 @@ TEST_F(RenderSystemHeadlessTest, BadMeshesAndPicturesAreReportedOnceAndSkipped) 
 
 TEST_F(RenderSystemHeadlessTest, ParticlesBurstWhenPlayStartsFreezeWhenPausedAndGoWithTheirObject) {
   load({{"objects",
-         {object("Sparks", {{{"type", "ParticleSystem"}, {"playOnAwake", false}, {"burst", 8}, {"emissionRate", 60},
-                             {"lifetime", 5}, {"startSpeed", 1}, {"gravity", {0, 0, 0}}, {"maxParticles", 100}}},
+         {object("Sparks",
+                 {{{"type", "ParticleSystem"},
+                   {"playOnAwake", false},
+                   {"burst", 8},
+                   {"emissionRate", 60},
+                   {"lifetime", 5},
+                   {"startSpeed", 1},
+                   {"gravity", {0, 0, 0}},
+                   {"maxParticles", 100}}},
                  {{"position", {0, 2, 0}}})}}});
   GameObject* sparks = world().findByPath("Sparks");
   auto* system = sparks->getComponent<ParticleSystemComponent>();
@@ -224,9 +238,9 @@ TEST_F(RenderSystemHeadlessTest, ParticlesBurstWhenPlayStartsFreezeWhenPausedAnd
 }
 
 TEST_F(RenderSystemHeadlessTest, MainCameraIsTheTaggedEnabledOneElseTheFirstEnabled) {
-  load({{"objects",
-         {object("First", {{{"type", "Camera"}}}),
-          object("Tagged", {{{"type", "Camera"}}}, {{"tag", "MainCamera"}})}}});
+  load(
+      {{"objects",
+        {object("First", {{{"type", "Camera"}}}), object("Tagged", {{{"type", "Camera"}}}, {{"tag", "MainCamera"}})}}});
   GameObject* first = world().findByPath("First");
   GameObject* tagged = world().findByPath("Tagged");
   struct Case {

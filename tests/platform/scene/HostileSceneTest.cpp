@@ -72,25 +72,31 @@ TEST_F(HostileScenes, AreRefusedWithTheFileAndTheReasonNamed) {
   };
   const std::string deepValue = std::string(1000000, '[') + std::string(1000000, ']');
   const Case cases[] = {
-      {"objects nested 3000 deep", [](HostileScenes&) { return sceneWith(nestedObjects(3000)); },
+      {"objects nested 3000 deep",
+       [](HostileScenes&) { return sceneWith(nestedObjects(3000)); },
        {"values are nested more than 200 deep"}},
-      {"objects nested 80 deep", [](HostileScenes&) { return sceneWith(nestedObjects(80)); },
+      {"objects nested 80 deep",
+       [](HostileScenes&) { return sceneWith(nestedObjects(80)); },
        {"objects are nested more than 64 deep"}},
       {"a million-deep value under an ignored key",
        [&](HostileScenes&) { return R"({"objects": [], "notes": )" + deepValue + "}"; },
        {"values are nested more than 200 deep"}},
-      {"a number no double holds", [](HostileScenes&) { return sceneWith(R"({"name": "A", "position": [1e400, 0, 0]})"); },
+      {"a number no double holds",
+       [](HostileScenes&) { return sceneWith(R"({"name": "A", "position": [1e400, 0, 0]})"); },
        {"not valid JSON", "number overflow"}},
-      {"a position no float holds", [](HostileScenes&) { return sceneWith(R"({"name": "A", "position": [1e39, 0, 0]})"); },
+      {"a position no float holds",
+       [](HostileScenes&) { return sceneWith(R"({"name": "A", "position": [1e39, 0, 0]})"); },
        {"\"A\"", "numbers in range"}},
-      {"a scale no float holds", [](HostileScenes&) { return sceneWith(R"({"name": "A", "scale": -1e300})"); },
+      {"a scale no float holds",
+       [](HostileScenes&) { return sceneWith(R"({"name": "A", "scale": -1e300})"); },
        {"\"A\"", "a number in range"}},
       {"a float field no float holds",
        [](HostileScenes&) {
          return sceneWith(R"({"name": "A", "components": [{"type": "Probe", "number": 3.5e38}]})");
        },
        {"Probe.number", "a number in range"}},
-      {"a layer beyond 32 bits", [](HostileScenes&) { return sceneWith(R"({"name": "A", "layer": 4294967297})"); },
+      {"a layer beyond 32 bits",
+       [](HostileScenes&) { return sceneWith(R"({"name": "A", "layer": 4294967297})"); },
        {"\"layer\" must be a whole number from 0 to 31"}},
       {"a template that places itself",
        [](HostileScenes& t) {
@@ -108,9 +114,9 @@ TEST_F(HostileScenes, AreRefusedWithTheFileAndTheReasonNamed) {
       {"a chain of 20 templates",
        [](HostileScenes& t) {
          for (int i = 0; i < 20; ++i)
-           t.writeTemplate("templates/t" + std::to_string(i) + ".json",
-                           R"({"name": "T", "children": [{"template": "templates/t)" + std::to_string(i + 1) +
-                               R"(.json"}]})");
+           t.writeTemplate(
+               "templates/t" + std::to_string(i) + ".json",
+               R"({"name": "T", "children": [{"template": "templates/t)" + std::to_string(i + 1) + R"(.json"}]})");
          t.writeTemplate("templates/t20.json", R"({"name": "End"})");
          return sceneWith(R"({"name": "A", "template": "templates/t0.json"})");
        },

@@ -174,9 +174,9 @@ TEST_P(BadScenes, AreRejectedWithTheFileAndThePlaceNamed) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScenes,
     ::testing::Values(
-        BadScene{R"({"things": []})", "\"objects\""},
-        BadScene{R"({"objects": [{"tag": "x"}]})", "\"name\""},
-        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "unknown component type \"Nope\""},
+        BadScene{R"({"things": []})", "\"objects\""}, BadScene{R"({"objects": [{"tag": "x"}]})", "\"name\""},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                 "unknown component type \"Nope\""},
         BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": "ten"}]}]})",
                  "Probe.number: expected a number"},
         BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Probe", "labl": "x"}]}]})", "labl: no field"},

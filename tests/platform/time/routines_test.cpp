@@ -116,7 +116,10 @@ TEST_F(Routines, AConditionCanWatchARefKeptInTheRoutine) {
 }
 
 TEST_F(Routines, StopWhenTheirObjectIsDeactivatedDestroyedOrTheComponentDisabled) {
-  struct Case { const char* how; std::function<void(TestWorld&, Timer*)> stop; };
+  struct Case {
+    const char* how;
+    std::function<void(TestWorld&, Timer*)> stop;
+  };
   const Case cases[] = {
       {"deactivated", [](TestWorld&, Timer* tm) { tm->gameObject().setActive(false); }},
       {"disabled", [](TestWorld&, Timer* tm) { tm->setEnabled(false); }},

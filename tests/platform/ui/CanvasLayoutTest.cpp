@@ -21,8 +21,8 @@ TEST(CanvasScale, BlendsWidthAndHeightFactorsInLogSpace) {
     float match;
     float scale;
   } cases[] = {
-      {{1280, 720}, 0.5f, 1.0f},  {{1920, 1080}, 0.0f, 1.5f}, {{1920, 1080}, 1.0f, 1.5f},
-      {{2560, 720}, 0.0f, 2.0f},  {{2560, 720}, 1.0f, 1.0f},  {{2560, 720}, 0.5f, kRoot2},
+      {{1280, 720}, 0.5f, 1.0f},         {{1920, 1080}, 0.0f, 1.5f}, {{1920, 1080}, 1.0f, 1.5f},
+      {{2560, 720}, 0.0f, 2.0f},         {{2560, 720}, 1.0f, 1.0f},  {{2560, 720}, 0.5f, kRoot2},
       {{640, 720}, 0.5f, 1.0f / kRoot2}, {{0, 720}, 0.5f, 1.0f},
   };
   for (const auto& c : cases)
@@ -34,7 +34,8 @@ TEST(CanvasScale, ExpandKeepsTheWholeReferenceAreaOnScreen) {
   struct Case {
     glm::vec2 screen;
     float scale;
-  } cases[] = {{{1280, 720}, 1.0f}, {{2400, 1080}, 1.5f}, {{1024, 768}, 0.8f}, {{800, 600}, 0.625f}, {{720, 1280}, 0.5625f}};
+  } cases[] = {
+      {{1280, 720}, 1.0f}, {{2400, 1080}, 1.5f}, {{1024, 768}, 0.8f}, {{800, 600}, 0.625f}, {{720, 1280}, 0.5625f}};
   Canvas canvas;
   canvas.screenMatchMode = "expand";
   for (const auto& c : cases) {
@@ -55,16 +56,51 @@ struct LayoutCase {
 
 const float k = kRoot2;
 const LayoutCase kLayoutCases[] = {
-    {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50},
-     {590, 335, 100, 50}, {885, 502.5f, 150, 75}, {1280 - 50 * k, 360 - 25 * k, 100 * k, 50 * k}},
-    {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {10, -20}, {200, 40},
-     {10, 20, 200, 40}, {15, 30, 300, 60}, {10 * k, 20 * k, 200 * k, 40 * k}},
-    {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20},
-     {20, 10, 1240, 700}, {30, 15, 1860, 1050}, {20 * k, 10 * k, 2560 - 40 * k, 720 - 20 * k}},
-    {"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {0, 100},
-     {0, 590, 1280, 100}, {0, 885, 1920, 150}, {0, 720 - 130 * k, 2560, 100 * k}},
-    {"right edge", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-10, 0}, {80, 80},
-     {1190, 320, 80, 80}, {1785, 480, 120, 120}, {2560 - 90 * k, 360 - 40 * k, 80 * k, 80 * k}},
+    {"centred",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {100, 50},
+     {590, 335, 100, 50},
+     {885, 502.5f, 150, 75},
+     {1280 - 50 * k, 360 - 25 * k, 100 * k, 50 * k}},
+    {"top-left corner",
+     {0, 1},
+     {0, 1},
+     {0, 1},
+     {10, -20},
+     {200, 40},
+     {10, 20, 200, 40},
+     {15, 30, 300, 60},
+     {10 * k, 20 * k, 200 * k, 40 * k}},
+    {"stretched with margins",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {0, 0},
+     {-40, -20},
+     {20, 10, 1240, 700},
+     {30, 15, 1860, 1050},
+     {20 * k, 10 * k, 2560 - 40 * k, 720 - 20 * k}},
+    {"bottom strip",
+     {0, 0},
+     {1, 0},
+     {0.5f, 0},
+     {0, 30},
+     {0, 100},
+     {0, 590, 1280, 100},
+     {0, 885, 1920, 150},
+     {0, 720 - 130 * k, 2560, 100 * k}},
+    {"right edge",
+     {1, 0.5f},
+     {1, 0.5f},
+     {1, 0.5f},
+     {-10, 0},
+     {80, 80},
+     {1190, 320, 80, 80},
+     {1785, 480, 120, 120},
+     {2560 - 90 * k, 360 - 40 * k, 80 * k, 80 * k}},
 };
 
 class CanvasLayout : public ::testing::TestWithParam<LayoutCase> {};
@@ -105,13 +141,12 @@ TEST_P(CanvasLayout, PlacesTheRectangleOnEachScreen) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CanvasLayout, ::testing::ValuesIn(kLayoutCases),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, CanvasLayout, ::testing::ValuesIn(kLayoutCases), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+});
 
 TEST(CanvasLayoutTree, ChildrenLayOutInsideTheirParentAndHiddenOnesAreLeftOut) {
   testing::TestWorld t;

@@ -32,9 +32,11 @@ std::string scene() {
     if (i) items += ",";
     items += R"({"name": "Item)" + std::to_string(i) + R"(", "components": [
       {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
-       "anchoredPosition": [)" + std::to_string(i * 200) + R"(, 0], "sizeDelta": [180, 50]},
+       "anchoredPosition": [)" +
+             std::to_string(i * 200) + R"(, 0], "sizeDelta": [180, 50]},
       {"type": "Image"}, {"type": "Button", "onClick": [{"target": {"ref": "Receiver"}, "component": "Probe",
-       "method": "TakeInt", "arg": )" + std::to_string(i) + "}]}]}";
+       "method": "TakeInt", "arg": )" +
+             std::to_string(i) + "}]}]}";
   }
   std::string s = kScene;
   s.replace(s.find("ITEMS"), 5, items);
@@ -60,7 +62,9 @@ class ScrollViewTest : public ::testing::Test {
 
 TEST_F(ScrollViewTest, TheValuePlacesTheContentAndTheBarShowsTheVisibleFraction) {
   EXPECT_FLOAT_EQ(view->overflow(), 600.0f);
-  const struct { float value, x; } cases[] = {{0.0f, 0.0f}, {0.5f, -300.0f}, {1.0f, -600.0f}, {2.0f, -600.0f}, {-1.0f, 0.0f}};
+  const struct {
+    float value, x;
+  } cases[] = {{0.0f, 0.0f}, {0.5f, -300.0f}, {1.0f, -600.0f}, {2.0f, -600.0f}, {-1.0f, 0.0f}};
   for (const auto& c : cases) {
     view->setValue(c.value);
     frame();

@@ -44,7 +44,8 @@ TEST(UiDrawing, ImagesTextsAndButtonsComeInHierarchyOrderWithFillAndTint) {
                                "quad 440 640 80 40",          // and its handle at value 0
                            }));
   const auto& locked = std::get<render::OverlayQuad>(out[4]);
-  EXPECT_EQ(locked.color, m.find("Canvas/Locked")->getComponent<Button>()->disabledTint) << "greyed: white times the tint";
+  EXPECT_EQ(locked.color, m.find("Canvas/Locked")->getComponent<Button>()->disabledTint)
+      << "greyed: white times the tint";
 
   // Held down, Play is tinted by pressedTint; the text scales with the canvas.
   m.input.movePointer({640, 260});
@@ -136,10 +137,14 @@ TEST(UiDrawing, ButtonsShowTheKeyOrPadButtonThatPressesThem) {
     const char* keyboard;
     const char* gamepad;
   } cases[] = {
-      {"Return", "", false, "Enter", ""},   {"Escape", "", false, "Esc", "B"},
-      {"Escape", "East", false, "Esc", "B"}, {"R", "North", false, "R", "Y"},
-      {"", "West", false, "", "X"},          {"", "", true, "Enter", "A"},
-      {"", "", false, "", ""},               {"P", "Start", false, "P", "Start"},
+      {"Return", "", false, "Enter", ""},
+      {"Escape", "", false, "Esc", "B"},
+      {"Escape", "East", false, "Esc", "B"},
+      {"R", "North", false, "R", "Y"},
+      {"", "West", false, "", "X"},
+      {"", "", true, "Enter", "A"},
+      {"", "", false, "", ""},
+      {"P", "Start", false, "P", "Start"},
   };
   for (const auto& c : cases) {
     Button b;

@@ -44,9 +44,8 @@ class Probe : public Component {
   }
 };
 
-inline const std::vector<std::string> kPlayClick = {"Pressed",        "Released",        "TakeInt 3",
-                                                    "TakeFloat 2.500000", "TakeBool true", "TakeText go",
-                                                    "TakeObject Gauge"};
+inline const std::vector<std::string> kPlayClick = {
+    "Pressed", "Released", "TakeInt 3", "TakeFloat 2.500000", "TakeBool true", "TakeText go", "TakeObject Gauge"};
 
 /// The test world with the menu loaded, an input state as a service and a UI system.
 class MenuWorld {

@@ -133,8 +133,7 @@ TEST_F(VideoPlayerTest, LongFramesDropPicturesButEndOnTime) {
     if (const VideoFrame* frame = player.update(0.1)) {
       EXPECT_GE(frame->index, lastIndex);
       // The picture may lag the clock by one step, never more (no slow motion).
-      EXPECT_GE(frame->timeSeconds, player.positionSeconds() - 0.1 - kFrameDt - 1e-6)
-          << "update " << updates;
+      EXPECT_GE(frame->timeSeconds, player.positionSeconds() - 0.1 - kFrameDt - 1e-6) << "update " << updates;
       lastIndex = frame->index;
     }
     ++updates;
@@ -198,8 +197,8 @@ TEST_F(VideoPlayerTest, ClosingOrDestroyingWhileTheDecoderWaitsDoesNotHang) {
   EXPECT_EQ(player.update(kFrameDt), nullptr);
 
   // Reopening plays again; destroying mid-way joins the blocked decoder.
-  auto second = std::make_unique<VideoPlayer>(VideoPlayerSettings{.playAudio = false, .frameQueueCapacity = 1},
-                                              nullptr);
+  auto second =
+      std::make_unique<VideoPlayer>(VideoPlayerSettings{.playAudio = false, .frameQueueCapacity = 1}, nullptr);
   ASSERT_TRUE(second->open(video_.string()));
   second->waitForDecoder();
   EXPECT_FALSE(second->isFinished());

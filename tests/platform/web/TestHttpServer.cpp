@@ -174,10 +174,10 @@ void TestHttpServer::answer(int client) {
                              : route.status == 404 ? "Not Found"
                              : route.status == 302 ? "Found"
                                                    : "Error";
-  std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + reason + "\r\nContent-Type: " + route.contentType +
-                     "\r\n" +
-                     (route.noLength ? std::string() : "Content-Length: " + std::to_string(route.body.size()) + "\r\n") +
-                     "Connection: close\r\n" + route.headers + "\r\n";
+  std::string head =
+      "HTTP/1.1 " + std::to_string(route.status) + " " + reason + "\r\nContent-Type: " + route.contentType + "\r\n" +
+      (route.noLength ? std::string() : "Content-Length: " + std::to_string(route.body.size()) + "\r\n") +
+      "Connection: close\r\n" + route.headers + "\r\n";
   if (!sendAll(client, head)) return;
   if (route.dripSeconds > 0.0) {
     for (char byte : route.body)

@@ -73,8 +73,9 @@ Bytes blackPng(std::uint32_t width, std::uint32_t height) {
 }
 
 // The smallest GIF: one pixel, two colours.
-const Bytes kOnePixelGif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0,
-                            0x21, 0xF9, 4, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+const Bytes kOnePixelGif = {'G',  'I', 'F', '8', '9',  'a',  1, 0, 1, 0,    0x80, 0, 0,    0xFF, 0xFF,
+                            0xFF, 0,   0,   0,   0x21, 0xF9, 4, 1, 0, 0,    0,    0, 0x2C, 0,    0,
+                            0,    0,   1,   0,   1,    0,    0, 2, 2, 0x44, 1,    0, 0x3B};
 
 Bytes smallBmp() {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32);
@@ -128,7 +129,8 @@ TEST(PictureSize, HugePicturesAreRefusedFromTheirHeader) {
       {"GIF image", withLittleEndian(withLittleEndian(kOnePixelGif, 32, 65535, 2), 34, 65535, 2), "65535 x 65535"},
       {"GIF screen", withLittleEndian(withLittleEndian(kOnePixelGif, 6, 20000, 2), 8, 20000, 2), "20000 x 20000"},
       {"BMP", withLittleEndian(withLittleEndian(smallBmp(), 18, 100000, 4), 22, 100000, 4), "100000 x 100000"},
-      {"BMP bottom-up", withLittleEndian(withLittleEndian(smallBmp(), 18, 3000, 4), 22, static_cast<std::uint32_t>(-3000), 4),
+      {"BMP bottom-up",
+       withLittleEndian(withLittleEndian(smallBmp(), 18, 3000, 4), 22, static_cast<std::uint32_t>(-3000), 4),
        "3000 x 3000"},
   };
   for (const auto& c : cases) {
@@ -147,7 +149,8 @@ TEST(PictureSize, TheLimitsHoldExactly) {
     std::uint32_t width, height;
     bool decoded;
   };
-  const Case cases[] = {{32, 32, true}, {64, 16, true}, {1, 64, true}, {33, 32, false}, {65, 1, false}, {64, 17, false}};
+  const Case cases[] = {{32, 32, true},  {64, 16, true}, {1, 64, true},
+                        {33, 32, false}, {65, 1, false}, {64, 17, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     std::string error;
@@ -221,8 +224,20 @@ TEST(PictureSize, DamagedAndForeignBytesFailWithAClearText) {
       {"nothing", {}, "no bytes"},
       {"PNG signature only", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, "PNG header incomplete"},
       {"PNG of no width", zeroWide, "gives no size"},
-      {"PNG cut after its header", [] { auto b = blackPng(1, 1); b.resize(33); return b; }(), "could not be decoded"},
-      {"PNG cut short", [] { auto b = blackPng(40, 40); b.resize(40); return b; }(), "could not be decoded"},
+      {"PNG cut after its header",
+       [] {
+         auto b = blackPng(1, 1);
+         b.resize(33);
+         return b;
+       }(),
+       "could not be decoded"},
+      {"PNG cut short",
+       [] {
+         auto b = blackPng(40, 40);
+         b.resize(40);
+         return b;
+       }(),
+       "could not be decoded"},
       {"JPEG start only", {0xFF, 0xD8, 0xFF}, "JPEG frame header missing"},
       {"JPEG without a frame", noFrame, "JPEG frame header missing"},
       {"GIF header only", Bytes(kOnePixelGif.begin(), kOnePixelGif.begin() + 10), "GIF image header missing"},

@@ -155,7 +155,8 @@ TEST(WebClientTimeouts, ADrippingServerHitsTheLowSpeedLimit) {
 TEST_F(WebClientTest, EveryDownloadGetsItsOwnAnswer) {
   // More downloads than run at once, so some wait for a place.
   constexpr int kCount = 3 * CurlWebClient::kDefaultParallelDownloads;
-  for (int i = 0; i < kCount; ++i) server.serve("/t" + std::to_string(i), HttpRoute{200, "text/plain", std::to_string(i)});
+  for (int i = 0; i < kCount; ++i)
+    server.serve("/t" + std::to_string(i), HttpRoute{200, "text/plain", std::to_string(i)});
   std::vector<ss::web::DownloadHandle> all;
   for (int i = 0; i < kCount; ++i) all.push_back(web.downloadText(server.url("/t" + std::to_string(i))));
   web.waitForDownloads();
@@ -183,7 +184,9 @@ TEST(WebClientShutdown, DoesNotWaitForAHungServer) {
   server.serve("/hung.png", HttpRoute{.contentType = "image/png", .hold = true});
   // Time-outs far beyond the test: only shutdown itself can end these downloads.
   auto web = std::make_unique<CurlWebClient>(
-      ss::web::WebTimeouts{.connectSeconds = 600, .totalSeconds = 600, .lowSpeedBytesPerSecond = 1, .lowSpeedSeconds = 600}, 2);
+      ss::web::WebTimeouts{
+          .connectSeconds = 600, .totalSeconds = 600, .lowSpeedBytesPerSecond = 1, .lowSpeedSeconds = 600},
+      2);
   auto text = web->downloadText(server.url("/hung"));
   auto picture = web->downloadPicture(server.url("/hung.png"));
   auto waiting = web->downloadText(server.url("/hung"));  // beyond the two places
