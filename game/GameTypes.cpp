@@ -4,6 +4,7 @@
 #include "game/cameras/Camera_touchPad_rotate.h"
 #include "game/cameras/MiniMapCameraFollow.h"
 #include "game/player/BikeUIControls.h"
+#include "game/player/ChosenGunLook.h"
 #include "game/player/ChosenRobotLook.h"
 #include "game/player/CarFunctionality.h"
 #include "game/player/RobotTransformation.h"
@@ -252,6 +253,7 @@ void registerTransformationAndCameraTypes(ss::TypeRegistry& r) {
       .method("Transformation", &T::Transformation)
       .method("completeTransformation", &T::completeTransformation);
   r.add<ChosenRobotLook>("ChosenRobotLook");
+  r.add<ChosenGunLook>("ChosenGunLook");
   r.add<BikeUIControls>("BikeUIControls")
       .method("BikeAccelForward", &BikeUIControls::BikeAccelForward)
       .method("BikeAccelBack", &BikeUIControls::BikeAccelBack)

@@ -166,6 +166,7 @@ def waypoints(name, points):
 
 # The player's forms show the robot chosen on robot selection (see scene_models).
 CHOSEN_LOOK = {"type": "ChosenRobotLook"}
+CHOSEN_GUN = {"type": "ChosenGunLook"}
 
 
 def enemy_robot(i):
@@ -220,6 +221,7 @@ def player():
         {"type": "RobotLocomotion", "joyStick": stick, "walkSpeed": 6.0},
         {"type": "MiniMapMarker", "color": [0.2, 0.6, 1.0, 1.0]},
         CHOSEN_LOOK,
+        CHOSEN_GUN,
     ], [muzzle()] + models.chosen_robot_parts() + [
         obj("Smoke", [{"type": "ParticleSystem", "emissionRate": 12, "lifetime": 1.6, "startSpeed": 1.5,
                        "startSize": 0.5, "endSize": 1.6, "startColor": [0.25, 0.25, 0.25, 0.8],
@@ -464,7 +466,7 @@ def bike_robot():
 def transformation_robot():
     """The model that plays the change between forms; its body and camera show only meanwhile."""
     return obj("TransformationRobot", [{"type": "Animator", "controller": "player_robot.controller.json",
-                                        "enabled": False}, CHOSEN_LOOK], [
+                                        "enabled": False}, CHOSEN_LOOK, CHOSEN_GUN], [
         obj("BodyMesh", [], models.chosen_robot_parts() + [
             obj("TransformationCamera", [{"type": "Camera", "fieldOfView": 55.0, "nearClip": 0.3,
                                           "farClip": 300.0, "depth": -1}],

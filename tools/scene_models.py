@@ -70,17 +70,23 @@ def robot_parts(style, gun=1):
 CHOSEN_STYLES = ["scout", "brute", "ranger"]
 
 
-def chosen_robot_parts(gun=1):
+def chosen_robot_parts(gun=True):
     """The robot's joints with one "Look<k>" child per selectable robot drawing its part;
-    the right arm's gun is shared by every look."""
+    the right arm's gun (the one chosen on gun selection) is shared by every look."""
     parts = []
     for name, part, position in ROBOT_JOINTS:
         children = [node("Look%d" % k, [model("robot_%s_%s" % (style, part))], active=k == 0)
                     for k, style in enumerate(CHOSEN_STYLES)]
         if name == "ArmRight" and gun:
-            children.append(node("Gun", [model("gun_%d" % gun)], position=HAND, rotation=GUN_IN_HAND))
+            children.append(chosen_gun())
         parts.append(node(name, [], children, position=position))
     return parts
+
+
+def chosen_gun():
+    """The hand's gun: one "GunLook<k>" per gun of gun selection, the chosen one shown."""
+    return node("Gun", [], [node("GunLook%d" % k, [model("gun_%d" % (k + 1))], active=k == 0)
+                            for k in range(5)], position=HAND, rotation=GUN_IN_HAND)
 
 
 def chosen_bike_frame():

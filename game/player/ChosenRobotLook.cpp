@@ -16,17 +16,23 @@ void eachDescendant(ss::Transform& root, const std::function<void(ss::GameObject
   }
 }
 
+bool isNumbered(const std::string& name, const std::string& prefix) {
+  return name.size() > prefix.size() && name.rfind(prefix, 0) == 0 &&
+         name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
 }  // namespace
 
-void ChosenRobotLook::Awake() {
-  const std::string chosen = "Look" + std::to_string(PlayerSelection::SelectCount);
+int showChosenLook(ss::Transform& root, const std::string& prefix, int chosen) {
+  const std::string wanted = prefix + std::to_string(chosen);
   bool found = false;
-  eachDescendant(transform(), [&](ss::GameObject& o) { found = found || o.name() == chosen; });
-  shown_ = found ? PlayerSelection::SelectCount : 0;
-  const std::string shown = "Look" + std::to_string(shown_);
-  eachDescendant(transform(), [&](ss::GameObject& o) {
-    const std::string& name = o.name();
-    if (name.rfind("Look", 0) == 0 && name.size() > 4 && name.find_first_not_of("0123456789", 4) == std::string::npos)
-      o.setActive(name == shown);
+  eachDescendant(root, [&](ss::GameObject& o) { found = found || o.name() == wanted; });
+  const int shown = found ? chosen : 0;
+  const std::string shownName = prefix + std::to_string(shown);
+  eachDescendant(root, [&](ss::GameObject& o) {
+    if (isNumbered(o.name(), prefix)) o.setActive(o.name() == shownName);
   });
+  return shown;
 }
+
+void ChosenRobotLook::Awake() { shown_ = showChosenLook(transform(), "Look", PlayerSelection::SelectCount); }

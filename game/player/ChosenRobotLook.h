@@ -5,7 +5,18 @@
 // its own shows "Look0". The robot, the bike's rider and the transformation model carry
 // it, so all three forms show the robot the player picked.
 
+#include <string>
+
 #include "platform/core/Component.h"
+
+namespace ss {
+class Transform;
+}
+
+/// Shows the descendants of `root` named `prefix` + `chosen` and hides the other
+/// `prefix` + number ones; when no descendant carries `chosen`, number 0 is shown.
+/// Returns the number shown.
+int showChosenLook(ss::Transform& root, const std::string& prefix, int chosen);
 
 class ChosenRobotLook : public ss::Component {
  public:

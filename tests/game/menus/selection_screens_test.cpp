@@ -191,6 +191,20 @@ TEST_F(GunSelectionTest, BoughtGunWithLittleCashKeepsItsPictureAndCanBeTapped) {
   EXPECT_EQ(g.prefs().getInt(keys::TankSelected), 3);
 }
 
+TEST_F(GunSelectionTest, TheRobotHoldsTheGunLastChosenOnFootAndThroughTheChange) {
+  g.prefs().setInt(keys::Gun5, 1);
+  openGuns(0);
+  tap("Rack/Gun5");
+  ASSERT_EQ(g.prefs().getInt(keys::TankSelected), 4);
+  LevelSelection::LevelSelect = 1;
+  g.loadLevels();
+  g.step(kFrame);
+  for (const std::string form : {"Player/ArmRight/Gun", "TransformationRobot/BodyMesh/ArmRight/Gun"}) {
+    for (int k = 0; k < 5; ++k)
+      EXPECT_EQ(g.find(form + "/GunLook" + std::to_string(k))->activeSelf(), k == 4) << form << " gun " << k + 1;
+  }
+}
+
 TEST_F(GunSelectionTest, BackButtonGoesToRobotSelectionAndTheBackKeyDoesNothingOffAndroid) {
   openGuns(0);
   g.pressBack();
