@@ -8,7 +8,7 @@
 #include "app/InputScriptQueries.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/core/SceneManager.h"
 #include "platform/ui/KeyByName.h"
 
 namespace app {

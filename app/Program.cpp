@@ -15,7 +15,7 @@
 #include "game/menus/MissionSelection.h"
 #include "game/state/Levels.h"
 #include "platform/core/SceneError.h"
-#include "platform/scene/SceneFile.h"
+#include "platform/core/SceneFile.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/RenderSystem.h"
@@ -30,7 +30,7 @@
 #include "platform/services/PushService.h"
 #include "platform/services/SocialNetwork.h"
 #include "platform/services/UrlOpener.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/core/SceneManager.h"
 #include "platform/video/VideoScreen.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 // on to mission selection after a gun has been chosen.
 
 #include "platform/core/Component.h"
-#include "platform/time/Routine.h"
+#include "platform/core/Routine.h"
 
 class LoadingScreen : public ss::Component {
  public:

@@ -12,7 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/services/EventHub.h"
-#include "platform/time/Routine.h"
+#include "platform/core/Routine.h"
 
 class MissionSelection : public ss::Component {
  public:

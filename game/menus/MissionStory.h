@@ -11,7 +11,7 @@
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/time/Routine.h"
+#include "platform/core/Routine.h"
 
 class MissionStory : public ss::Component {
  public:

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/core/SceneManager.h"
 
 class SplashScreen : public ss::Component {
  public:

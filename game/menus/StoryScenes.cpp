@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "game/state/Scenes.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/core/SceneManager.h"
 
 namespace menus {
 

@@ -9,7 +9,7 @@
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/time/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/ui/UiComponents.h"
 
 class TextTyping : public ss::Component {

@@ -21,7 +21,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/TypeInfo.h"
-#include "platform/time/Routine.h"
+#include "platform/core/Routine.h"
 
 namespace ss {
 

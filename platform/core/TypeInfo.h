@@ -13,7 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/MethodArg.h"
-#include "platform/time/Routine.h"
+#include "platform/core/Routine.h"
 
 namespace ss {
 

@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "platform/core/SceneError.h"
-#include "platform/scene/SceneFile.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/SceneManager.h"
 
 namespace ss {
 

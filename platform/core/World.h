@@ -32,9 +32,9 @@
 #include "platform/core/LoadContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/time/Scheduler.h"
-#include "platform/time/Time.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
 
 namespace ss {
 

@@ -7,8 +7,8 @@
 
 #include "app/Program.h"
 #include "platform/core/SceneError.h"
-#include "platform/scene/SceneFile.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/SceneManager.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

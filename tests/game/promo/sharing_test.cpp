@@ -10,7 +10,7 @@
 #include "game/promo/PromoStatics.h"
 #include "game/promo/TidecallStart.h"
 #include "game/state/Keys.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/core/SceneManager.h"
 #include "platform/services/GameLinks.h"
 #include "platform/services/PromoSettings.h"
 #include "platform/services/PushService.h"

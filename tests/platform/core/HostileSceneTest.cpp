@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/SceneError.h"
-#include "platform/scene/SceneFile.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/SceneManager.h"
 #include "tests/platform/core/Probe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"

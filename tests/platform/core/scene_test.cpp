@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/SceneError.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/core/SceneManager.h"
 #include "tests/platform/core/Probe.h"
 #include "tests/support/TestWorld.h"
 

@@ -12,7 +12,7 @@
 
 #include "platform/core/SceneError.h"
 #include "platform/core/World.h"
-#include "platform/scene/SceneFile.h"
+#include "platform/core/SceneFile.h"
 
 namespace ss {
 

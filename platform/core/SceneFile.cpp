@@ -1,4 +1,4 @@
-#include "platform/scene/SceneFile.h"
+#include "platform/core/SceneFile.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,10 +1,10 @@
-#include "platform/scene/SceneManager.h"
+#include "platform/core/SceneManager.h"
 
 #include <fstream>
 
 #include "platform/core/SceneError.h"
 #include "platform/core/World.h"
-#include "platform/scene/SceneFile.h"
+#include "platform/core/SceneFile.h"
 
 namespace ss {
 
