@@ -14,6 +14,10 @@ namespace {
 
 constexpr GLuint kInstanceAttribute = 3;  // Model matrix columns use attributes 3..6.
 constexpr GLuint kInstanceColorAttribute = 7;
+/// Meshes up to this many vertices are drawn merged: every visible copy sharing a look is
+/// placed in the world on the CPU and drawn in one call, whatever its mesh. Larger meshes
+/// draw instanced, one call per mesh and look.
+constexpr std::size_t kMergedVertexLimit = 2048;
 
 /// Same material but for the base colour (which travels with each instance).
 bool sameBatch(const Material& a, const Material& b) {
@@ -123,6 +127,27 @@ GlRenderer::GlRenderer(const Window& window, GlRendererSettings settings)
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
                         reinterpret_cast<void*>(offsetof(QuadVertex, color)));
 
+  // Merged batches: world-space vertices carrying their colour; the model matrix attributes stay
+  // off and read as the identity (set before each merged draw).
+  glGenVertexArrays(1, &mergedVao_);
+  glGenBuffers(1, &mergedVertexBuffer_);
+  glGenBuffers(1, &mergedIndexBuffer_);
+  glBindVertexArray(mergedVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, mergedVertexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIndexBuffer_);
+  {
+    const GLsizei stride = sizeof(MergedVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MergedVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MergedVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MergedVertex, uv)));
+    glEnableVertexAttribArray(kInstanceColorAttribute);
+    glVertexAttribPointer(kInstanceColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MergedVertex, color)));
+  }
+
   glGenVertexArrays(1, &overlayVao_);
   glGenBuffers(1, &overlayBuffer_);
   glBindVertexArray(overlayVao_);
@@ -152,10 +177,11 @@ GlRenderer::~GlRenderer() {
   for (auto& [key, text] : textCache_) glDeleteTextures(1, &text.texture);
   const GLuint textures[] = {whiteTexture_, dotTexture_, shadowTexture_};
   glDeleteTextures(3, textures);
-  const GLuint buffers[] = {instanceBuffer_, quadBuffer_, quadIndexBuffer_, overlayBuffer_};
-  glDeleteBuffers(4, buffers);
-  const GLuint vaos[] = {emptyVao_, quadVao_, overlayVao_};
-  glDeleteVertexArrays(3, vaos);
+  const GLuint buffers[] = {instanceBuffer_, quadBuffer_,         quadIndexBuffer_,
+                            overlayBuffer_,  mergedVertexBuffer_, mergedIndexBuffer_};
+  glDeleteBuffers(6, buffers);
+  const GLuint vaos[] = {emptyVao_, quadVao_, overlayVao_, mergedVao_};
+  glDeleteVertexArrays(4, vaos);
   glDeleteFramebuffers(1, &shadowFramebuffer_);
 }
 
@@ -186,6 +212,13 @@ MeshId GlRenderer::createMesh(const MeshData& data) {
   glVertexAttribDivisor(kInstanceColorAttribute, 1);
   glBindVertexArray(0);
   mesh.indexCount = static_cast<GLsizei>(data.indices.size() / 3 * 3);
+  if (data.vertices.size() <= kMergedVertexLimit) {
+    mesh.vertices = data.vertices;
+    mesh.indices.assign(data.indices.begin(), data.indices.begin() + mesh.indexCount);
+    // An index past the vertices would read outside the merged buffer's copy of this mesh.
+    const auto count = static_cast<std::uint32_t>(mesh.vertices.size());
+    for (std::uint32_t& index : mesh.indices) index = std::min(index, count - 1);
+  }
   glm::vec3 low(data.vertices.front().position);
   glm::vec3 high = low;
   for (const Vertex& v : data.vertices) {
@@ -374,24 +407,75 @@ bool GlRenderer::visible(const DrawItem& item, const CullVolume& volume) const {
 void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_t>& opaqueOrder,
                                 std::uint32_t layerMask, bool castersOnly, const CullVolume& volume,
                                 std::vector<Batch>& out) {
+  // The shadow pass writes depth only: every look of a mesh shares its batch there.
+  auto lookOf = [&](const DrawItem& item) { return castersOnly ? 0u : batchMaterial_.at(item.material.value); };
+  // Visible copies of small meshes, per look, merged after the walk (one draw per look).
+  std::vector<std::pair<std::uint32_t, std::size_t>>& merged = scratchMerged_;
+  merged.clear();
   std::size_t i = 0;
   while (i < opaqueOrder.size()) {
     const DrawItem& first = frame.items[opaqueOrder[i]];
-    const std::uint32_t firstBatch = batchMaterial_.at(first.material.value);
+    const std::uint32_t firstLook = lookOf(first);
+    const GpuMesh& mesh = meshes_.at(first.mesh.value);
+    const bool mergeable = !mesh.vertices.empty();
     const std::size_t start = instances_.size();
     std::size_t j = i;
     for (; j < opaqueOrder.size(); ++j) {
       const DrawItem& item = frame.items[opaqueOrder[j]];
-      if (item.mesh != first.mesh || batchMaterial_.at(item.material.value) != firstBatch) break;
+      if (item.mesh != first.mesh || lookOf(item) != firstLook) break;
       if (item.layer < 0 || item.layer > 31 || ((layerMask >> item.layer) & 1u) == 0) continue;
       if (castersOnly && !item.castShadows) continue;
       if (!visible(item, volume)) continue;
-      instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
+      if (mergeable)
+        merged.emplace_back(firstLook, opaqueOrder[j]);
+      else
+        instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
     }
-    if (instances_.size() > start)
-      out.push_back({first.mesh.value, first.material.value, start, instances_.size() - start});
+    if (instances_.size() > start) {
+      const std::size_t count = instances_.size() - start;
+      out.push_back({first.mesh.value, first.material.value, start, count,
+                     static_cast<std::uint64_t>(mesh.indexCount / 3) * count});
+    }
     i = j;
   }
+  std::stable_sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::size_t k = 0;
+  while (k < merged.size()) {
+    const std::uint32_t look = merged[k].first;
+    const std::size_t firstIndex = mergedIndices_.size();
+    const DrawItem& lead = frame.items[merged[k].second];
+    for (; k < merged.size() && merged[k].first == look; ++k) {
+      const DrawItem& item = frame.items[merged[k].second];
+      appendMerged(meshes_.at(item.mesh.value), item, materials_.at(item.material.value).baseColor);
+    }
+    const std::size_t count = mergedIndices_.size() - firstIndex;
+    out.push_back({0, lead.material.value, firstIndex, count, count / 3});
+  }
+}
+
+void GlRenderer::appendMerged(const GpuMesh& mesh, const DrawItem& item, const glm::vec4& color) {
+  const auto base = static_cast<std::uint32_t>(mergedVertices_.size());
+  const glm::mat3 linear(item.model);
+  const float det = glm::determinant(linear);
+  const glm::mat3 normals = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : linear;
+  const glm::vec3 offset(item.model[3]);
+  for (const Vertex& v : mesh.vertices)
+    mergedVertices_.push_back({linear * v.position + offset, normals * v.normal, v.uv, color});
+  for (std::uint32_t index : mesh.indices) mergedIndices_.push_back(base + index);
+}
+
+void GlRenderer::uploadFrameBuffers() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(instances_.size(), 1) * sizeof(Instance)),
+               instances_.empty() ? nullptr : instances_.data(), GL_STREAM_DRAW);
+  if (mergedIndices_.empty()) return;
+  glBindVertexArray(mergedVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, mergedVertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVertices_.size() * sizeof(MergedVertex)),
+               mergedVertices_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedIndices_.size() * sizeof(std::uint32_t)),
+               mergedIndices_.data(), GL_STREAM_DRAW);
+  glBindVertexArray(0);
 }
 
 void GlRenderer::bindInstances(const GpuMesh& mesh, std::size_t firstInstance) {
@@ -415,11 +499,24 @@ void GlRenderer::setMaterialUniforms(const Material& material) {
 
 void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool withMaterials) {
   for (const Batch& batch : batches) {
-    const GpuMesh& mesh = meshes_.at(batch.mesh);
     if (withMaterials) setMaterialUniforms(materials_.at(batch.material));
-    bindInstances(mesh, batch.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
-    countDraw(static_cast<std::uint64_t>(mesh.indexCount / 3) * batch.count);
+    if (batch.mesh == 0) {
+      glBindVertexArray(mergedVao_);
+      // The model matrix attributes are off in this array: they read as these constants.
+      for (GLuint column = 0; column < 4; ++column) {
+        glm::vec4 identity(0.0f);
+        identity[static_cast<int>(column)] = 1.0f;
+        glVertexAttrib4fv(kInstanceAttribute + column, glm::value_ptr(identity));
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.count), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(batch.firstInstance * sizeof(std::uint32_t)));
+    } else {
+      const GpuMesh& mesh = meshes_.at(batch.mesh);
+      bindInstances(mesh, batch.firstInstance);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(batch.count));
+    }
+    countDraw(batch.triangles);
   }
 }
 
@@ -482,6 +579,8 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
 
   // Every instance matrix of the frame goes into one buffer upload: shadow casters, then per camera.
   instances_.clear();
+  mergedVertices_.clear();
+  mergedIndices_.clear();
   std::vector<Batch> shadowBatches;
   glm::mat4 lightViewProj(1.0f);
   const bool shadows = env.sun.castShadows && !cameraOrder.empty();
@@ -509,13 +608,12 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [distance, index] : sorted) {
       const DrawItem& item = frame.items[index];
-      transparentBatches[c].push_back({item.mesh.value, item.material.value, instances_.size(), 1});
+      transparentBatches[c].push_back({item.mesh.value, item.material.value, instances_.size(), 1,
+                                       static_cast<std::uint64_t>(meshes_.at(item.mesh.value).indexCount / 3)});
       instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
     }
   }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(instances_.size(), 1) * sizeof(Instance)),
-               instances_.empty() ? nullptr : instances_.data(), GL_STREAM_DRAW);
+  uploadFrameBuffers();
 
   GLint targetFramebuffer = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &targetFramebuffer);

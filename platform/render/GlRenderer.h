@@ -19,8 +19,9 @@ struct GlRendererSettings {
   FontFiles fonts{};
 };
 
-/// OpenGL 3.3 core / OpenGL ES 3.0 renderer drawing into a Window's context. Items sharing
-/// mesh and material are drawn instanced; the sun casts a PCF-filtered shadow map fitted to a
+/// OpenGL 3.3 core / OpenGL ES 3.0 renderer drawing into a Window's context. Copies of small
+/// meshes sharing a material (but for its colour) are merged into one draw per pass; larger
+/// meshes sharing mesh and material are drawn instanced; the sun casts a PCF-filtered shadow map fitted to a
 /// world box around the first camera; transparent items, sprites and particles follow the
 /// opaque ones back to front; the overlay is drawn last in submission order.
 class GlRenderer final : public Renderer {
@@ -56,6 +57,9 @@ class GlRenderer final : public Renderer {
     /// A sphere around every vertex, in the mesh's own space (for culling).
     glm::vec3 boundsCentre{0.0f};
     float boundsRadius = 0.0f;
+    /// CPU copy of a small mesh, kept so its visible copies can be merged into one draw.
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
   };
   /// What a pass can see: the planes of a view-projection volume and, with fog, the
   /// distance from the eye beyond which everything is fog colour.
@@ -76,9 +80,19 @@ class GlRenderer final : public Renderer {
     std::uint64_t lastUsedFrame = 0;
   };
   /// One instanced draw: `count` model matrices starting at `firstInstance` of the frame's buffer.
+  /// A merged batch (mesh 0) instead draws `count` indices from `firstInstance` of the frame's
+  /// merged index buffer: copies of small meshes already placed in the world.
   struct Batch {
     std::uint32_t mesh, material;
     std::size_t firstInstance, count;
+    std::uint64_t triangles = 0;
+  };
+  /// A vertex of a merged batch: world space, with its item's base colour.
+  struct MergedVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+    glm::vec4 color;
   };
   struct QuadVertex {
     glm::vec3 position;
@@ -97,6 +111,8 @@ class GlRenderer final : public Renderer {
                       bool castersOnly, const CullVolume& volume, std::vector<Batch>& out);
   void drawBatches(const std::vector<Batch>& batches, bool withMaterials);
   void bindInstances(const GpuMesh& mesh, std::size_t firstInstance);
+  void appendMerged(const GpuMesh& mesh, const DrawItem& item, const glm::vec4& color);
+  void uploadFrameBuffers();
   void drawSky(const Camera& camera, const Sky& sky, float aspect);
   void drawSpritesAndParticles(const Frame& frame, const Camera& camera, const glm::mat4& viewProj);
   void flushQuads(GLuint texture);
@@ -135,6 +151,10 @@ class GlRenderer final : public Renderer {
     glm::vec4 color;
   };
   std::vector<Instance> instances_;
+  /// Per frame: every merged batch's vertices and indices, uploaded once.
+  std::vector<MergedVertex> mergedVertices_;
+  std::vector<std::uint32_t> mergedIndices_;
+  GLuint mergedVao_ = 0, mergedVertexBuffer_ = 0, mergedIndexBuffer_ = 0;
   /// Per frame: each material's first look-alike (same but for the base colour), by id.
   std::unordered_map<std::uint32_t, std::uint32_t> batchMaterial_;
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
@@ -151,6 +171,7 @@ class GlRenderer final : public Renderer {
   FrameStats stats_{};
   std::vector<std::size_t> scratchOrder_;
   std::vector<Batch> scratchBatches_;
+  std::vector<std::pair<std::uint32_t, std::size_t>> scratchMerged_;
 };
 
 }  // namespace ss::render

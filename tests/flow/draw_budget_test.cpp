@@ -1,6 +1,6 @@
 // The shipped level drawn by the desktop renderer (Xvfb in the suite): hundreds of models
-// (buildings, trees, lamps, cars, robots) cost a few dozen draws, because every object of
-// one model shares one material and the renderer batches them into one instanced draw.
+// (buildings, trees, lamps, cars, robots) cost a few dozen draws: every model shares the
+// palette material, and the renderer merges the small meshes of one material into one draw.
 
 #include <cstdlib>
 #include <string>
@@ -43,9 +43,9 @@ TEST(DrawBudget, TheShippedLevelBatchesEachModelIntoOneDraw) {
   }
   ASSERT_GT(shown, 300u) << "the city's models are in the scene";
   // Three passes (shadows, the view, the mini-map) of a few dozen models and the HUD:
-  // a draw per object and pass would be about a thousand.
+  // a draw per object and pass would be about a thousand; the budget is 50.
   EXPECT_GT(stats.drawCalls, 0u);
-  EXPECT_LE(stats.drawCalls, 100u) << "for " << shown << " objects with meshes";
+  EXPECT_LE(stats.drawCalls, 50u) << "for " << shown << " objects with meshes";
 }
 
 }  // namespace

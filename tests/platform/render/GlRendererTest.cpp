@@ -283,6 +283,55 @@ TEST_F(GlRendererTest, MaterialsThatDifferOnlyInColourShareABatchAndKeepTheirCol
   }
 }
 
+TEST_F(GlRendererTest, SmallMeshesOfOneLookDrawInOneCallAndLookAsTheyWouldEachOnTheirOwn) {
+  // A box, a cylinder and a sphere of one look but their colours, turned and stretched, lit
+  // from the side and shadowed onto a ground plane: one merged draw per pass, whatever the mesh.
+  Frame frame;
+  frame.environment.sun.direction = {0.7f, -1.0f, -0.3f};
+  frame.environment.sun.shadowDistance = 20.0f;
+  Camera camera;
+  camera.view = glm::lookAt(glm::vec3(0, 4, 10), glm::vec3(0, 0.5f, 0), glm::vec3(0, 1, 0));
+  frame.cameras.push_back(camera);
+  const MeshId meshes[] = {renderer_->createMesh(makeBox()), renderer_->createMesh(makeCylinder()),
+                           renderer_->createMesh(makeSphere())};
+  const glm::vec3 colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const glm::vec3 places[] = {{-3, 1, 0}, {0, 1, 0}, {3, 1, 0}};
+  for (int i = 0; i < 3; ++i) {
+    glm::mat4 model = glm::translate(glm::mat4(1.0f), places[i]);
+    model = glm::rotate(model, 0.6f + static_cast<float>(i), glm::normalize(glm::vec3(1, 2, 0.5f)));
+    model = glm::scale(model, glm::vec3(1.2f, 2.0f, 0.8f));
+    frame.items.push_back({meshes[i], colour(colours[i]), model});
+  }
+  frame.items.push_back({renderer_->createMesh(makePlane(30, 30)), colour({0.8f, 0.8f, 0.8f}), glm::mat4(1.0f)});
+  const ImageRgba merged = capture(frame);
+  // Sky, then one call for the shadow casters and one for the view.
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3u);
+
+  // The same scene with every mesh too large to merge (unused vertices appended): drawn
+  // instanced, one call per mesh and pass, and the picture is the same.
+  Frame alone = frame;
+  for (DrawItem& item : alone.items) {
+    MeshData data;
+    if (item.mesh == meshes[0]) data = makeBox();
+    if (item.mesh == meshes[1]) data = makeCylinder();
+    if (item.mesh == meshes[2]) data = makeSphere();
+    if (data.vertices.empty()) data = makePlane(30, 30);
+    data.vertices.resize(4096, data.vertices.front());
+    item.mesh = renderer_->createMesh(data);
+  }
+  const ImageRgba instanced = capture(alone);
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1u + 4u + 4u);
+  ASSERT_EQ(merged.pixels.size(), instanced.pixels.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < merged.pixels.size(); ++i)
+    differing += std::abs(static_cast<int>(merged.pixels[i]) - static_cast<int>(instanced.pixels[i])) > 8;
+  EXPECT_LT(differing, static_cast<int>(merged.pixels.size() / 500)) << "channels that differ";
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec2 p = project(camera, places[i]);
+    EXPECT_EQ(dominantChannel(sample(merged, p.x, p.y)), i) << "shape " << i << " keeps its colour";
+  }
+}
+
 TEST_F(GlRendererTest, WhatNoPassCanSeeIsNotDrawn) {
   // A camera at the origin looking down -Z with linear fog full at 100 m; one box of 2 m
   // (12 triangles) at each place.
