@@ -82,8 +82,9 @@ void Program::setUpServices() {
   w.ownService(ss::PreferenceStore::open(w.dataDir() / "progress.db", ss::storeLogTo(log)));
   w.ownService<ss::Analytics>(std::make_unique<ss::LogFileAnalytics>(w.dataDir() / "analytics.log",
                                                                      [&log](const std::string& l) { log.warning(l); }));
-  auto ads = std::make_unique<ss::HouseAdMediation>(ss::HouseAdMediation::Settings{
-      settings_.rewardedVideoAvailable, settings_.rewardedVideoSeconds, settings_.interstitialCloseAfterSeconds});
+  auto ads = std::make_unique<ss::HouseAdMediation>(
+      ss::HouseAdMediation::Settings{settings_.rewardedVideoAvailable, settings_.rewardedVideoSeconds,
+                                     settings_.interstitialCloseAfterSeconds, settings_.interstitialIntervalSeconds});
   ss::HouseAdMediation* house = ads.get();
   w.ownService<ss::AdMediation>(std::move(ads));
   w.setService<ss::HouseAdMediation>(house);

@@ -184,6 +184,7 @@ void loadSettingsFile(const std::filesystem::path& path, Settings& s) {
       {"ads.rewarded_video_available", readBool(s.rewardedVideoAvailable, file)},
       {"ads.rewarded_video_seconds", readNumber(s.rewardedVideoSeconds, 0.0, kLongest, file)},
       {"ads.interstitial_close_after_seconds", readNumber(s.interstitialCloseAfterSeconds, 0.0, kLongest, file)},
+      {"ads.interstitial_interval_seconds", readNumber(s.interstitialIntervalSeconds, 0.0, kLongest, file)},
       {"links.promo_feed_url", readText(s.promoFeedUrl, file)},
       {"links.exit_feed_url", readText(s.exitFeedUrl, file)},
       {"links.store_page_url", readText(s.storePageUrl, file)},

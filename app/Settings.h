@@ -23,6 +23,8 @@ struct Settings {
   bool rewardedVideoAvailable = true;
   float rewardedVideoSeconds = 3.0f;
   float interstitialCloseAfterSeconds = 2.0f;
+  /// Frequency cap: at most one interstitial per this many seconds (0: no cap).
+  float interstitialIntervalSeconds = 90.0f;
   // [links]
   // The promotion feeds: the game's own by default ("asset:<path>" under assets/);
   // a production build points them at the studio's web space (HTTP or HTTPS), and

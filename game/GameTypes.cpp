@@ -20,6 +20,7 @@
 #include "game/level/GameSetup.h"
 #include "game/level/HealthManager.h"
 #include "game/level/HitCheck.h"
+#include "game/level/LevelEarnings.h"
 #include "game/level/hittingBuildings.h"
 #include "game/menus/HanddlingRewardedVideos.h"
 #include "game/menus/SelectionTypes.h"
@@ -43,6 +44,7 @@
 namespace {
 
 void registerLevelTypes(ss::TypeRegistry& r) {
+  LevelEarnings::bind(r);
   using G = GameSetup;
   r.add<G>("GameSetup")
       .field("player", &G::player)

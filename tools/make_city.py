@@ -308,6 +308,31 @@ HELP_LINES = [
 ]
 
 
+def success_dialog():
+    """The win: what the level paid (robots x bounty, the win, the sum), the cash held, and
+    next, restart and main menu in a row. LevelEarnings fills the lines when it shows."""
+    gold = [1.0, 0.82, 0.25, 1.0]
+    lines = [
+        text("Kills", "Robots destroyed   0 x 10 = 0", [0.5, 0.5], [0, 75], [560, 36], font=26),
+        text("Win", "Level won   20", [0.5, 0.5], [0, 38], [560, 36], font=26),
+        text("Total", "Earned   20", [0.5, 0.5], [0, -8], [560, 48], font=36, colour=gold),
+        text("Cash", "Cash   0", [0.5, 0.5], [0, -52], [560, 32], font=22, colour=[0.75, 0.8, 0.88, 1.0]),
+    ]
+    earnings = {
+        "type": "LevelEarnings",
+        "gameSetup": ref("MainCamera"),
+        "killsText": ref("Canvas/SuccessDialog/Kills"),
+        "winText": ref("Canvas/SuccessDialog/Win"),
+        "totalText": ref("Canvas/SuccessDialog/Total"),
+        "cashText": ref("Canvas/SuccessDialog/Cash"),
+    }
+    return dialog("SuccessDialog", "Level complete", [
+        button("Next", "Next", [-195, -140], "btn_next", size=(180, 64), shortcut="Return", pad="South"),
+        button("Restart", "Restart", [0, -140], "btn_restart", size=(180, 64), shortcut="R", pad="West"),
+        button("Main", "Main menu", [195, -140], "btn_main", size=(180, 64), shortcut="M", pad="North"),
+    ], extra=lines, components=[earnings])
+
+
 def canvas():
     hud = obj("HUD", [rect([0.5, 0.5], [0, 0], [1280, 720])], [
         obj("TimeBar", [rect([0.5, 1.0], [0, -40], [240, 56]), {"type": "Image", "color": [0, 0, 0, 0.45]}],
@@ -336,11 +361,7 @@ def canvas():
         button("Restart", "Restart", [0, -40], "btn_restart", shortcut="R", pad="West"),
         button("Main", "Main menu", [0, -120], "btn_main", shortcut="M", pad="North"),
     ])
-    success = dialog("SuccessDialog", "Level complete", [
-        button("Next", "Next", [0, 40], "btn_next", shortcut="Return", pad="South"),
-        button("Restart", "Restart", [0, -40], "btn_restart", shortcut="R", pad="West"),
-        button("Main", "Main menu", [0, -120], "btn_main", shortcut="M", pad="North"),
-    ])
+    success = success_dialog()
 
     def failure(name, title):
         return dialog(name, title, [

@@ -23,7 +23,6 @@ constexpr int kGameOverDialogDeaths = 2;  // deaths that still get the game-over
 constexpr float kGameOverDelaySeconds = 2.0f;
 constexpr float kFinishGameDelaySeconds = 3.0f;
 constexpr float kEnemyRemovalSeconds = 3.0f;
-constexpr int kEnemyBounty = 10;
 
 /// The animator of the body: on its own object, else on a child part.
 ss::Animator* bodyAnimator(ss::GameObject& body) {

@@ -17,6 +17,9 @@ class HealthManager : public ss::Component {
   /// Who carries the component.
   enum class BehaviourAction { player = 0, enemy = 1 };
 
+  /// Cash paid for each enemy robot destroyed.
+  static constexpr int kEnemyBounty = 10;
+
   /// Player deaths since the last move to a next level.
   static inline int failcount = 0;
   /// The player's robot is dead.

@@ -4,6 +4,12 @@ namespace ss {
 
 void HouseAdMediation::showInterstitial(int placement) {
   if (state_.card != Card::None) return;  // one card at a time, like a real network
+  if (interstitialShownBefore_ && sinceInterstitial_ < settings_.interstitialIntervalSeconds) {
+    ++state_.interstitialsCapped;
+    return;
+  }
+  interstitialShownBefore_ = true;
+  sinceInterstitial_ = 0.0;
   state_.card = Card::Interstitial;
   state_.placement = placement;
   state_.shownFor = 0.0f;
@@ -20,6 +26,7 @@ void HouseAdMediation::showRewardedVideo(int placement) {
 }
 
 void HouseAdMediation::update(float dt) {
+  sinceInterstitial_ += dt;
   if (state_.card == Card::None) return;
   state_.shownFor += dt;
   if (state_.card == Card::Interstitial) {

@@ -3,7 +3,10 @@
 // desktop sees where ads would appear without any ad network.
 //
 // - Interstitial: a full-screen card promoting the maker's other games; it can be
-//   closed once it has been up for `closeAfterSeconds` (real time).
+//   closed once it has been up for `closeAfterSeconds` (real time). Like an ad
+//   network's frequency cap, at most one is shown per `interstitialIntervalSeconds`
+//   of real time (counted from the start of the last one shown); a request inside
+//   that window is dropped, and the caller carries on as after a shown card.
 // - Rewarded video: a card with a short countdown "video"; at its end the
 //   service raises "shown" and then "completed", and the card closes.
 // - Banner: a strip along the bottom edge while shown.
@@ -22,6 +25,7 @@ class HouseAdMediation : public AdMediation {
     bool rewardedVideoAvailable = true;
     float rewardedVideoSeconds = 3.0f;
     float closeAfterSeconds = 2.0f;
+    float interstitialIntervalSeconds = 90.0f;  // 0: no cap
   };
 
   enum class Card { None, Interstitial, RewardedVideo };
@@ -33,6 +37,7 @@ class HouseAdMediation : public AdMediation {
     bool closable = false;  // the close control is live
     bool bannerVisible = false;
     float videoRemaining = 0.0f;  // seconds left in a rewarded video
+    int interstitialsCapped = 0;  // requests dropped by the frequency cap
   };
 
   explicit HouseAdMediation(Settings settings) : settings_(settings) {}
@@ -71,6 +76,8 @@ class HouseAdMediation : public AdMediation {
  private:
   Settings settings_;
   State state_;
+  bool interstitialShownBefore_ = false;
+  double sinceInterstitial_ = 0.0;  // real seconds since the last interstitial started
   bool started_ = false;
   bool consent_ = false;
 };

@@ -65,6 +65,9 @@ TEST(SettingsFile, HostileValuesAreRefusedNamingTheFileAndTheKey) {
       {"a negative duration",
        "[ads]\nrewarded_video_seconds = -1\n",
        {"ads.rewarded_video_seconds: expected a number from 0"}},
+      {"a negative interstitial interval",
+       "[ads]\ninterstitial_interval_seconds = -90\n",
+       {"ads.interstitial_interval_seconds: expected a number from 0"}},
       {"a NUL in a URL",
        "[links]\npromo_feed_url = \"http://127.0.0.1/promo.json\\u0000.evil\"\n",
        {"links.promo_feed_url: the text holds a control character"}},
@@ -100,7 +103,7 @@ TEST(SettingsFile, ValuesWithinTheirRangesAreRead) {
       << "# a player's own settings\n"
          "[window]\nwidth = 16384\nheight = 120\n"
          "[audio]\nmaster_volume = 0 # silence\n"
-         "[ads]\nrewarded_video_seconds = 3600.0\n"
+         "[ads]\nrewarded_video_seconds = 3600.0\ninterstitial_interval_seconds = 0\n"
          "[links]\npromo_feed_url = '''http://127.0.0.1:9000/a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.json'''\n"
          "[push]\napp_id = \"[[[[[[[[[[[[[[[[[[[[{{{{{{{\"\n";
   app::Settings settings;
@@ -109,6 +112,7 @@ TEST(SettingsFile, ValuesWithinTheirRangesAreRead) {
   EXPECT_EQ(settings.windowHeight, 120);
   EXPECT_EQ(settings.masterVolume, 0.0f);
   EXPECT_EQ(settings.rewardedVideoSeconds, 3600.0f);
+  EXPECT_EQ(settings.interstitialIntervalSeconds, 0.0f) << "0 switches the interstitial cap off";
   EXPECT_EQ(settings.promoFeedUrl, "http://127.0.0.1:9000/a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.json");
   EXPECT_EQ(settings.pushAppId, "[[[[[[[[[[[[[[[[[[[[{{{{{{{") << "brackets and dots inside texts are plain text";
 }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,62 @@ TEST(HouseAds, NoVideoWhenTheSettingSaysNone) {
   ads.update(10.0f);
   EXPECT_EQ(shown, 0);
   EXPECT_FALSE(ads.blocksInput());
+}
+
+TEST(HouseAds, InterstitialsAreCappedToOnePerInterval) {
+  // The frequency cap counts real time from the start of the last card shown; the
+  // first request of a run always shows, and a cap of 0 lets every request through.
+  struct Step {
+    float advance;  // real seconds before the request
+    bool shows;
+  };
+  struct Case {
+    const char* name;
+    float interval;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"first request shows", 90.0f, {{0.0f, true}}},
+      {"inside the window", 90.0f, {{0.0f, true}, {10.0f, false}, {79.5f, false}}},
+      {"window ends at the interval", 90.0f, {{0.0f, true}, {89.5f, false}, {0.5f, true}, {45.0f, false}}},
+      {"long after", 90.0f, {{0.0f, true}, {600.0f, true}}},
+      {"no cap", 0.0f, {{0.0f, true}, {2.0f, true}, {2.0f, true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HouseAdMediation ads({true, 3.0f, 2.0f, c.interval});
+    int capped = 0;
+    for (const auto& step : c.steps) {
+      // Time passes in half-second frames; the player closes a card as soon as it lets them.
+      for (float left = step.advance; left > 0.0f; left -= 0.5f) {
+        ads.update(std::min(left, 0.5f));
+        ads.requestClose();
+      }
+      ASSERT_FALSE(ads.blocksInput());
+      ads.showInterstitial(2);
+      const bool up = ads.state().card == HouseAdMediation::Card::Interstitial;
+      EXPECT_EQ(up, step.shows);
+      capped += !up;
+    }
+    EXPECT_EQ(ads.state().interstitialsCapped, capped);
+  }
+}
+
+TEST(HouseAds, CapDoesNotTouchRewardedVideos) {
+  HouseAdMediation ads({true, 3.0f, 2.0f, 90.0f});
+  int completed = 0;
+  ads.rewardedVideoCompleted().subscribe([&](int) { ++completed; });
+  ads.showInterstitial(3);
+  ads.update(2.0f);
+  ASSERT_TRUE(ads.requestClose());
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(ads.isRewardedVideoAvailable(4));
+    ads.showRewardedVideo(4);
+    ads.update(3.0f);
+  }
+  EXPECT_EQ(completed, 2);
+  ads.showInterstitial(2);
+  EXPECT_FALSE(ads.blocksInput()) << "videos shown since do not reopen the interstitial window";
 }
 
 namespace {
