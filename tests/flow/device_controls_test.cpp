@@ -44,6 +44,9 @@ class DeviceControls : public ::testing::Test {
       GTEST_SKIP() << "needs a display (run under xvfb-run)";
     ASSERT_TRUE(program->loadFirstScene());
     input = world().system<ss::InputSystem>();
+    // Only the test's own events: the pointer on a shared test display moves as other
+    // tests' windows open under it, which reads as a mouse in the player's hands.
+    input->setDevicesHeard(false);
     ui = ss::UiSystem::of(world());
     frames(5);
     setup = world().findByPath("MainCamera")->getComponent<GameSetup>();
