@@ -1,9 +1,10 @@
 // Contact damage, the convoy and the street cameras on the shipped gameplay scene, run as
 // the program runs it (headless, real physics, navigation and UI, the desktop services):
 // the bike pays for crashing into a building and for touching an enemy robot, unless an
-// enemy vehicle sits in the player's hit-check volume; the convoy of its levels crosses
-// the city once play has begun and wins the level when it gets through; the street
-// cameras follow the bike and go back to rest when the robot stands up.
+// enemy vehicle sits in the player's hit-check volume (one that goes there counts as
+// having left); the convoy of its levels crosses the city once play has begun and wins
+// the level when it gets through; the street cameras follow the bike and go back to rest
+// when the robot stands up.
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,25 @@ TEST(LevelContact, EachFormsHitCheckNotesAnEnemyVehicleInsideIt) {
     car->transform().setPosition(at + glm::vec3(30.0f, 0.0f, 0.0f));
     level.frames(3);
     EXPECT_FALSE(HitCheck::hittingEnemy) << "and gone once it has left";
+  }
+}
+
+TEST(LevelContact, AVehicleThatGoesInsideTheHitCheckCountsAsHavingLeft) {
+  enum class Gone { destroyed, switchedOff, formSwitchedOff };
+  for (const Gone gone : {Gone::destroyed, Gone::switchedOff, Gone::formSwitchedOff}) {
+    SCOPED_TRACE(static_cast<int>(gone));
+    LevelProgram level(1);
+    level.parkTheCars();
+    level.play();
+    ss::GameObject* robot = level.find("Player");
+    ss::GameObject* car = standingCar(level, robot->transform().position() + glm::vec3(3.0f, 0.0f, 0.0f));
+    level.frames(3);
+    ASSERT_TRUE(HitCheck::hittingEnemy);
+    if (gone == Gone::destroyed) level.world().destroy(car);
+    if (gone == Gone::switchedOff) car->setActive(false);
+    if (gone == Gone::formSwitchedOff) robot->setActive(false);
+    level.frames(2);
+    EXPECT_FALSE(HitCheck::hittingEnemy) << "enemy contact damage is not held off for good";
   }
 }
 
