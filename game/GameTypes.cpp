@@ -22,6 +22,7 @@
 #include "game/level/HitCheck.h"
 #include "game/level/LevelEarnings.h"
 #include "game/level/hittingBuildings.h"
+#include "game/level/PathRunStart.h"
 #include "game/menus/HanddlingRewardedVideos.h"
 #include "game/menus/SelectionTypes.h"
 #include "game/menus/DailyBonus.h"
@@ -112,6 +113,7 @@ void registerLevelTypes(ss::TypeRegistry& r) {
       .field("behaviour", &DamageHandler::behaviour);
   r.add<HitCheck>("HitCheck");
   r.add<hittingBuildings>("hittingBuildings").field("hm", &hittingBuildings::hm);
+  PathRunStart::bind(r);
 
   r.add<CarDestruction>("CarDestruction")
       .field("Fire", &CarDestruction::Fire)

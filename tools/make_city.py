@@ -622,6 +622,89 @@ def add_look_hint(objects):
         "showOnlyWith": [ref("Canvas/RobotControls")]}]))
 
 
+# ---------------------------------------------------------------- contact damage, convoy, street cameras
+
+# Health lost per contact with an enemy robot (its contact handler) and per crash into a building.
+CONTACT_DAMAGE = 10.0
+
+
+def hit_check(size, centre):
+    """The player's hit-check volume: while an enemy vehicle is inside it, enemy robots'
+    contact damage is held off (a ram is already being paid for)."""
+    return obj("HitCheck", [{"type": "HitCheck"},
+                            {"type": "BoxCollider", "isTrigger": True, "size": size, "center": centre}])
+
+
+def add_contact_damage(objects):
+    """Enemy robots hurt the player's form they touch; the bike pays for crashing into a
+    building; both forms carry the hit-check volume. The robot on foot walks with a
+    character controller, which reports no collisions, so the building crashes and contact
+    hits land on the bike."""
+    by_name = {o["name"]: o for o in objects}
+    for robot in by_name["Enemies"]["children"]:
+        robot["components"].append({"type": "DamageHandler", "behaviour": 1, "applyDamage": CONTACT_DAMAGE})
+    bike = by_name["Bike"]
+    bike["components"].extend([
+        {"type": "DamageHandler", "behaviour": 0, "applyDamage": CONTACT_DAMAGE},
+        {"type": "hittingBuildings", "hm": ref("Bike")},
+    ])
+    bike["children"].append(hit_check([4.0, 2.0, 6.0], [0, 1.0, 0]))
+    by_name["Player"]["children"].append(hit_check([5.0, 3.0, 5.0], [0, 1.5, 0]))
+
+
+# The convoy's levels: the third of every other mission. It drives once along the street
+# one block south of the middle, in the right-hand lane; when it gets through, the level is won.
+CONVOY_LEVELS = [3, 13, 23]
+CONVOY_SPEED = 2.0
+CONVOY_LANE = STREETS[2] + 3.0
+
+
+def add_convoy(objects):
+    """A civilian car that crosses the city once on its levels, with a green mini-map marker.
+    Its path mover counts a point it reaches twice and so lands on every second point: the
+    points in between are the midpoints of its legs, and the path ends on its last point."""
+    ends = [STREETS[0], STREETS[-1]]
+    xs = [ends[0] + (ends[1] - ends[0]) * i / 4.0 for i in range(5)]
+    points = [[x, 0, CONVOY_LANE] for x in xs]
+    wheels = models.car_wheels([(-0.95, -1.3), (0.95, -1.3), (-0.95, 1.3), (0.95, 1.3)])
+    convoy = obj("Convoy", [
+        {"type": "MoveTowards", "MovingPoints": ref("ConvoyPath"), "moveSpeed": CONVOY_SPEED, "damping": 2.0,
+         "isMove": True},
+        {"type": "MiniMapMarker", "color": [0.2, 0.9, 0.3, 1.0], "size": 8.0},
+    ], [obj("Body", [models.model("car_parked")])] + wheels,
+        active=False, position=points[0], rotation=[0, -90, 0])
+    objects.extend([
+        waypoints("ConvoyPath", points),
+        convoy,
+        obj("ConvoyStart", [{"type": "PathRunStart", "levels": CONVOY_LEVELS, "runner": ref("Convoy"),
+                             "waitWhileShown": ref("Canvas/MissionStatement")}]),
+    ])
+
+
+# Street cameras on poles at the corners of the spawn crossings: they turn to follow the
+# bike while the player rides, and go back to their rest pose when the robot stands up.
+STREET_CAMERAS = [(1, 1), (4, 1), (2, 3)]  # street indices of spawn crossings
+
+
+def street_camera(i, sx, sz):
+    x, z = STREETS[sx] + STREET / 2.0 + 0.6, STREETS[sz] + STREET / 2.0 + 0.6
+    rest = [x, 5.2, z]
+    return obj("StreetCamera%d" % i, [], [
+        obj("Pole", [mesh("box", [0.35, 0.36, 0.38])], layer=models.PROPS_LAYER,
+            position=[x, 2.5, z], scale=[0.2, 5.0, 0.2]),
+        obj("RobotLookAtRef", [], position=rest, rotation=[-15, 45, 0]),
+        obj("Head", [{"type": "LookAt"}], [
+            obj("Housing", [mesh("box", [0.85, 0.86, 0.82])], layer=models.PROPS_LAYER, scale=[0.4, 0.35, 0.8]),
+            obj("Lens", [mesh("box", [0.08, 0.08, 0.1])], layer=models.PROPS_LAYER,
+                position=[0, 0, -0.42], scale=[0.24, 0.24, 0.08]),
+        ], position=rest, rotation=[-15, 45, 0]),
+    ])
+
+
+def add_street_cameras(objects):
+    objects.append(obj("StreetCameras", [], [street_camera(i, sx, sz) for i, (sx, sz) in enumerate(STREET_CAMERAS)]))
+
+
 def scene():
     rng = random.Random(4242)
     settings = {
@@ -651,6 +734,9 @@ def scene():
     add_transformation(objects)
     add_car_info(objects)
     add_look_hint(objects)
+    add_contact_damage(objects)
+    add_convoy(objects)
+    add_street_cameras(objects)
     objects.append(city_edge())
     return {"settings": settings, "objects": objects}
 

@@ -190,6 +190,22 @@ def facebook():
     return {"name": "Facebook", "components": [{"type": "FacebookScript"}]}
 
 
+# The game's store page, shared by the level screen's share button (its link is the
+# button's own text, like the store-page setting's default).
+STORE_PAGE = "https://play.google.com/store/apps/details?id=com.steelshift.game"
+
+
+def level_share_panel():
+    """The level screen's share button: it reaches the social network through the scene's
+    FacebookDemo forwarder on "Screen", with the store page as the button's text."""
+    share = button("ShareButton", (0, 0), (300, 60), "SHARE: OPEN ALL", "FacebookDemo", "OnShareButtonClicked",
+                   STORE_PAGE, color=GREY, shortcut="S")
+    return {"name": "Share", "components": [rect(anchor=(1, 0), pos=(-210, 140), size=(300, 60)),
+                                            {"type": "facebooksharing"}], "children": [
+        share,
+        {"name": "Caption", "components": [rect(pos=(0, 50), size=(360, 30)), text("Share the game to open every level", 18)]}]}
+
+
 def mission_selection():
     c = "MissionSelection"
     missions = []
@@ -233,12 +249,14 @@ def level_selection():
         {"name": "Levels", "components": [rect(size=(1120, 220))], "children": levels},
         button("Video", (-210, 60), (300, 60), "WATCH VIDEO: +1", c, "ShowRewardedVideo", color=GREY, shortcut="V",
                pad="North", anchor=(1, 0)),
+        level_share_panel(),
         button("Back", (90, 50), (140, 56), "BACK", c, "OnBtnBack", color=RED, pad="East", anchor=(0, 0)),
         panel("Loading", "LOADING..."),
     ])
     screen = {"name": "Screen", "components": [
         {"type": "LevelSelection", "buttonSound": "click", "loading": {"ref": "Canvas/Loading"},
          "levelsContent": [{"ref": f"Canvas/Levels/Level{k}"} for k in range(1, 6)]},
+        {"type": "FacebookDemo"},
         {"type": "AudioSource"}]}
     return {"settings": {}, "objects": [camera(), screen, facebook(), ui, models.music("menuMusic")]}
 

@@ -199,6 +199,7 @@ def promo_panels():
                 rebase(v)
 
     rebase(panels)
+    mark_interstitial_panel(panels)
     menu = {"target": ref("MainMenu"), "component": "MainMenu"}
     for child in panels["children"]:
         if child["name"] != "ExitPanel":
@@ -211,6 +212,13 @@ def promo_panels():
                 if comp["type"] == "Button":
                     comp["onClick"].append(dict(menu, method=extra))
     return panels
+
+
+def mark_interstitial_panel(panels):
+    """Marks the panel that See all shows (LocalInterstitialCall.CallAd)."""
+    for child in panels["children"]:
+        if child["name"] == "InterstitialPanel":
+            child["components"].append({"type": "OnInterstitialCalled"})
 
 
 def promo_persistent():

@@ -1,5 +1,7 @@
 #include "platform/core/TypeRegistry.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -62,6 +64,14 @@ glm::vec4 readFloats(const nlohmann::json& j, int minCount, int maxCount, LoadCo
 const TypeInfo* TypeRegistry::find(const std::string& name) const {
   auto it = types_.find(name);
   return it == types_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> TypeRegistry::names() const {
+  std::vector<std::string> out;
+  out.reserve(types_.size());
+  for (const auto& [name, info] : types_) out.push_back(name);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {

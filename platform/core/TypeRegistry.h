@@ -240,6 +240,8 @@ class TypeRegistry {
 
   const TypeInfo* find(const std::string& name) const;
   const TypeInfo* find(std::type_index type) const;
+  /// Every registered type name, sorted.
+  std::vector<std::string> names() const;
   /// A new component of the named type (with its type info), or null when unknown.
   std::unique_ptr<Component> create(const std::string& name) const;
 

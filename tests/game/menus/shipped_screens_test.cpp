@@ -13,6 +13,8 @@
 #include "game/level/HealthManager.h"
 #include "game/menus/LevelSelection.h"
 #include "game/menus/MissionSelection.h"
+#include "game/promo/FacebookScript.h"
+#include "game/promo/LocalInterstitialCall.h"
 #include "game/state/Keys.h"
 #include "game/state/Statics.h"
 #include "platform/audio/AudioSourceComponent.h"
@@ -415,6 +417,36 @@ TEST_F(ShippedGame, TheMainMenuShareOpensTheSharePageToo) {
   EXPECT_EQ(prefs().getInt(keys::LevelOpen), 30);
   EXPECT_EQ(designEvents("FacebookSharing:Reward:UnlockAllLevels"), 1);
   EXPECT_EQ(world().scenes().activeSceneName(), "main");
+}
+
+TEST_F(ShippedGame, TheLevelScreensShareGoesThroughItsForwarderToTheSharePage) {
+  openerExits(0);
+  MissionSelection::MissionSelect = 1;
+  start("levelSelection");
+  ASSERT_NE(world().findObjectOfType<FacebookDemo>(), nullptr);
+  ASSERT_NE(world().findByPath("Canvas/Share")->getComponent<facebooksharing>(), nullptr);
+  prefs().setInt(keys::LevelOpen, 2);
+  const int loads = world().scenes().loadCount();
+  tapKey(Key::S);  // SHARE: OPEN ALL
+  openersDone();
+  EXPECT_EQ(openedLines(), std::vector<std::string>{ss::DesktopSocialNetwork::sharePageFor(settings.storePageUrl)})
+      << "the button's link is the store page";
+  EXPECT_EQ(prefs().getInt(keys::MissionOpen), 6);
+  EXPECT_EQ(prefs().getInt(keys::LevelOpen), 30);
+  EXPECT_EQ(designEvents("FacebookSharing:Reward:UnlockAllLevels"), 1);
+  EXPECT_EQ(world().scenes().loadCount(), loads + 1) << "a share reloads the screen";
+  EXPECT_EQ(world().scenes().activeSceneName(), "levelSelection");
+  frames(2);
+  EXPECT_TRUE(world().findByPath("Canvas/Levels/Level5")->getComponent<ss::Button>()->interactable);
+}
+
+TEST_F(ShippedGame, SeeAllShowsTheMarkedInterstitialPanel) {
+  start("main");
+  ss::GameObject* marked = world().findByPath("Canvas/PromoPanels/InterstitialPanel");
+  ASSERT_NE(marked, nullptr);
+  ASSERT_NE(marked->getComponent<OnInterstitialCalled>(), nullptr);
+  EXPECT_EQ(LocalInterstitialCall::InterstAdCanvas.get(), marked) << "the panel See all shows is the marked one";
+  EXPECT_FALSE(marked->activeSelf());
 }
 
 TEST_F(ShippedGame, AScreenshotShareWithoutADisplaySaysSoAndGoesOn) {
