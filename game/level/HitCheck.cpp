@@ -2,6 +2,11 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+
+void HitCheck::bind(ss::TypeRegistry& r) {
+  r.add<HitCheck>("HitCheck").classStatic("hittingEnemy", &HitCheck::hittingEnemy);
+}
 
 void HitCheck::Update() { log().info(std::string("Hitting Enemy : ") + (hittingEnemy ? "True" : "False")); }
 

@@ -1,5 +1,6 @@
 #include "platform/core/TypeRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -67,6 +68,19 @@ const TypeInfo* TypeRegistry::find(const std::string& name) const {
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
   auto it = byType_.find(type);
   return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::types() const {
+  std::vector<const TypeInfo*> all;
+  all.reserve(types_.size());
+  for (const auto& [name, info] : types_) all.push_back(&info);
+  std::sort(all.begin(), all.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+  return all;
+}
+
+void TypeRegistry::resetStatics() const {
+  for (const auto& [name, info] : types_)
+    for (const auto& [staticName, variable] : info.statics) variable.reset();
 }
 
 std::unique_ptr<Component> TypeRegistry::create(const std::string& name) const {

@@ -11,7 +11,7 @@
 #include "game/player/RobotPlay.h"
 #include "platform/kits/FreeLookOrbit.h"
 #include "game/state/Keys.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "tests/support/TempDir.h"
 

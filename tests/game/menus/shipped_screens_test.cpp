@@ -14,7 +14,7 @@
 #include "game/menus/LevelSelection.h"
 #include "game/menus/MissionSelection.h"
 #include "game/state/Keys.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/audio/SilentAudio.h"
 #include "platform/input/InputState.h"
