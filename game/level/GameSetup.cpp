@@ -388,18 +388,9 @@ void GameSetup::ChangeScene(int sceneNo) {
 void GameSetup::ButtonCheck() { log().info("Button Pressed"); }
 
 void GameSetup::ShowRewardedVideo() {
-  auto* ads = world().service<ss::AdMediation>();
-  if (ads) {
-    ads->loadRewardedVideo(kRewardedPlacement);
-    if (ads->isRewardedVideoAvailable(kRewardedPlacement)) ads->showRewardedVideo(kRewardedPlacement);
-    if (!ads->isRewardedVideoAvailable(kRewardedPlacement)) {
-      ads->showInterstitial(kOutcomePlacement);
-      OnRewardedVideoComplete();
-    }
-  } else {
-    // No ad service at all: the continue is granted as if no video were available.
+  // Without an ad service at all the continue is granted as if no video were available.
+  if (game::showRewardedVideo(world(), kRewardedPlacement, kOutcomePlacement) != game::RewardedVideo::Shown)
     OnRewardedVideoComplete();
-  }
   game::designEvent(world(), "UINavigation:FailPanel:WatchVideo_btnClicked");
 }
 

@@ -31,11 +31,7 @@ void HanddlingRewardedVideos::OnDisable() {
 
 void HanddlingRewardedVideos::showRewarded_unlock_next_level_() {
   GameSetup::unlock_next_level_reward_bool = true;
-  if (auto* ads = world().service<ss::AdMediation>()) {
-    ads->loadRewardedVideo(kRewardedPlacement);
-    if (ads->isRewardedVideoAvailable(kRewardedPlacement)) ads->showRewardedVideo(kRewardedPlacement);
-    if (!ads->isRewardedVideoAvailable(kRewardedPlacement)) ads->showInterstitial(kNoVideoPlacement);
-  }
+  game::showRewardedVideo(world(), kRewardedPlacement, kNoVideoPlacement);
   game::designEvent(world(), "UINavigation:After_2_fails_panel:WatchVideo_btnClicked");
 }
 

@@ -108,14 +108,8 @@ void LevelSelection::OnBtnBack() {
 }
 
 void LevelSelection::ShowRewardedVideo() {
-  if (auto* ads = world().service<ss::AdMediation>()) {
-    ads->loadRewardedVideo(kRewardedPlacement);
-    if (ads->isRewardedVideoAvailable(kRewardedPlacement)) ads->showRewardedVideo(kRewardedPlacement);
-    if (!ads->isRewardedVideoAvailable(kRewardedPlacement)) {
-      ads->showInterstitial(kNoVideoPlacement);
-      OnRewardedComplete();
-    }
-  }
+  if (game::showRewardedVideo(world(), kRewardedPlacement, kNoVideoPlacement) == game::RewardedVideo::NoVideo)
+    OnRewardedComplete();
   game::designEvent(world(), "UINavigation:LevelSelectionScreen:WatchVideo_btnClicked");
 }
 

@@ -107,14 +107,8 @@ void MissionSelection::OnBtnBack() {
 }
 
 void MissionSelection::ShowRewardedVideo() {
-  if (auto* ads = world().service<ss::AdMediation>()) {
-    ads->loadRewardedVideo(kRewardedPlacement);
-    if (ads->isRewardedVideoAvailable(kRewardedPlacement)) ads->showRewardedVideo(kRewardedPlacement);
-    if (!ads->isRewardedVideoAvailable(kRewardedPlacement)) {
-      ads->showInterstitial(kNoVideoPlacement);
-      OnRewardedVideoComplete();
-    }
-  }
+  if (game::showRewardedVideo(world(), kRewardedPlacement, kNoVideoPlacement) == game::RewardedVideo::NoVideo)
+    OnRewardedVideoComplete();
   game::designEvent(world(), "UINavigation:MisionSelectionScreen:WatchVideo_btnClicked");
 }
 

@@ -2,10 +2,10 @@
 
 #include "game/promo/imageContainer.h"
 #include "game/promo/imageScroller.h"
+#include "game/state/GameServices.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/services/PromoSettings.h"
-#include "platform/services/UrlOpener.h"
 #include "platform/web/WebClient.h"
 
 void JSON_D::bind(ss::TypeRegistry& r) {
@@ -32,13 +32,7 @@ void JSON_D::Awake() {
 
 void JSON_D::ShowAdIcons() { StartCoroutine(load()); }
 
-void JSON_D::action(std::string link) {
-  log().info(link);
-  if (auto* opener = world().service<ss::UrlOpener>())
-    opener->open(link);
-  else
-    log().warning("no URL opener: " + link + " not opened");
-}
+void JSON_D::action(std::string link) { game::openLink(*this, link); }
 
 void JSON_D::scroll() {
   if (horizontalScrollbar) promo::autoScrollStep(*horizontalScrollbar, 0.002f);

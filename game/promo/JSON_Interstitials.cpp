@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "game/promo/imageContainer.h"
+#include "game/state/GameServices.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/services/PromoSettings.h"
-#include "platform/services/UrlOpener.h"
 #include "platform/web/WebClient.h"
 
 void JSON_Interstitials::bind(ss::TypeRegistry& r) {
@@ -62,13 +62,7 @@ void JSON_Interstitials::Update() {
   if (initializedInterstitials && horizontalScrollbar2) promo::autoScrollStep(*horizontalScrollbar2, 0.0005f);
 }
 
-void JSON_Interstitials::action(std::string link) {
-  log().info(link);
-  if (auto* opener = world().service<ss::UrlOpener>())
-    opener->open(link);
-  else
-    log().warning("no URL opener: " + link + " not opened");
-}
+void JSON_Interstitials::action(std::string link) { game::openLink(*this, link); }
 
 promo::PictureList::Context JSON_Interstitials::pictureContext() {
   auto* web = world().service<ss::web::WebClient>();

@@ -9,6 +9,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/UrlOpener.h"
 
 namespace game {
 
@@ -39,5 +40,23 @@ void playOnce(const ss::World& world, ss::AudioSource* source, const ss::audio::
 
 void showInterstitial(const ss::World& world, int placement) {
   if (auto* ads = world.service<ss::AdMediation>()) ads->showInterstitial(placement);
+}
+
+void openLink(const ss::Component& owner, const std::string& link) {
+  owner.log().info(link);
+  if (auto* opener = owner.world().service<ss::UrlOpener>())
+    opener->open(link);
+  else
+    owner.log().warning("no URL opener: " + link + " not opened");
+}
+
+RewardedVideo showRewardedVideo(const ss::World& world, int placement, int fallbackPlacement) {
+  auto* ads = world.service<ss::AdMediation>();
+  if (!ads) return RewardedVideo::NoAds;
+  ads->loadRewardedVideo(placement);
+  if (ads->isRewardedVideoAvailable(placement)) ads->showRewardedVideo(placement);
+  if (ads->isRewardedVideoAvailable(placement)) return RewardedVideo::Shown;
+  ads->showInterstitial(fallbackPlacement);
+  return RewardedVideo::NoVideo;
 }
 }  // namespace game

@@ -35,4 +35,17 @@ void playOnce(const ss::World& world, ss::AudioSource* source, const ss::audio::
 /// Asks the ad mediation for the interstitial of `placement`.
 void showInterstitial(const ss::World& world, int placement);
 
+/// Logs `link` and opens it with the system's URL handler (a warning when there is none).
+void openLink(const ss::Component& owner, const std::string& link);
+
+/// What became of a request for a rewarded video.
+enum class RewardedVideo {
+  NoAds,    ///< there is no ad service
+  Shown,    ///< the video plays; its completion arrives through the mediation's event
+  NoVideo,  ///< none was ready: the interstitial of the fallback placement shows instead
+};
+/// Loads and shows the rewarded video of `placement`; when, after that, none is ready,
+/// shows the interstitial of `fallbackPlacement`.
+RewardedVideo showRewardedVideo(const ss::World& world, int placement, int fallbackPlacement);
+
 }  // namespace game
