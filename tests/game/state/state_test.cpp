@@ -137,3 +137,24 @@ TEST(Statics, AResetPutsBackEveryRegisteredStatic) {
   EXPECT_TRUE(latest.isFresh());
   EXPECT_EQ(JSON_D::JsonOrigin, promo::FeedOrigin::Downloaded);
 }
+
+// The game's shared state and service helpers stand below every other game folder: they
+// include only themselves and the engine.
+TEST(StateFolder, IncludesOnlyItselfAndTheEngine) {
+  const std::filesystem::path state = std::filesystem::path(STEELSHIFT_TEST_ASSET_DIR).parent_path() / "game" / "state";
+  const std::regex include(R"(^#include "([^"]+)\")");
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(state)) {
+    std::ifstream in(entry.path());
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+      if (!std::regex_search(line, m, include)) continue;
+      ++seen;
+      const std::string path = m[1];
+      EXPECT_TRUE(path.rfind("game/state/", 0) == 0 || path.rfind("platform/", 0) == 0)
+          << entry.path().filename() << " includes " << path;
+    }
+  }
+  EXPECT_GT(seen, 0);
+}
