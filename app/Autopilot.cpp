@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "app/InputScriptQueries.h"
 #include "game/enemies/EnemyAI.h"
@@ -268,19 +270,13 @@ std::optional<int> Autopilot::inLevel() {
     press(path + "/Restart");
     return std::nullopt;
   }
-  if (isShown(world_, "Canvas/NextLevelPanel")) {
+  // Panels that are only closed, each with its closing button.
+  static constexpr std::pair<const char*, const char*> kClosed[] = {
+      {"Canvas/NextLevelPanel", "/Back"}, {"Canvas/PauseDialog", "/Resume"}, {"Canvas/HowToPlay", "/Close"}};
+  for (const auto& [panel, button] : kClosed) {
+    if (!isShown(world_, panel)) continue;
     releaseAll();
-    press("Canvas/NextLevelPanel/Back");
-    return std::nullopt;
-  }
-  if (isShown(world_, "Canvas/PauseDialog")) {
-    releaseAll();
-    press("Canvas/PauseDialog/Resume");
-    return std::nullopt;
-  }
-  if (isShown(world_, "Canvas/HowToPlay")) {
-    releaseAll();
-    press("Canvas/HowToPlay/Close");
+    press(std::string(panel) + button);
     return std::nullopt;
   }
   if (isShown(world_, "Canvas/MissionStatement")) {

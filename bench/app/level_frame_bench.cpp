@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/Program.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 
 namespace {
 

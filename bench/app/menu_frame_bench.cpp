@@ -13,7 +13,7 @@
 
 #include "app/Program.h"
 #include "game/promo/PromoFeed.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/core/GameObject.h"
 #include "platform/web/WebClient.h"
 #include "tests/platform/web/TestHttpServer.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/Program.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderSystem.h"
 

@@ -29,7 +29,7 @@
 
 #include "app/Paths.h"
 #include "app/Program.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"

@@ -6,7 +6,22 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+
+void CameraFollow::bind(ss::TypeRegistry& r) {
+  using F = CameraFollow;
+  r.add<F>("CameraFollow")
+      .field("target", &F::target)
+      .field("distance", &F::distance)
+      .field("height", &F::height)
+      .field("heightDamping", &F::heightDamping)
+      .field("rotationDamping", &F::rotationDamping)
+      .field("angle", &F::angle)
+      .field("targetArray", &F::targetArray)
+      .field("switchCount", &F::switchCount)
+      .method("cameraSwitch", &F::cameraSwitch);
+}
 
 namespace {
 

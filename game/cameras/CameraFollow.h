@@ -14,6 +14,9 @@
 
 class CameraFollow : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   // --- scene data ---
   /// What the rig follows.
   ss::Ref<ss::GameObject> target;

@@ -3,8 +3,15 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
+
+void Camera_touchPad_rotate::bind(ss::TypeRegistry& r) {
+  r.add<Camera_touchPad_rotate>("Camera_touchPad_rotate")
+      .field("sensitivity", &Camera_touchPad_rotate::sensitivity)
+      .field("maxSpeed", &Camera_touchPad_rotate::maxSpeed);
+}
 
 void Camera_touchPad_rotate::Update() {
   const auto* input = world().service<ss::input::InputState>();

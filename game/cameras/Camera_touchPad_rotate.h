@@ -8,6 +8,9 @@
 
 class Camera_touchPad_rotate : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Turning factor computed every frame, degrees per unit of the axis.
   float controlSpeed = 0.0f;
   /// Scale from finger movement (pixels) to turning factor.

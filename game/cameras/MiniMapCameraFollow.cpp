@@ -2,6 +2,15 @@
 
 #include "game/menus/PlayerSelection.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
+
+void MiniMapCameraFollow::bind(ss::TypeRegistry& r) {
+  r.add<MiniMapCameraFollow>("MiniMapCameraFollow")
+      .field("target", &MiniMapCameraFollow::target)
+      .field("height", &MiniMapCameraFollow::height)
+      .field("rotataion", &MiniMapCameraFollow::rotataion)
+      .field("player", &MiniMapCameraFollow::player);
+}
 
 void MiniMapCameraFollow::Start() {
   for (std::size_t i = 0; i < player.size(); ++i)

@@ -9,6 +9,9 @@
 
 class MiniMapCameraFollow : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   // --- scene data ---
   /// What the camera stays above; replaced on the first frame by the chosen robot.
   ss::Ref<ss::GameObject> target;

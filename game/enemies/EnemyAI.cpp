@@ -7,9 +7,20 @@
 #include "game/enemies/NavMeshMovement.h"
 #include "game/level/HealthManager.h"
 #include "platform/anim/Animation.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
+
+void EnemyAI::bind(ss::TypeRegistry& r) {
+  r.add<EnemyAI>("EnemyAI")
+      .field("lookAtRange", &EnemyAI::lookAtRange)
+      .field("attackRange", &EnemyAI::attackRange)
+      .field("FireSpeed", &EnemyAI::FireSpeed)
+      .field("isAlive", &EnemyAI::isAlive)
+      .field("bulletPrefab", &EnemyAI::bulletPrefab)
+      .field("bulletSpawn", &EnemyAI::bulletSpawn);
+}
 
 void EnemyAI::Start() {
   isAlive = true;

@@ -14,6 +14,9 @@
 
 class EnemyAI : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Fraction per second of the remaining turn toward the player (times the frame time).
   static constexpr float kTurnRate = 6.0f;
   /// Seconds of scaled time a projectile lives when it hits nothing.

@@ -1,7 +1,14 @@
 #include "game/enemies/LookAt.h"
 
 #include "game/player/RobotTransformation.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+
+void LookAt::bind(ss::TypeRegistry& r) {
+  r.add<LookAt>("LookAt")
+      .classStatic("lookAtRobot", &LookAt::lookAtRobot)
+      .classStatic("lookAtVehicle", &LookAt::lookAtVehicle);
+}
 
 void LookAt::Start() {
   lookAtRobot = true;

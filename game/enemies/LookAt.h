@@ -8,6 +8,9 @@
 
 class LookAt : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// A snap to the robot reference pose is due.
   static inline bool lookAtRobot = false;
   /// Keep facing the player while in motorbike form.

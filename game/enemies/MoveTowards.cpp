@@ -8,7 +8,16 @@
 #include "game/level/GameSetup.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+
+void MoveTowards::bind(ss::TypeRegistry& r) {
+  r.add<MoveTowards>("MoveTowards")
+      .field("MovingPoints", &MoveTowards::MovingPoints)
+      .field("moveSpeed", &MoveTowards::moveSpeed)
+      .field("damping", &MoveTowards::damping)
+      .field("isMove", &MoveTowards::isMove);
+}
 
 namespace {
 

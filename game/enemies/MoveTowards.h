@@ -12,6 +12,9 @@
 
 class MoveTowards : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   // --- scene data ---
   /// Parent of the path's points.
   ss::Ref<ss::GameObject> MovingPoints;

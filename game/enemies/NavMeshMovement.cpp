@@ -5,6 +5,16 @@
 #include "platform/anim/Animation.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+
+void NavMeshMovement::bind(ss::TypeRegistry& r) {
+  r.add<NavMeshMovement>("NavMeshMovement")
+      .classStatic("canMove", &NavMeshMovement::canMove)
+      .field("MovingPoints", &NavMeshMovement::MovingPoints)
+      .field("targetSwitchDistance", &NavMeshMovement::targetSwitchDistance)
+      .method("PauseMovement", &NavMeshMovement::PauseMovement)
+      .method("ResumeMovement", &NavMeshMovement::ResumeMovement);
+}
 
 void NavMeshMovement::Start() {
   if (gameObject().compareTag("EnemyRobot"))

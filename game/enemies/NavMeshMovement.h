@@ -12,6 +12,9 @@
 
 class NavMeshMovement : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// While clear, no patroller sends its agent anywhere; shared by all.
   static inline bool canMove = false;
 

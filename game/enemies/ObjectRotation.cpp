@@ -1,6 +1,16 @@
 #include "game/enemies/ObjectRotation.h"
 
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+
+void ObjectRotation::bind(ss::TypeRegistry& r) {
+  r.add<ObjectRotation>("ObjectRotation")
+      .field("speed", &ObjectRotation::speed)
+      .field("x", &ObjectRotation::x)
+      .field("y", &ObjectRotation::y)
+      .field("z", &ObjectRotation::z)
+      .field("canMove", &ObjectRotation::canMove);
+}
 
 void ObjectRotation::Update() {
   if (!canMove) return;

@@ -6,6 +6,9 @@
 
 class ObjectRotation : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Degrees per second.
   float speed = 90.0f;
   bool x = false;

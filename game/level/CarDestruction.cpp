@@ -1,9 +1,18 @@
 #include "game/level/CarDestruction.h"
 
 #include "game/enemies/NavMeshMovement.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
+
+void CarDestruction::bind(ss::TypeRegistry& r) {
+  r.add<CarDestruction>("CarDestruction")
+      .field("Fire", &CarDestruction::Fire)
+      .field("Explosion", &CarDestruction::Explosion)
+      .method("Destroy", &CarDestruction::Destroy)
+      .routine("ExplosionDelay", &CarDestruction::ExplosionDelay);
+}
 
 namespace {
 constexpr float kKnockForce = 1000.0f;  // newtons over one fixed step

@@ -13,6 +13,9 @@
 
 class CarDestruction : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Fire effect attached to the vehicle when it is hit.
   ss::TemplateRef Fire;
   /// Explosion effect attached 3 seconds later.

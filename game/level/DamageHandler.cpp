@@ -2,6 +2,13 @@
 
 #include "game/level/HitCheck.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
+
+void DamageHandler::bind(ss::TypeRegistry& r) {
+  r.add<DamageHandler>("DamageHandler")
+      .field("applyDamage", &DamageHandler::applyDamage)
+      .field("behaviour", &DamageHandler::behaviour);
+}
 
 void DamageHandler::Start() { inHitCondition = false; }
 

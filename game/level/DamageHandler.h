@@ -8,6 +8,9 @@
 
 class DamageHandler : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Who carries the handler.
   enum class BehaviourAction { player = 0, enemy = 1 };
 

@@ -1,7 +1,14 @@
 #include "game/level/GamePlay.h"
 
 #include "game/level/GameSetup.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+
+void GamePlay::bind(ss::TypeRegistry& r) {
+  r.add<GamePlay>("GamePlay")
+      .classStatic("targetCount", &GamePlay::targetCount)
+      .field("maxTarget", &GamePlay::maxTarget);
+}
 
 namespace {
 constexpr float kFinishDelaySeconds = 3.0f;

@@ -8,6 +8,9 @@
 
 class GamePlay : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Enemy robots destroyed in the current level.
   static inline int targetCount = 0;
 

@@ -10,14 +10,76 @@
 #include "game/menus/StoryScenes.h"
 #include "game/menus/MissionSelection.h"
 #include "game/player/RobotTransformation.h"
+#include "game/state/GameServices.h"
 #include "game/state/Keys.h"
 #include "game/state/Levels.h"
 #include "game/state/Scenes.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/Analytics.h"
+
+void GameSetup::bind(ss::TypeRegistry& r) {
+  using G = GameSetup;
+  r.add<G>("GameSetup")
+      .classStatic("timePassed", &GameSetup::timePassed)
+      .classStatic("isLevelFinish", &GameSetup::isLevelFinish)
+      .classStatic("gameOver", &GameSetup::gameOver)
+      .classStatic("pauseActive", &GameSetup::pauseActive)
+      .classStatic("adShow", &GameSetup::adShow)
+      .classStatic("isCrashed", &GameSetup::isCrashed)
+      .classStatic("levelNo", &GameSetup::levelNo)
+      .classStatic("unlock_next_level_reward_bool", &GameSetup::unlock_next_level_reward_bool)
+      .field("player", &G::player)
+      .field("PlayerSpawnPoints", &G::PlayerSpawnPoints)
+      .field("enemyRobots", &G::enemyRobots)
+      .field("maxTime", &G::maxTime)
+      .field("isTimeCount", &G::isTimeCount)
+      .field("timeBar", &G::timeBar)
+      .field("timeText", &G::timeText)
+      .field("targetText", &G::targetText)
+      .field("cashText", &G::cashText)
+      .field("levelNoText", &G::levelNoText)
+      .field("missionStatement", &G::missionStatement)
+      .field("missionStatementDialogue", &G::missionStatementDialogue)
+      .field("howToPlay", &G::howToPlay)
+      .field("swipeSprite", &G::swipeSprite)
+      .field("GamePlayObjects", &G::GamePlayObjects)
+      .field("robotControls", &G::robotControls)
+      .field("bikeControls", &G::bikeControls)
+      .field("pauseButton", &G::pauseButton)
+      .field("pauseDialogue", &G::pauseDialogue)
+      .field("successDialogue", &G::successDialogue)
+      .field("timeUpDialogue", &G::timeUpDialogue)
+      .field("gameOverDialogue", &G::gameOverDialogue)
+      .field("crashDialogue", &G::crashDialogue)
+      .field("NextLevelRewardedPanel", &G::NextLevelRewardedPanel)
+      .field("rewardedCash", &G::rewardedCash)
+      .method("btn_Play", &G::btn_Play)
+      .method("HowToPlay", &G::HowToPlay)
+      .method("CloseHowToPlay", &G::CloseHowToPlay)
+      .method("HideUI", &G::HideUI)
+      .method("ShowUI", &G::ShowUI)
+      .method("GameOver", &G::GameOver)
+      .method("LevelFinish", &G::LevelFinish)
+      .method("Pause", &G::Pause)
+      .method("Resume", &G::Resume)
+      .method("OnApplicationFocus", &G::OnApplicationFocus)
+      .method("btn_restart", &G::btn_restart)
+      .method("btn_next", &G::btn_next)
+      .method("btn_main", &G::btn_main)
+      .method("ChangeScene", &G::ChangeScene)
+      .method("ButtonCheck", &G::ButtonCheck)
+      .method("ShowRewardedVideo", &G::ShowRewardedVideo)
+      .method("OnRewardedVideoComplete", &G::OnRewardedVideoComplete)
+      .method("next_level_rewardedVideo", &G::next_level_rewardedVideo)
+      .method("RewardComplete_unlock_next_level", &G::RewardComplete_unlock_next_level)
+      .method("back_btn_RewardComplete_unlock_next_level", &G::back_btn_RewardComplete_unlock_next_level)
+      .method("CoinsDeduction", &G::CoinsDeduction)
+      .method("HealthIncrement", &G::HealthIncrement);
+}
 
 namespace {
 
@@ -79,7 +141,7 @@ void GameSetup::Awake() {
     for (std::size_t e = 0; e <= i; ++e)
       if (ss::GameObject* enemy = enemyRobots[e].get()) enemy->setActive(true);
   }
-  SendDesignEvent("LevelProgression:" + std::to_string(level) + "_started");
+  game::designEvent(world(), "LevelProgression:" + std::to_string(level) + "_started");
 }
 
 void GameSetup::OnEnable() {
@@ -97,7 +159,7 @@ void GameSetup::Start() {
   const int level = LevelSelection::LevelSelect;
   const std::string uniqueKey = keys::UniqueUser(level);
   if (auto* prefs = world().service<ss::PreferenceStore>(); prefs && !prefs->hasKey(uniqueKey)) {
-    SendDesignEvent("Unique_User:Level.no: " + std::to_string(level) + ":started");
+    game::designEvent(world(), "Unique_User:Level.no: " + std::to_string(level) + ":started");
     prefs->setInt(uniqueKey, 1);
     prefs->flush();
   }
@@ -144,7 +206,7 @@ void GameSetup::Update() {
     timePassed -= world().time().deltaTime;
     if (timeText) timeText->text = FormatCountdown(timePassed, maxTime);
   }
-  if (cashText) cashText->text = std::to_string(StoredInt(keys::CashPref));
+  if (cashText) cashText->text = std::to_string(game::cash(world()));
   if (BackKeyDown() && !pauseActive) Pause();
   if (auto* input = world().service<ss::input::InputState>()) {
     const bool pad = input->gamepadConnected();
@@ -160,7 +222,7 @@ void GameSetup::FailureCheck() {
   if (!adShow || !(timeRanOut || isCrashed || gameOver)) return;
   timeUp = true;
   adShow = false;
-  PlayOnce(levelFail);
+  game::playOnce(world(), audioSource.get(), levelFail);
   SetShown(pauseButton, false);
   if (isCrashed)
     SetShown(crashDialogue, true);
@@ -169,33 +231,34 @@ void GameSetup::FailureCheck() {
   else if (timePassed <= 0.0f)
     SetShown(timeUpDialogue, true);
   HideUI();
-  ShowInterstitial(kOutcomePlacement);
+  game::showInterstitial(world(), kOutcomePlacement);
 }
 
 void GameSetup::FinishCheck() {
   if (!isLevelFinish || !adShow) return;
   adShow = false;
-  StoreInt(keys::CashPref, StoredInt(keys::CashPref) + rewardedCash);
-  PlayOnce(levelComplete);
+  game::storeInt(*this, keys::CashPref, game::cash(world()) + rewardedCash);
+  game::playOnce(world(), audioSource.get(), levelComplete);
   pauseActive = true;
   SetShown(successDialogue, true);
   levelNo = LevelSelection::LevelSelect;
   UnlockRule();
   HideUI();
-  ShowInterstitial(kOutcomePlacement);
+  game::showInterstitial(world(), kOutcomePlacement);
 }
 
 void GameSetup::UnlockRule() {
   const int n = levelNo;
-  if (StoredInt(keys::LevelOpen) < n + 1) StoreInt(keys::LevelOpen, n + 1);
-  if (n % levels::kLevelsPerMission == 0 && StoredInt(keys::MissionOpen) < MissionSelection::MissionSelect + 1)
-    StoreInt(keys::MissionOpen, MissionSelection::MissionSelect + 1);
+  if (game::storedInt(world(), keys::LevelOpen) < n + 1) game::storeInt(*this, keys::LevelOpen, n + 1);
+  if (n % levels::kLevelsPerMission == 0 &&
+      game::storedInt(world(), keys::MissionOpen) < MissionSelection::MissionSelect + 1)
+    game::storeInt(*this, keys::MissionOpen, MissionSelection::MissionSelect + 1);
 }
 
 // ---------------------------------------------------------------- play and help
 
 void GameSetup::btn_Play() {
-  PlayOnce(buttonSound);
+  game::playOnce(world(), audioSource.get(), buttonSound);
   if (swipeSprite) swipeSprite->setActive(true);
   world().setTimeScale(1.0f);
   pauseActive = false;
@@ -205,14 +268,14 @@ void GameSetup::btn_Play() {
 }
 
 void GameSetup::HowToPlay() {
-  PlayOnce(buttonSound);
+  game::playOnce(world(), audioSource.get(), buttonSound);
   isTimeCount = false;
   SetShown(howToPlay, true);
   world().setTimeScale(0.0f);
 }
 
 void GameSetup::CloseHowToPlay() {
-  PlayOnce(buttonSound);
+  game::playOnce(world(), audioSource.get(), buttonSound);
   SetShown(howToPlay, false);
   world().setTimeScale(1.0f);
 }
@@ -246,27 +309,27 @@ ss::Routine GameSetup::GameOverDelay(float timeDelay) {
   log().info("Fail");
   co_await ss::WaitForSeconds{timeDelay};
   gameOver = true;
-  SendDesignEvent("LevelProgression:" + std::to_string(LevelSelection::LevelSelect) + "_LevelFailed");
+  game::designEvent(world(), "LevelProgression:" + std::to_string(LevelSelection::LevelSelect) + "_LevelFailed");
 }
 
 ss::Routine GameSetup::FinishDelay(float timeDelay) {
   log().info("Finish");
   co_await ss::WaitForSeconds{timeDelay};
   isLevelFinish = true;
-  SendDesignEvent("LevelProgression:" + std::to_string(LevelSelection::LevelSelect) + "_LevelComplete");
+  game::designEvent(world(), "LevelProgression:" + std::to_string(LevelSelection::LevelSelect) + "_LevelComplete");
 }
 
 // ---------------------------------------------------------------- buttons
 
 void GameSetup::Pause() {
-  PlayOnce(buttonSound);
+  game::playOnce(world(), audioSource.get(), buttonSound);
   HideUI();
   pauseActive = true;
   SetShown(pauseDialogue, true);
   isTimeCount = false;
   world().setTimeScale(0.0f);
-  ShowInterstitial(kPausePlacement);
-  SendDesignEvent("UINavigation:LevelPaused:pause_btn_clicked");
+  game::showInterstitial(world(), kPausePlacement);
+  game::designEvent(world(), "UINavigation:LevelPaused:pause_btn_clicked");
 }
 
 void GameSetup::OnApplicationFocus(bool hasFocus) {
@@ -277,11 +340,11 @@ void GameSetup::Resume() {
   world().setTimeScale(1.0f);
   isTimeCount = true;
   log().info("Resume");
-  PlayOnce(buttonSound);
+  game::playOnce(world(), audioSource.get(), buttonSound);
   ShowUI();
   pauseActive = false;
   SetShown(pauseDialogue, false);
-  SendDesignEvent("UINavigation:LevelResumed:resume_btn_clicked");
+  game::designEvent(world(), "UINavigation:LevelResumed:resume_btn_clicked");
 }
 
 namespace {
@@ -297,15 +360,15 @@ void reloadCurrentScene(ss::World& world) {
 
 void GameSetup::btn_restart() {
   world().setTimeScale(1.0f);
-  PlayOnce(buttonSound);
+  game::playOnce(world(), audioSource.get(), buttonSound);
   reloadCurrentScene(world());
-  ShowInterstitial(kOutcomePlacement);
-  SendDesignEvent("UINavigation:Levelrestarted:restart_btn_clicked");
+  game::showInterstitial(world(), kOutcomePlacement);
+  game::designEvent(world(), "UINavigation:Levelrestarted:restart_btn_clicked");
 }
 
 void GameSetup::btn_next() {
   world().setTimeScale(1.0f);
-  PlayOnce(buttonSound);
+  game::playOnce(world(), audioSource.get(), buttonSound);
   LevelSelection::LevelSelect += 1;
   // The next level's story, when the game ships one, comes first (it leads on to the level).
   world().scenes().loadScene(menus::sceneBeforeLevel(world().scenes(), LevelSelection::LevelSelect));
@@ -313,38 +376,29 @@ void GameSetup::btn_next() {
 }
 
 void GameSetup::btn_main() {
-  PlayOnce(buttonSound);
+  game::playOnce(world(), audioSource.get(), buttonSound);
   world().scenes().loadScene(scenes::kMainIndex);
 }
 
 void GameSetup::ChangeScene(int sceneNo) {
-  PlayOnce(buttonSound);
+  game::playOnce(world(), audioSource.get(), buttonSound);
   world().scenes().loadScene(sceneNo);
 }
 
 void GameSetup::ButtonCheck() { log().info("Button Pressed"); }
 
 void GameSetup::ShowRewardedVideo() {
-  auto* ads = world().service<ss::AdMediation>();
-  if (ads) {
-    ads->loadRewardedVideo(kRewardedPlacement);
-    if (ads->isRewardedVideoAvailable(kRewardedPlacement)) ads->showRewardedVideo(kRewardedPlacement);
-    if (!ads->isRewardedVideoAvailable(kRewardedPlacement)) {
-      ads->showInterstitial(kOutcomePlacement);
-      OnRewardedVideoComplete();
-    }
-  } else {
-    // No ad service at all: the continue is granted as if no video were available.
+  // Without an ad service at all the continue is granted as if no video were available.
+  if (game::showRewardedVideo(world(), kRewardedPlacement, kOutcomePlacement) != game::RewardedVideo::Shown)
     OnRewardedVideoComplete();
-  }
-  SendDesignEvent("UINavigation:FailPanel:WatchVideo_btnClicked");
+  game::designEvent(world(), "UINavigation:FailPanel:WatchVideo_btnClicked");
 }
 
 void GameSetup::OnRewardedVideoComplete() {
   world().setTimeScale(1.0f);
-  PlayOnce(buttonSound);
+  game::playOnce(world(), audioSource.get(), buttonSound);
   reloadCurrentScene(world());
-  SendDesignEvent("RewardedVideo:LevelFailRewardedVido:VideoComplete");
+  game::designEvent(world(), "RewardedVideo:LevelFailRewardedVido:VideoComplete");
 }
 
 void GameSetup::next_level_rewardedVideo() {
@@ -355,14 +409,14 @@ void GameSetup::next_level_rewardedVideo() {
 
 void GameSetup::RewardComplete_unlock_next_level() {
   world().setTimeScale(1.0f);
-  PlayOnce(buttonSound);
+  game::playOnce(world(), audioSource.get(), buttonSound);
   levelNo = LevelSelection::LevelSelect;
   LevelSelection::LevelSelect += 1;
   // The next level's story, when the game ships one, comes first (it leads on to the level).
   world().scenes().loadScene(menus::sceneBeforeLevel(world().scenes(), LevelSelection::LevelSelect));
   HealthManager::failcount = 0;
   UnlockRule();
-  SendDesignEvent("RewardedVideo:NextLevelVideo:VideoComplete");
+  game::designEvent(world(), "RewardedVideo:NextLevelVideo:VideoComplete");
 }
 
 void GameSetup::back_btn_RewardComplete_unlock_next_level() {
@@ -373,7 +427,7 @@ void GameSetup::back_btn_RewardComplete_unlock_next_level() {
 }
 
 void GameSetup::CoinsDeduction(int coinsDeduction) {
-  StoreInt(keys::CashPref, StoredInt(keys::CashPref) - coinsDeduction);
+  game::storeInt(*this, keys::CashPref, game::cash(world()) - coinsDeduction);
 }
 
 void GameSetup::HealthIncrement(int health) {
@@ -388,35 +442,8 @@ void GameSetup::HealthIncrement(int health) {
 
 // ---------------------------------------------------------------- helpers
 
-void GameSetup::PlayOnce(const ss::audio::ClipPtr& clip) {
-  if (audioSource)
-    audioSource->PlayOneShot(clip);
-  else if (auto* audio = world().service<ss::audio::AudioSystem>())
-    audio->playOneShot(clip);
-}
-
 void GameSetup::SetShown(const ss::Ref<ss::GameObject>& object, bool shown) {
   if (ss::GameObject* o = object.get()) o->setActive(shown);
-}
-
-void GameSetup::SendDesignEvent(const std::string& event) {
-  if (auto* analytics = world().service<ss::Analytics>()) analytics->designEvent(event);
-}
-
-void GameSetup::ShowInterstitial(int placement) {
-  if (auto* ads = world().service<ss::AdMediation>()) ads->showInterstitial(placement);
-}
-
-int GameSetup::StoredInt(const std::string& key) const {
-  auto* prefs = world().service<ss::PreferenceStore>();
-  return prefs ? prefs->getInt(key) : 0;
-}
-
-void GameSetup::StoreInt(const std::string& key, int value) {
-  if (auto* prefs = world().service<ss::PreferenceStore>())
-    prefs->setInt(key, value);
-  else
-    log().error("GameSetup: no preference store; \"" + key + "\" is not saved");
 }
 
 bool GameSetup::BackKeyDown() const {

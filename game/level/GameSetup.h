@@ -20,6 +20,9 @@
 
 class GameSetup : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   // --- statics shared with other components (they outlive a scene load) ---
   /// Remaining time of the current level, seconds.
   static inline float timePassed = 0.0f;
@@ -157,12 +160,7 @@ class GameSetup : public ss::Component {
   void FailureCheck();
   void FinishCheck();
   void UnlockRule();
-  void PlayOnce(const ss::audio::ClipPtr& clip);
   void SetShown(const ss::Ref<ss::GameObject>& object, bool shown);
-  void SendDesignEvent(const std::string& event);
-  void ShowInterstitial(int placement);
-  int StoredInt(const std::string& key) const;
-  void StoreInt(const std::string& key, int value);
   bool BackKeyDown() const;
 
   ss::EventHub<int>::Token shownToken_ = 0;

@@ -9,11 +9,26 @@
 #include "game/state/Keys.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimatorComponent.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/kits/MiniMapMarker.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
+
+void HealthManager::bind(ss::TypeRegistry& r) {
+  using H = HealthManager;
+  r.add<H>("HealthManager")
+      .classStatic("failcount", &HealthManager::failcount)
+      .classStatic("playerDead", &HealthManager::playerDead)
+      .field("behaviour", &H::behaviour)
+      .field("maxHealth", &H::maxHealth)
+      .field("healthProgress", &H::healthProgress)
+      .field("smokeParticles", &H::smokeParticles)
+      .field("wreckedPrefab", &H::wreckedPrefab)
+      .method("ApplyDamage", &H::ApplyDamage)
+      .method("FinishGame", &H::FinishGame);
+}
 
 namespace {
 

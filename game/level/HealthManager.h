@@ -14,6 +14,9 @@
 
 class HealthManager : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Who carries the component.
   enum class BehaviourAction { player = 0, enemy = 1 };
 

@@ -4,6 +4,11 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+
+void HitCheck::bind(ss::TypeRegistry& r) {
+  r.add<HitCheck>("HitCheck").classStatic("hittingEnemy", &HitCheck::hittingEnemy);
+}
 
 void HitCheck::Update() {
   const std::size_t before = inside_.size();

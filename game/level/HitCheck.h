@@ -15,6 +15,9 @@
 
 class HitCheck : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// An object tagged "EnemyCar" is inside the hit-check trigger.
   static inline bool hittingEnemy = false;
 

@@ -1,6 +1,11 @@
 #include "game/level/hittingBuildings.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
+
+void hittingBuildings::bind(ss::TypeRegistry& r) {
+  r.add<hittingBuildings>("hittingBuildings").field("hm", &hittingBuildings::hm);
+}
 
 namespace {
 constexpr float kBuildingDamage = 10.0f;

@@ -7,6 +7,9 @@
 
 class hittingBuildings : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The health component that loses the health.
   ss::Ref<HealthManager> hm;
 

@@ -2,9 +2,16 @@
 
 #include "game/state/Keys.h"
 #include "game/state/Levels.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/LocalClock.h"
+
+void DailyBonus::bind(ss::TypeRegistry& r) {
+  r.add<DailyBonus>("DailyBonus")
+      .method("SaveFirstTime", &DailyBonus::SaveFirstTime)
+      .routine("GiveAllMonsterReward", &DailyBonus::GiveAllMonsterReward);
+}
 
 namespace {
 

@@ -9,6 +9,9 @@
 
 class DailyBonus : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Game time between an enable and its check, seconds.
   static constexpr float kCheckDelaySeconds = 1.0f;
 

@@ -3,15 +3,30 @@
 #include <cmath>
 #include <string>
 
+#include "game/state/GameServices.h"
 #include "game/state/Keys.h"
 #include "game/state/Scenes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
 #include "platform/physics/Colliders.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiSystem.h"
+
+void GunSelection::bind(ss::TypeRegistry& r) {
+  using G = GunSelection;
+  r.add<G>("GunSelection")
+      .field("UIcamera", &G::UIcamera)
+      .field("gun4", &G::gun4)
+      .field("gun5", &G::gun5)
+      .field("gun4Buy", &G::gun4Buy)
+      .field("gun5Buy", &G::gun5Buy)
+      .field("backBtn", &G::backBtn)
+      .field("loadingScreen", &G::loadingScreen)
+      .field("bsound", &G::bsoundClip);
+}
 
 namespace {
 
@@ -53,7 +68,7 @@ void GunSelection::Update() {
   }
 
   auto* prefs = world().service<ss::PreferenceStore>();
-  const int cash = Cash();
+  const int cash = game::cash(world());
   if (cash >= kGun4.price) {
     setSprite(gun4.get(), false);
     if (gun4Buy) gun4Buy->setActive(true);
@@ -92,14 +107,14 @@ void GunSelection::Update() {
 void GunSelection::Tap(ss::GameObject& tapped) {
   for (const GunName& gun : kGuns) {
     if (tapped.name() != gun.name) continue;
-    Store(keys::TankSelected, gun.tankSelected);
+    game::storeInt(*this, keys::TankSelected, gun.tankSelected);
     if (loadingScreen) loadingScreen->setActive(true);
     return;
   }
   for (const GunOffer* offer : {&kGun4, &kGun5}) {
     if (tapped.name() != offer->buyName) continue;
-    Store(offer->boughtKey, 1);
-    Store(keys::CashPref, Cash() - offer->price);
+    game::storeInt(*this, offer->boughtKey, 1);
+    game::storeInt(*this, keys::CashPref, game::cash(world()) - offer->price);
     return;
   }
 }
@@ -124,21 +139,4 @@ std::pair<glm::vec3, glm::vec3> GunSelection::PointerRay(glm::vec2 windowPixels)
   return {view.position(), glm::normalize(view.rotation() * local)};
 }
 
-void GunSelection::Click() {
-  if (auto* source = gameObject().getComponent<ss::AudioSource>())
-    source->PlayOneShot(bsound);
-  else if (auto* audio = world().service<ss::audio::AudioSystem>())
-    audio->playOneShot(bsound);
-}
-
-int GunSelection::Cash() const {
-  auto* prefs = world().service<ss::PreferenceStore>();
-  return prefs ? prefs->getInt(keys::CashPref) : 0;
-}
-
-void GunSelection::Store(const char* key, int value) {
-  if (auto* prefs = world().service<ss::PreferenceStore>())
-    prefs->setInt(key, value);
-  else
-    log().error(std::string("GunSelection: no preference store; \"") + key + "\" is not saved");
-}
+void GunSelection::Click() { game::playOnce(world(), gameObject().getComponent<ss::AudioSource>(), bsound); }

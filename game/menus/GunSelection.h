@@ -16,6 +16,9 @@
 
 class GunSelection : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   // --- scene data ---
   /// The camera whose view the guns are in; taps are cast as rays from it.
   ss::Ref<ss::Camera> UIcamera;
@@ -53,6 +56,4 @@ class GunSelection : public ss::Component {
  private:
   void Tap(ss::GameObject& tapped);
   void Click();
-  int Cash() const;
-  void Store(const char* key, int value);
 };

@@ -1,8 +1,17 @@
 #include "game/menus/HanddlingRewardedVideos.h"
 
+#include "game/state/GameServices.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/Analytics.h"
+
+void HanddlingRewardedVideos::bind(ss::TypeRegistry& r) {
+  r.add<HanddlingRewardedVideos>("HanddlingRewardedVideos")
+      .field("gamesetup", &HanddlingRewardedVideos::gamesetup)
+      .method("showRewarded_unlock_next_level_", &HanddlingRewardedVideos::showRewarded_unlock_next_level_)
+      .method("OnRewardComplete", &HanddlingRewardedVideos::OnRewardComplete);
+}
 
 namespace {
 constexpr int kRewardedPlacement = 4;
@@ -22,13 +31,8 @@ void HanddlingRewardedVideos::OnDisable() {
 
 void HanddlingRewardedVideos::showRewarded_unlock_next_level_() {
   GameSetup::unlock_next_level_reward_bool = true;
-  if (auto* ads = world().service<ss::AdMediation>()) {
-    ads->loadRewardedVideo(kRewardedPlacement);
-    if (ads->isRewardedVideoAvailable(kRewardedPlacement)) ads->showRewardedVideo(kRewardedPlacement);
-    if (!ads->isRewardedVideoAvailable(kRewardedPlacement)) ads->showInterstitial(kNoVideoPlacement);
-  }
-  if (auto* analytics = world().service<ss::Analytics>())
-    analytics->designEvent("UINavigation:After_2_fails_panel:WatchVideo_btnClicked");
+  game::showRewardedVideo(world(), kRewardedPlacement, kNoVideoPlacement);
+  game::designEvent(world(), "UINavigation:After_2_fails_panel:WatchVideo_btnClicked");
 }
 
 void HanddlingRewardedVideos::OnRewardComplete() {

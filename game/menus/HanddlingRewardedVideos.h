@@ -11,6 +11,9 @@
 
 class HanddlingRewardedVideos : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The scene's level controller, which grants the reward.
   ss::Ref<GameSetup> gamesetup;
 

@@ -3,11 +3,13 @@
 #include "game/menus/ButtonArgument.h"
 #include "game/menus/MissionSelection.h"
 #include "game/menus/StoryScenes.h"
+#include "game/state/GameServices.h"
 #include "game/state/Keys.h"
 #include "game/state/Levels.h"
 #include "game/state/Scenes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -15,15 +17,26 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/UiComponents.h"
 
+void LevelSelection::bind(ss::TypeRegistry& r) {
+  using L = LevelSelection;
+  r.add<L>("LevelSelection")
+      .classStatic("LevelSelect", &LevelSelection::LevelSelect)
+      .field("loading", &L::loading)
+      .field("buttonSound", &L::buttonSoundClip)
+      .field("levelsContent", &L::levelsContent)
+      .method("OnBtnLevel", &L::OnBtnLevel)
+      .method("OnBtnBack", &L::OnBtnBack)
+      .method("ShowRewardedVideo", &L::ShowRewardedVideo)
+      .method("OnRewardedComplete", &L::OnRewardedComplete)
+      .method("SceneChange", &L::SceneChange)
+      .method("OnLoading", &L::OnLoading);
+}
+
 namespace {
 constexpr int kRewardedPlacement = 4;
 constexpr int kNoVideoPlacement = 2;
 constexpr int kLevelChosenPlacement = 5;
 constexpr std::size_t kLevelPrefixLength = 5;  // "Level"
-
-void designEvent(ss::World& world, const std::string& event) {
-  if (auto* analytics = world.service<ss::Analytics>()) analytics->designEvent(event);
-}
 }  // namespace
 
 void LevelSelection::Awake() {
@@ -84,9 +97,9 @@ void LevelSelection::OnBtnLevel(const std::string& levelName) {
   log().info("Level Slected" + std::to_string(LevelSelect));
   // Through the level's story scene when one is shipped; it leads on to "levels".
   world().scenes().loadScene(menus::sceneBeforeLevel(world().scenes(), LevelSelect));
-  designEvent(world(),
-              "UINavigation:LevelSelectionPanelOpened:" + levelName.substr(kLevelPrefixLength) + "_btn_clicked");
-  if (auto* ads = world().service<ss::AdMediation>()) ads->showInterstitial(kLevelChosenPlacement);
+  game::designEvent(world(),
+                    "UINavigation:LevelSelectionPanelOpened:" + levelName.substr(kLevelPrefixLength) + "_btn_clicked");
+  game::showInterstitial(world(), kLevelChosenPlacement);
 }
 
 void LevelSelection::OnBtnBack() {
@@ -95,15 +108,9 @@ void LevelSelection::OnBtnBack() {
 }
 
 void LevelSelection::ShowRewardedVideo() {
-  if (auto* ads = world().service<ss::AdMediation>()) {
-    ads->loadRewardedVideo(kRewardedPlacement);
-    if (ads->isRewardedVideoAvailable(kRewardedPlacement)) ads->showRewardedVideo(kRewardedPlacement);
-    if (!ads->isRewardedVideoAvailable(kRewardedPlacement)) {
-      ads->showInterstitial(kNoVideoPlacement);
-      OnRewardedComplete();
-    }
-  }
-  designEvent(world(), "UINavigation:LevelSelectionScreen:WatchVideo_btnClicked");
+  if (game::showRewardedVideo(world(), kRewardedPlacement, kNoVideoPlacement) == game::RewardedVideo::NoVideo)
+    OnRewardedComplete();
+  game::designEvent(world(), "UINavigation:LevelSelectionScreen:WatchVideo_btnClicked");
 }
 
 void LevelSelection::OnRewardedComplete() {
@@ -111,7 +118,7 @@ void LevelSelection::OnRewardedComplete() {
     prefs->setInt(keys::LevelOpen, prefs->getInt(keys::LevelOpen) + 1);
     levelOpen = prefs->getInt(keys::LevelOpen);
   }
-  designEvent(world(), "RewardedVideo:LevelSelectionScreen:unlock_levels:VideoCompleted");
+  game::designEvent(world(), "RewardedVideo:LevelSelectionScreen:unlock_levels:VideoCompleted");
 }
 
 void LevelSelection::SceneChange(int SceneNo) {
@@ -124,9 +131,4 @@ void LevelSelection::OnLoading() {
   world().scenes().loadScene(scenes::Levels);
 }
 
-void LevelSelection::Click() {
-  if (auto* source = gameObject().getComponent<ss::AudioSource>())
-    source->PlayOneShot(buttonSound);
-  else if (auto* audio = world().service<ss::audio::AudioSystem>())
-    audio->playOneShot(buttonSound);
-}
+void LevelSelection::Click() { game::playOnce(world(), gameObject().getComponent<ss::AudioSource>(), buttonSound); }

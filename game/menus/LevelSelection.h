@@ -14,6 +14,9 @@
 
 class LevelSelection : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Global level number of the level being played; 0 until one is chosen in this run.
   static inline int LevelSelect = 0;
 

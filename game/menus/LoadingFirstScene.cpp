@@ -2,7 +2,17 @@
 
 #include "game/promo/JSON_Interstitials.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+
+void LoadingFirstScene::bind(ss::TypeRegistry& r) {
+  using L = LoadingFirstScene;
+  r.add<L>("LoadingFirstScene")
+      .classStatic("isFirstLoading", &LoadingFirstScene::isFirstLoading)
+      .field("loadingbar", &L::loadingbar)
+      .field("loadingPanel", &L::loadingPanel)
+      .field("AdIconPanel", &L::AdIconPanel);
+}
 
 void LoadingFirstScene::Awake() {
   json_d = world().findObjectOfType<JSON_D>();

@@ -15,6 +15,9 @@
 
 class LoadingFirstScene : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The loading panel has run once in this process.
   static inline bool isFirstLoading = false;
 

@@ -8,6 +8,9 @@
 
 class LoadingScreen : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Build index of the scene to load.
   int sceneIndex = 0;
   /// Pause before the load, seconds of scaled time.

@@ -4,9 +4,11 @@
 
 #include "game/promo/FacebookScript.h"
 #include "game/promo/LocalInterstitialCall.h"
+#include "game/state/GameServices.h"
 #include "game/state/Keys.h"
 #include "game/state/Scenes.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -14,6 +16,29 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/GameLinks.h"
 #include "platform/services/UrlOpener.h"
+
+void MainMenu::bind(ss::TypeRegistry& r) {
+  using M = MainMenu;
+  r.add<M>("MainMenu")
+      .classStatic("isBackToMainMenu", &MainMenu::isBackToMainMenu)
+      .field("exitDialogue", &M::exitDialogue)
+      .field("play", &M::play)
+      .field("feedback_btn", &M::feedback_btn)
+      .field("moreapps", &M::moreapps)
+      .field("facebook_btn", &M::facebook_btn)
+      .field("youtube_btn", &M::youtube_btn)
+      .method("btn_play", &M::btn_play)
+      .method("begin", &M::begin)
+      .method("Exit", &M::Exit)
+      .method("btn_yes", &M::btn_yes)
+      .method("btn_no", &M::btn_no)
+      .method("feedback", &M::feedback)
+      .method("more_apps", &M::more_apps)
+      .method("privacy_policy", &M::privacy_policy)
+      .method("facebook_clicked", &M::facebook_clicked)
+      .method("youtube_clicked", &M::youtube_clicked)
+      .method("facebookshare", &M::facebookshare);
+}
 
 namespace {
 
@@ -27,7 +52,7 @@ void setActive(const ss::Ref<ss::GameObject>& object, bool active) {
 
 }  // namespace
 
-void MainMenu::Awake() { designEvent("UINavigation:MainMenuOpen:ScreenOpened"); }
+void MainMenu::Awake() { game::designEvent(world(), "UINavigation:MainMenuOpen:ScreenOpened"); }
 
 void MainMenu::Start() {
   if (auto* ads = world().service<ss::AdMediation>()) {
@@ -77,7 +102,7 @@ void MainMenu::Exit() {
   exitActive = true;
   setActive(exitDialogue, true);
   showMenuButtons(false);
-  if (auto* ads = world().service<ss::AdMediation>()) ads->showInterstitial(kExitInterstitialPlacement);
+  game::showInterstitial(world(), kExitInterstitialPlacement);
   // The promotional exit panel, once filled, shows the studio's other games over the question.
   LocalInterstitialCall::CallExitAd();
 }
@@ -111,12 +136,12 @@ void MainMenu::privacy_policy() { openUrl(linksOf(world()).privacyPageUrl, "priv
 
 void MainMenu::facebook_clicked() {
   openUrl(linksOf(world()).socialPageUrl, "social-network page");
-  designEvent("UINavigation:MainMenuScreen:Facebookbtn_clicked");
+  game::designEvent(world(), "UINavigation:MainMenuScreen:Facebookbtn_clicked");
 }
 
 void MainMenu::youtube_clicked() {
   openUrl(linksOf(world()).videoChannelUrl, "video channel");
-  designEvent("UINavigation:MainMenuScreen:Youtube_clicked");
+  game::designEvent(world(), "UINavigation:MainMenuScreen:Youtube_clicked");
 }
 
 void MainMenu::facebookshare() { FacebookScript::FacebookShare(world(), linksOf(world()).storePageUrl); }
@@ -128,8 +153,4 @@ void MainMenu::openUrl(const std::string& url, const char* what) {
   }
   auto* opener = world().service<ss::UrlOpener>();
   if (!opener || !opener->open(url)) log().error(std::string("MainMenu: could not open the ") + what + " " + url);
-}
-
-void MainMenu::designEvent(const std::string& event) {
-  if (auto* analytics = world().service<ss::Analytics>()) analytics->designEvent(event);
 }

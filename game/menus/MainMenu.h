@@ -10,6 +10,9 @@
 
 class MainMenu : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The player has pressed play on the main menu in this run; never set back to false.
   static inline bool isBackToMainMenu = false;
 
@@ -64,7 +67,6 @@ class MainMenu : public ss::Component {
 
  private:
   void openUrl(const std::string& url, const char* what);
-  void designEvent(const std::string& event);
   void showMenuButtons(bool shown);
 
   bool promoPanelWasUp_ = false;

@@ -2,10 +2,12 @@
 
 #include "game/menus/ButtonArgument.h"
 #include "game/promo/FacebookScript.h"
+#include "game/state/GameServices.h"
 #include "game/state/Keys.h"
 #include "game/state/Levels.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -14,16 +16,28 @@
 #include "platform/services/GameLinks.h"
 #include "platform/ui/UiComponents.h"
 
+void MissionSelection::bind(ss::TypeRegistry& r) {
+  using M = MissionSelection;
+  r.add<M>("MissionSelection")
+      .classStatic("MissionSelect", &MissionSelection::MissionSelect)
+      .field("buttonSound", &M::buttonSoundClip)
+      .field("loading", &M::loading)
+      .field("fb_btn_and_text", &M::fb_btn_and_text)
+      .field("levelsContent", &M::levelsContent)
+      .method("ChangeScene", &M::ChangeScene)
+      .method("OnBtnBack", &M::OnBtnBack)
+      .method("ShowRewardedVideo", &M::ShowRewardedVideo)
+      .method("OnRewardedVideoComplete", &M::OnRewardedVideoComplete)
+      .method("facebookshare", &M::facebookshare)
+      .routine("Loading", &M::Loading);
+}
+
 namespace {
 constexpr int kRewardedPlacement = 4;
 constexpr int kNoVideoPlacement = 2;
 constexpr std::size_t kMissionPrefixLength = 7;  // "Mission"
 constexpr float kLoadingShowDelay = 0.1f;        // seconds
 constexpr float kLoadingPause = 5.0f;            // seconds
-
-void designEvent(ss::World& world, const std::string& event) {
-  if (auto* analytics = world.service<ss::Analytics>()) analytics->designEvent(event);
-}
 }  // namespace
 
 void MissionSelection::Awake() {
@@ -93,32 +107,21 @@ void MissionSelection::OnBtnBack() {
 }
 
 void MissionSelection::ShowRewardedVideo() {
-  if (auto* ads = world().service<ss::AdMediation>()) {
-    ads->loadRewardedVideo(kRewardedPlacement);
-    if (ads->isRewardedVideoAvailable(kRewardedPlacement)) ads->showRewardedVideo(kRewardedPlacement);
-    if (!ads->isRewardedVideoAvailable(kRewardedPlacement)) {
-      ads->showInterstitial(kNoVideoPlacement);
-      OnRewardedVideoComplete();
-    }
-  }
-  designEvent(world(), "UINavigation:MisionSelectionScreen:WatchVideo_btnClicked");
+  if (game::showRewardedVideo(world(), kRewardedPlacement, kNoVideoPlacement) == game::RewardedVideo::NoVideo)
+    OnRewardedVideoComplete();
+  game::designEvent(world(), "UINavigation:MisionSelectionScreen:WatchVideo_btnClicked");
 }
 
 void MissionSelection::OnRewardedVideoComplete() {
   if (auto* prefs = world().service<ss::PreferenceStore>())
     prefs->setInt(keys::MissionOpen, prefs->getInt(keys::MissionOpen) + 1);
-  designEvent(world(), "RewardedVideo:MissionSelectionScreen:unlock_missions:VideoCompleted");
+  game::designEvent(world(), "RewardedVideo:MissionSelectionScreen:unlock_missions:VideoCompleted");
 }
 
 void MissionSelection::facebookshare() {
   auto* links = world().service<ss::GameLinks>();
   FacebookScript::FacebookShare(world(), links ? links->storePageUrl : std::string());
-  designEvent(world(), "FacebookSharing:SharingButtonClick");
+  game::designEvent(world(), "FacebookSharing:SharingButtonClick");
 }
 
-void MissionSelection::Click() {
-  if (auto* source = gameObject().getComponent<ss::AudioSource>())
-    source->PlayOneShot(buttonSound);
-  else if (auto* audio = world().service<ss::audio::AudioSystem>())
-    audio->playOneShot(buttonSound);
-}
+void MissionSelection::Click() { game::playOnce(world(), gameObject().getComponent<ss::AudioSource>(), buttonSound); }

@@ -16,6 +16,9 @@
 
 class MissionSelection : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Mission chosen on the mission screen, 1..6; 0 until one is chosen in this run.
   static inline int MissionSelect = 0;
 

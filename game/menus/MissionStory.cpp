@@ -1,7 +1,24 @@
 #include "game/menus/MissionStory.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+
+void MissionStory::bind(ss::TypeRegistry& r) {
+  using S = MissionStory;
+  r.add<S>("MissionStory")
+      .field("Images", &S::Images)
+      .field("audioClip1", &S::audioClip1Names)
+      .field("audioClip2", &S::audioClip2Names)
+      .field("audioClip3", &S::audioClip3Names)
+      .field("audioClip4", &S::audioClip4Names)
+      .field("text1", &S::text1)
+      .field("text2", &S::text2)
+      .field("text3", &S::text3)
+      .field("text4", &S::text4)
+      .field("MainCamera", &S::MainCamera)
+      .method("SkipBtn", &S::SkipBtn);
+}
 
 namespace {
 

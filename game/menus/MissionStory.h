@@ -15,6 +15,9 @@
 
 class MissionStory : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   // --- scene data ---
   /// The pages; exactly one is shown at a time.
   std::vector<ss::Ref<ss::GameObject>> Images;

@@ -2,10 +2,31 @@
 
 #include <algorithm>
 
+#include "game/state/GameServices.h"
 #include "game/state/Keys.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
+
+void PlayerSelection::bind(ss::TypeRegistry& r) {
+  using P = PlayerSelection;
+  r.add<P>("PlayerSelection")
+      .classStatic("SelectCount", &PlayerSelection::SelectCount)
+      .field("Players", &P::Players)
+      .field("leftBtn", &P::leftBtn)
+      .field("rightBtn", &P::rightBtn)
+      .field("BuyBtn", &P::BuyBtn)
+      .field("SelectBtn", &P::SelectBtn)
+      .field("buyText", &P::buyText)
+      .field("coins", &P::coins)
+      .field("buttonSound", &P::buttonSoundClip)
+      .method("SelectionBtn", &P::SelectionBtn)
+      .method("BuyButton", &P::BuyButton)
+      .method("ChangeScene", &P::ChangeScene)
+      .method("ActivateObject", &P::ActivateObject)
+      .method("DeactivateObject", &P::DeactivateObject);
+}
 
 namespace {
 
@@ -35,7 +56,7 @@ void PlayerSelection::Start() {
 }
 
 void PlayerSelection::Update() {
-  const int cash = Cash();
+  const int cash = game::cash(world());
   if (coins) coins->text = std::to_string(cash);
 
   if (SelectCount < 0) SelectCount = 0;
@@ -74,11 +95,11 @@ void PlayerSelection::SelectionBtn(const std::string& direction) {
 void PlayerSelection::BuyButton() {
   Click();
   if (SelectCount == 0) {
-    Store(keys::Player1Buy, 1);
+    game::storeInt(*this, keys::Player1Buy, 1);
   } else if (SelectCount == 1 || SelectCount == 2) {
     const RobotOffer& offer = kOffers[SelectCount - 1];
-    Store(offer.boughtKey, 1);
-    Store(keys::CashPref, Cash() - offer.price);
+    game::storeInt(*this, offer.boughtKey, 1);
+    game::storeInt(*this, keys::CashPref, game::cash(world()) - offer.price);
   }
 }
 
@@ -97,24 +118,7 @@ void PlayerSelection::DeactivateObject(ss::GameObject* deActive) {
   if (deActive) deActive->setActive(false);
 }
 
-void PlayerSelection::Click() {
-  if (audioSource_)
-    audioSource_->PlayOneShot(buttonSound);
-  else if (auto* audio = world().service<ss::audio::AudioSystem>())
-    audio->playOneShot(buttonSound);
-}
-
-int PlayerSelection::Cash() const {
-  auto* prefs = world().service<ss::PreferenceStore>();
-  return prefs ? prefs->getInt(keys::CashPref) : 0;
-}
-
-void PlayerSelection::Store(const char* key, int value) {
-  if (auto* prefs = world().service<ss::PreferenceStore>())
-    prefs->setInt(key, value);
-  else
-    log().error(std::string("PlayerSelection: no preference store; \"") + key + "\" is not saved");
-}
+void PlayerSelection::Click() { game::playOnce(world(), audioSource_, buttonSound); }
 
 void PlayerSelection::ShowBuyArea(bool buy, bool select, const char* label) {
   show(BuyBtn, buy);

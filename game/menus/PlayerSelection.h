@@ -16,6 +16,9 @@
 
 class PlayerSelection : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Index of the robot shown and chosen on robot selection (0-based); 0 at each start of the screen.
   static inline int SelectCount = 0;
 
@@ -58,8 +61,6 @@ class PlayerSelection : public ss::Component {
 
  private:
   void Click();
-  int Cash() const;
-  void Store(const char* key, int value);
   void ShowBuyArea(bool buy, bool select, const char* label);
 
   ss::AudioSource* audioSource_ = nullptr;

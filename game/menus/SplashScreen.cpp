@@ -1,9 +1,16 @@
 #include "game/menus/SplashScreen.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/services/GameLinks.h"
 #include "platform/video/VideoScreen.h"
+
+void SplashScreen::bind(ss::TypeRegistry& r) {
+  r.add<SplashScreen>("SplashScreen")
+      .field("sceneToLoad", &SplashScreen::sceneToLoad)
+      .routine("LoadScene", &SplashScreen::LoadScene);
+}
 
 void SplashScreen::Awake() {
   auto* video = gameObject().getComponent<ss::VideoScreen>();

@@ -11,6 +11,9 @@
 
 class SplashScreen : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Scene loaded by name after the video (the main menu).
   std::string sceneToLoad;
 

@@ -10,6 +10,9 @@
 
 class StoryExit : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   // --- scene data ---
   /// The typewriter panel; the scene moves on once it is hidden (at once without one).
   ss::Ref<ss::GameObject> typewriter;

@@ -9,6 +9,9 @@
 
 class StoryStart : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   // --- scene data ---
   /// The part of the scene that begins: the story object, or the typewriter's main camera object.
   ss::Ref<ss::GameObject> first;

@@ -3,7 +3,18 @@
 #include "game/menus/ButtonArgument.h"
 #include "game/menus/StoryScenes.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+
+void TextTyping::bind(ss::TypeRegistry& r) {
+  using T = TextTyping;
+  r.add<T>("TextTyping")
+      .field("clip", &T::clipName)
+      .field("StoryText", &T::StoryText)
+      .field("StoryBoard", &T::StoryBoard)
+      .field("audioSource", &T::audioSource)
+      .method("Skip", &T::Skip);
+}
 
 namespace {
 constexpr std::size_t kSceneNamePrefixLength = menus::kStoryScenePrefixLength;  // "story"

@@ -14,6 +14,9 @@
 
 class TextTyping : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Seconds per typed character on the first frame.
   static constexpr float kSecondsPerCharacter = 0.1f;
   /// Seconds between the text's completion and the typewriter hiding.

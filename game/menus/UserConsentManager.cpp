@@ -3,9 +3,21 @@
 #include "game/state/Keys.h"
 #include "game/state/Scenes.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/AdMediation.h"
+
+void UserConsentManager::bind(ss::TypeRegistry& r) {
+  using U = UserConsentManager;
+  r.add<U>("UserConsentManager")
+      .field("TermsPanel", &U::TermsPanel)
+      .field("PrivacyButton", &U::PrivacyButton)
+      .field("Background", &U::Background)
+      .method("OnClickYes", &U::OnClickYes)
+      .method("OnClickNo", &U::OnClickNo)
+      .method("LoadNextScene", &U::LoadNextScene);
+}
 
 namespace {
 

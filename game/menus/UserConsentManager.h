@@ -9,6 +9,9 @@
 
 class UserConsentManager : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   // --- scene data ---
   /// The terms panel with its yes and no buttons, hidden in the scene.
   ss::Ref<ss::GameObject> TermsPanel;

@@ -1,6 +1,16 @@
 #include "game/player/BikeUIControls.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
+
+void BikeUIControls::bind(ss::TypeRegistry& r) {
+  r.add<BikeUIControls>("BikeUIControls")
+      .method("BikeAccelForward", &BikeUIControls::BikeAccelForward)
+      .method("BikeAccelBack", &BikeUIControls::BikeAccelBack)
+      .method("BikeSteer", &BikeUIControls::BikeSteer)
+      .method("BikeHandBrake", &BikeUIControls::BikeHandBrake)
+      .method("BikeShift", &BikeUIControls::BikeShift);
+}
 
 void BikeUIControls::Start() { bikeController = gameObject().getComponent<ss::BikeController>(); }
 

@@ -9,6 +9,9 @@
 
 class BikeUIControls : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The motorbike physics controller on the same object, looked up on the first frame.
   ss::Ref<ss::BikeController> bikeController;
 

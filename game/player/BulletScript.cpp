@@ -2,8 +2,16 @@
 
 #include "game/level/CarDestruction.h"
 #include "game/menus/LevelSelection.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
+
+void BulletScript::bind(ss::TypeRegistry& r) {
+  r.add<BulletScript>("BulletScript")
+      .field("hitExplosionPrefab", &BulletScript::hitExplosionPrefab)
+      .field("palyerDamage", &BulletScript::palyerDamage)
+      .field("enemyDamage", &BulletScript::enemyDamage);
+}
 
 float BulletScript::playerDamageForLevel(int level, float sceneValue) {
   if (level >= 6 && level <= 30) {

@@ -9,6 +9,9 @@
 
 class BulletScript : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Length, metres, of the ray cast ahead of the projectile every frame.
   static constexpr float kLookAheadMetres = 1.3f;
   /// Seconds of scaled time after which a hit effect spawned at the hit point is removed.

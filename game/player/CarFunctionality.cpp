@@ -2,9 +2,19 @@
 
 #include "game/level/GameSetup.h"
 #include "game/menus/LevelSelection.h"
+#include "game/state/GameServices.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/services/Analytics.h"
+
+void CarFunctionality::bind(ss::TypeRegistry& r) {
+  r.add<CarFunctionality>("CarFunctionality")
+      .field("Carbtn", &CarFunctionality::Carbtn)
+      .field("CarPanel", &CarFunctionality::CarPanel)
+      .method("Carbtn_func", &CarFunctionality::Carbtn_func)
+      .method("Carbtn_panel_back", &CarFunctionality::Carbtn_panel_back);
+}
 
 void CarFunctionality::Start() {
   if (Carbtn) Carbtn->setActive(LevelSelection::LevelSelect == 1);
@@ -18,8 +28,7 @@ void CarFunctionality::Carbtn_func() {
   GameSetup::pauseActive = true;
   if (GameSetup* setup = MainCamera ? MainCamera->getComponent<GameSetup>() : nullptr) setup->HideUI();
   if (CarPanel) CarPanel->setActive(true);
-  if (auto* analytics = world().service<ss::Analytics>())
-    analytics->designEvent("UINavigation:CarBtnlicked:PanelOpened");
+  game::designEvent(world(), "UINavigation:CarBtnlicked:PanelOpened");
 }
 
 void CarFunctionality::Carbtn_panel_back() {

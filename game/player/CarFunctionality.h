@@ -7,6 +7,9 @@
 
 class CarFunctionality : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   // --- scene data ---
   /// The button that opens the panel.
   ss::Ref<ss::GameObject> Carbtn;

@@ -3,7 +3,10 @@
 #include "game/player/ChosenRobotLook.h"
 #include "game/state/Keys.h"
 #include "platform/core/World.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/prefs/PreferenceStore.h"
+
+void ChosenGunLook::bind(ss::TypeRegistry& r) { r.add<ChosenGunLook>("ChosenGunLook"); }
 
 void ChosenGunLook::Awake() {
   auto* prefs = world().service<ss::PreferenceStore>();

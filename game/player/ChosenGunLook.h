@@ -8,6 +8,8 @@
 
 class ChosenGunLook : public ss::Component {
  public:
+  static void bind(ss::TypeRegistry& registry);
+
   /// Shows the chosen gun before the form's first frame is drawn.
   void Awake() override;
 

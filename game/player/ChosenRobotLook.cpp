@@ -5,6 +5,9 @@
 
 #include "game/menus/PlayerSelection.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
+
+void ChosenRobotLook::bind(ss::TypeRegistry& r) { r.add<ChosenRobotLook>("ChosenRobotLook"); }
 
 namespace {
 

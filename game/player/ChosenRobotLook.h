@@ -20,6 +20,9 @@ int showChosenLook(ss::Transform& root, const std::string& prefix, int chosen);
 
 class ChosenRobotLook : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Shows the chosen look before the form's first frame is drawn.
   void Awake() override;
 

@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "game/level/HealthManager.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+
+void JoystickEvent::bind(ss::TypeRegistry& r) {
+  r.add<JoystickEvent>("JoystickEvent").field("animTransDamp", &JoystickEvent::animTransDamp);
+}
 
 void JoystickEvent::OnEnable() { subscribeAll(); }
 

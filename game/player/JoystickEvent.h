@@ -18,6 +18,9 @@
 
 class JoystickEvent : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The joystick whose events drive the walk.
   static inline const char* const kJoystickName = "LeftJoyStick";
 

@@ -1,9 +1,17 @@
 #include "game/player/PlayerFireInput.h"
 
 #include "game/player/RobotPlay.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
 #include "platform/ui/UiSystem.h"
+
+void PlayerFireInput::bind(ss::TypeRegistry& r) {
+  r.add<PlayerFireInput>("PlayerFireInput")
+      .field("controlSets", &PlayerFireInput::controlSets)
+      .method("FirePressed", &PlayerFireInput::FirePressed)
+      .method("FireReleased", &PlayerFireInput::FireReleased);
+}
 
 bool PlayerFireInput::inPlay() const {
   if (controlSets.empty()) return true;

@@ -17,6 +17,9 @@
 
 class PlayerFireInput : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Trigger pull (0..1) from which the right trigger counts as held.
   static constexpr float kTriggerThreshold = 0.5f;
 

@@ -1,8 +1,16 @@
 #include "game/player/RobotLocomotion.h"
 
 #include "game/level/HealthManager.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/physics/CharacterController.h"
+
+void RobotLocomotion::bind(ss::TypeRegistry& r) {
+  r.add<RobotLocomotion>("RobotLocomotion")
+      .field("joyStick", &RobotLocomotion::joyStick)
+      .field("walkSpeed", &RobotLocomotion::walkSpeed)
+      .field("gravity", &RobotLocomotion::gravity);
+}
 
 glm::vec3 RobotLocomotion::walkVelocity(glm::vec2 axes, glm::vec3 forward, float speed) {
   forward.y = 0.0f;

@@ -11,6 +11,9 @@
 
 class RobotLocomotion : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   // --- scene data ---
   /// The movement joystick.
   ss::Ref<ss::TouchJoystick> joyStick;

@@ -4,11 +4,24 @@
 
 #include "game/level/CarDestruction.h"
 #include "game/level/HealthManager.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/kits/TouchJoystick.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/SceneComponents.h"
+
+void RobotPlay::bind(ss::TypeRegistry& r) {
+  r.add<RobotPlay>("RobotPlay")
+      .field("bulletPrefab", &RobotPlay::bulletPrefab)
+      .field("joyStick", &RobotPlay::joyStick)
+      .field("bulletSpawn", &RobotPlay::bulletSpawn)
+      .field("FireSpeed", &RobotPlay::FireSpeed)
+      .field("playerForm", &RobotPlay::playerForm)
+      .method("FireAction", &RobotPlay::FireAction)
+      .method("DoFire", &RobotPlay::DoFire)
+      .method("ShootRate", &RobotPlay::ShootRate);
+}
 
 namespace {
 

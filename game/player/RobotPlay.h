@@ -14,6 +14,9 @@
 
 class RobotPlay : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Which form an instance serves.
   enum class Player { robot = 0, bike = 1 };
 

@@ -5,10 +5,23 @@
 #include "game/level/GameSetup.h"
 #include "game/level/HealthManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/kits/FreeLookOrbit.h"
 #include "platform/kits/WallClipProtection.h"
 #include "platform/render/SceneComponents.h"
+
+void RobotTransformation::bind(ss::TypeRegistry& r) {
+  using T = RobotTransformation;
+  r.add<T>("RobotTransformation")
+      .classStatic("isTransfromed", &RobotTransformation::isTransfromed)
+      .field("basicRobot", &T::basicRobot)
+      .field("bikeRobot", &T::bikeRobot)
+      .field("transformationRobot", &T::transformationRobot)
+      .field("FreeLookCameraRig", &T::FreeLookCameraRig)
+      .method("Transformation", &T::Transformation)
+      .method("completeTransformation", &T::completeTransformation);
+}
 
 namespace {
 

@@ -17,6 +17,9 @@
 
 class RobotTransformation : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The player is in bike form (false: robot).
   static inline bool isTransfromed = false;
 

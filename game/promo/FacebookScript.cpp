@@ -1,13 +1,33 @@
 #include "game/promo/FacebookScript.h"
 
+#include "game/state/GameServices.h"
 #include "game/state/Keys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/core/SceneManager.h"
 #include "platform/services/Analytics.h"
+
+void facebooksharing::bind(ss::TypeRegistry& r) { r.add<facebooksharing>("facebooksharing"); }
+
+void FacebookDemo::bind(ss::TypeRegistry& r) {
+  r.add<FacebookDemo>("FacebookDemo")
+      .method("OnShareButtonClicked", &FacebookDemo::OnShareButtonClicked)
+      .method("OnRequestButtonClicked", &FacebookDemo::OnRequestButtonClicked)
+      .method("OnLoginButtonClicked", &FacebookDemo::OnLoginButtonClicked);
+}
+
+void FacebookScript::bind(ss::TypeRegistry& r) {
+  r.add<FacebookScript>("FacebookScript")
+      .classStatic("instance", &FacebookScript::instance)
+      .method("Share", &FacebookScript::Share)
+      .method("LogIn", &FacebookScript::LogIn)
+      .method("LogOut", &FacebookScript::LogOut)
+      .method("Request", &FacebookScript::Request);
+}
 
 namespace {
 
@@ -16,11 +36,6 @@ ss::SocialNetwork* socialOf(ss::World& world) {
   if (!social) world.log().warning("no social network service: the request is dropped");
   return social;
 }
-
-void designEvent(ss::World& world, const std::string& event) {
-  if (auto* analytics = world.service<ss::Analytics>()) analytics->designEvent(event);
-}
-
 }  // namespace
 
 void FacebookScript::Awake() {
@@ -74,7 +89,7 @@ void FacebookScript::ShareCallback(ss::World& world, const ss::ShareResult& resu
   log.info(std::string("Result Cancel: ") + (result.cancelled ? "True" : "False"));
   if (result.cancelled || !result.error.empty()) {
     log.info("ShareLink Error: " + result.error);
-    designEvent(world, "FacebookSharing:Reward:fail");
+    game::designEvent(world, "FacebookSharing:Reward:fail");
     return;
   }
   if (result.postId.empty()) {
@@ -84,11 +99,11 @@ void FacebookScript::ShareCallback(ss::World& world, const ss::ShareResult& resu
       prefs->flush();
     }
     log.info("ShareLink success! else ");
-    designEvent(world, "FacebookSharing:Reward:UnlockAllLevels");
+    game::designEvent(world, "FacebookSharing:Reward:UnlockAllLevels");
     Reload(world);
   } else {
     log.info("Error " + result.postId);
-    designEvent(world, "FacebookSharing:Reward:fail");
+    game::designEvent(world, "FacebookSharing:Reward:fail");
   }
 }
 

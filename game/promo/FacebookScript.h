@@ -12,6 +12,9 @@
 
 class FacebookScript : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The live component (null before one is created).
   static inline ss::Ref<FacebookScript> instance;
 
@@ -45,10 +48,17 @@ class FacebookScript : public ss::Component {
 /// Forwards scene buttons to FacebookScript.
 class FacebookDemo : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   void OnShareButtonClicked(std::string link) { FacebookScript::FacebookShare(world(), link); }
   void OnRequestButtonClicked(std::string message) { FacebookScript::FacebookRequest(world(), message); }
   void OnLoginButtonClicked() { FacebookScript::FacebookLogIn(world()); }
 };
 
 /// A marker with no state and no behaviour.
-class facebooksharing : public ss::Component {};
+class facebooksharing : public ss::Component {
+ public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+};

@@ -2,10 +2,28 @@
 
 #include "game/promo/imageContainer.h"
 #include "game/promo/imageScroller.h"
+#include "game/state/GameServices.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/services/PromoSettings.h"
-#include "platform/services/UrlOpener.h"
 #include "platform/web/WebClient.h"
+
+void JSON_D::bind(ss::TypeRegistry& r) {
+  r.add<JSON_D>("JSON_D")
+      .classStatic("JsonContent", &JSON_D::JsonContent)
+      .classStatic("JsonDocument", &JSON_D::JsonDocument)
+      .classStatic("JsonOrigin", &JSON_D::JsonOrigin, promo::FeedOrigin::Downloaded)
+      .field("url", &JSON_D::url)
+      .field("bundledFeed", &JSON_D::bundledFeed)
+      .field("parent", &JSON_D::parent)
+      .field("prefabButton", &JSON_D::prefabButton)
+      .field("horizontalScrollbar", &JSON_D::horizontalScrollbar)
+      .field("ourInterstitialAd", &JSON_D::ourInterstitialAd)
+      .method("ShowAdIcons", &JSON_D::ShowAdIcons)
+      .method("action", &JSON_D::action)
+      .method("scroll", &JSON_D::scroll)
+      .method("OnCross", &JSON_D::OnCross);
+}
 
 void JSON_D::Awake() {
   if (url.empty())
@@ -14,13 +32,7 @@ void JSON_D::Awake() {
 
 void JSON_D::ShowAdIcons() { StartCoroutine(load()); }
 
-void JSON_D::action(std::string link) {
-  log().info(link);
-  if (auto* opener = world().service<ss::UrlOpener>())
-    opener->open(link);
-  else
-    log().warning("no URL opener: " + link + " not opened");
-}
+void JSON_D::action(std::string link) { game::openLink(*this, link); }
 
 void JSON_D::scroll() {
   if (horizontalScrollbar) promo::autoScrollStep(*horizontalScrollbar, 0.002f);

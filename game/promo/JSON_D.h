@@ -18,6 +18,9 @@
 
 class JSON_D : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The feed text of the last successful download (or the game's own feed when `url` names it), kept for the run.
   static inline std::string JsonContent;
   /// JsonContent parsed, and where it came from (later passes build from it in the frame they start).

@@ -3,10 +3,29 @@
 #include <algorithm>
 
 #include "game/promo/imageContainer.h"
+#include "game/state/GameServices.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/services/PromoSettings.h"
-#include "platform/services/UrlOpener.h"
 #include "platform/web/WebClient.h"
+
+void JSON_Interstitials::bind(ss::TypeRegistry& r) {
+  r.add<JSON_Interstitials>("JSON_Interstitials")
+      .classStatic("initializedInterstitials", &JSON_Interstitials::initializedInterstitials)
+      .classStatic("exitInterstitialinitialized", &JSON_Interstitials::exitInterstitialinitialized)
+      .classStatic("usedPromoFeed", &JSON_Interstitials::usedPromoFeed)
+      .classStatic("usedExitFeed", &JSON_Interstitials::usedExitFeed)
+      .field("url", &JSON_Interstitials::url)
+      .field("urlExit", &JSON_Interstitials::urlExit)
+      .field("bundledFeed", &JSON_Interstitials::bundledFeed)
+      .field("bundledExitFeed", &JSON_Interstitials::bundledExitFeed)
+      .field("parentInterstitial", &JSON_Interstitials::parentInterstitial)
+      .field("prefabInterstitialButton", &JSON_Interstitials::prefabInterstitialButton)
+      .field("ExitPanelBtns", &JSON_Interstitials::ExitPanelBtns)
+      .field("horizontalScrollbar2", &JSON_Interstitials::horizontalScrollbar2)
+      .method("action", &JSON_Interstitials::action)
+      .method("onCross", &JSON_Interstitials::onCross);
+}
 
 namespace {
 
@@ -43,13 +62,7 @@ void JSON_Interstitials::Update() {
   if (initializedInterstitials && horizontalScrollbar2) promo::autoScrollStep(*horizontalScrollbar2, 0.0005f);
 }
 
-void JSON_Interstitials::action(std::string link) {
-  log().info(link);
-  if (auto* opener = world().service<ss::UrlOpener>())
-    opener->open(link);
-  else
-    log().warning("no URL opener: " + link + " not opened");
-}
+void JSON_Interstitials::action(std::string link) { game::openLink(*this, link); }
 
 promo::PictureList::Context JSON_Interstitials::pictureContext() {
   auto* web = world().service<ss::web::WebClient>();
@@ -61,12 +74,8 @@ ss::Routine JSON_Interstitials::load() { return fetchFeed(url, bundledFeed, fals
 
 ss::Routine JSON_Interstitials::loadExit() { return fetchFeed(urlExit, bundledExitFeed, true); }
 
-ss::Routine JSON_Interstitials::loadImages(std::string feedText) {
-  return panelPass(std::move(feedText), nullptr, promo::FeedOrigin::Downloaded, false, Pass::Fill);
-}
-
-ss::Routine JSON_Interstitials::loadImagesForExit(std::string feedText) {
-  return panelPass(std::move(feedText), nullptr, promo::FeedOrigin::Downloaded, true, Pass::Fill);
+ss::Routine JSON_Interstitials::loadImages(std::string feedText, bool forExit) {
+  return panelPass(std::move(feedText), nullptr, promo::FeedOrigin::Downloaded, forExit, Pass::Fill);
 }
 
 ss::Routine JSON_Interstitials::fetchFeed(std::string feedUrl, std::string ownFeed, bool forExit) {

@@ -24,11 +24,16 @@ struct UsedFeed {
   FeedOrigin origin = FeedOrigin::Downloaded;
   /// The downloaded feed has been applied: it is not fetched again in this run.
   bool downloaded = false;
+
+  bool operator==(const UsedFeed&) const = default;
 };
 }  // namespace promo
 
 class JSON_Interstitials : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The promotional interstitials are ready.
   static inline bool initializedInterstitials = false;
   /// The exit panel is ready.
@@ -66,8 +71,8 @@ class JSON_Interstitials : public ss::Component {
   ss::Routine loadExit();
   /// Fills the interstitial (or exit) panel: the game's own feed at once, then the one at `feedUrl`.
   ss::Routine fetchFeed(std::string feedUrl, std::string ownFeed, bool forExit);
-  ss::Routine loadImages(std::string feedText);
-  ss::Routine loadImagesForExit(std::string feedText);
+  /// Fills the interstitial (or exit) panel from a downloaded feed's text.
+  ss::Routine loadImages(std::string feedText, bool forExit);
 
   /// What a panel pass does: fill an unfilled panel entry by entry; rebuild a panel
   /// of this run from its pictures; or replace what the panel shows once all the

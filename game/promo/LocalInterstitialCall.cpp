@@ -1,10 +1,26 @@
 #include "game/promo/LocalInterstitialCall.h"
 
 #include "game/promo/JSON_Interstitials.h"
+#include "game/state/GameServices.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/services/AdMediation.h"
+
+void OnInterstitialCalled::bind(ss::TypeRegistry& r) { r.add<OnInterstitialCalled>("OnInterstitialCalled"); }
+
+void LocalInterstitialCall::bind(ss::TypeRegistry& r) {
+  r.add<LocalInterstitialCall>("LocalInterstitialCall")
+      .classStatic("InterstAdCanvas", &LocalInterstitialCall::InterstAdCanvas)
+      .classStatic("ExitAdCanvas", &LocalInterstitialCall::ExitAdCanvas)
+      .classStatic("latest_", &LocalInterstitialCall::latest_)
+      .method("CallAd", &LocalInterstitialCall::ShowInterstitialPanel)
+      .method("CallExitAd", &LocalInterstitialCall::ShowExitPanel)
+      .method("yes_btn", &LocalInterstitialCall::yes_btn)
+      .method("no_btn", &LocalInterstitialCall::no_btn)
+      .method("CloseInterstitial", &LocalInterstitialCall::CloseInterstitial);
+}
 
 void LocalInterstitialCall::Start() {
   const auto& children = transform().children();
@@ -44,9 +60,7 @@ void LocalInterstitialCall::CallExitAd(ss::Log& log) {
   }
 }
 
-void LocalInterstitialCall::yes_btn() {
-  if (auto* ads = world().service<ss::AdMediation>()) ads->showInterstitial(0);
-}
+void LocalInterstitialCall::yes_btn() { game::showInterstitial(world(), 0); }
 
 void LocalInterstitialCall::no_btn() {
   if (ExitAdCanvas) ExitAdCanvas->setActive(false);

@@ -7,6 +7,9 @@
 
 class LocalInterstitialCall : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The interstitial panel's object (set by the latest holder to start).
   static inline ss::Ref<ss::GameObject> InterstAdCanvas;
   /// The exit panel's object.
@@ -38,4 +41,8 @@ class LocalInterstitialCall : public ss::Component {
 };
 
 /// A marker with no state and no behaviour.
-class OnInterstitialCalled : public ss::Component {};
+class OnInterstitialCalled : public ss::Component {
+ public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+};

@@ -2,9 +2,19 @@
 
 #include "game/promo/FacebookScript.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/services/GameLinks.h"
 #include "platform/services/ShareBridge.h"
+
+void NativeShareScript::bind(ss::TypeRegistry& r) {
+  r.add<NativeShareScript>("NativeShareScript")
+      .field("CanvasShareObj", &NativeShareScript::CanvasShareObj)
+      .method("ShareBtnPress", &NativeShareScript::ShareBtnPress)
+      .method("ShareScreenshot", &NativeShareScript::ShareScreenshot)
+      .method("OnApplicationFocus", &NativeShareScript::OnApplicationFocus)
+      .method("OnActionReceived", &NativeShareScript::OnActionReceived);
+}
 
 void NativeShareScript::ShareBtnPress() {
   auto* links = world().service<ss::GameLinks>();

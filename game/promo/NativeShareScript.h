@@ -9,6 +9,9 @@
 
 class NativeShareScript : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The share panel, hidden when a screenshot share finishes.
   ss::Ref<ss::GameObject> CanvasShareObj;
   /// Whether the game has input focus (kept by OnApplicationFocus).

@@ -2,7 +2,14 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/UiComponents.h"
+
+void PromoRowLayout::bind(ss::TypeRegistry& r) {
+  r.add<PromoRowLayout>("PromoRowLayout")
+      .field("padding", &PromoRowLayout::padding)
+      .field("spacing", &PromoRowLayout::spacing);
+}
 
 void PromoRowLayout::LateUpdate() {
   float x = padding;

@@ -6,6 +6,9 @@
 
 class PromoRowLayout : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Reference pixels before the first button and after the last.
   float padding = 10.0f;
   /// Reference pixels between two buttons.

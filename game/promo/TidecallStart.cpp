@@ -1,9 +1,13 @@
 #include "game/promo/TidecallStart.h"
 
+#include "game/state/GameServices.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PromoSettings.h"
+
+void TidecallStart::bind(ss::TypeRegistry& r) { r.add<TidecallStart>("TidecallStart"); }
 
 void TidecallStart::Start() {
   auto* push = world().service<ss::PushService>();
@@ -21,5 +25,5 @@ void TidecallStart::Start() {
 }
 
 void TidecallStart::HandleNotificationOpened(ss::World& world, const ss::PushOpenedResult&) {
-  if (auto* analytics = world.service<ss::Analytics>()) analytics->designEvent("TidecallNotification:Opened");
+  game::designEvent(world, "TidecallNotification:Opened");
 }

@@ -7,6 +7,9 @@
 
 class TidecallStart : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// Starts the service with the application identifier (PromoSettings::pushAppId),
   /// the opened handler, and in-focus display as system notifications.
   void Start() override;

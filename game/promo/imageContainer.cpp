@@ -2,7 +2,18 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+
+void imageContainerExit::bind(ss::TypeRegistry& r) {
+  r.add<imageContainerExit>("imageContainerExit").classStatic("instance", &imageContainerExit::instance);
+}
+
+void imageContainer::bind(ss::TypeRegistry& r) {
+  r.add<imageContainer>("imageContainer")
+      .classStatic("instance", &imageContainer::instance)
+      .classStatic("jsonDownloaded", &imageContainer::jsonDownloaded);
+}
 
 namespace {
 

@@ -9,6 +9,9 @@
 
 class imageContainer : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The one live container (null before the first one is created).
   static inline imageContainer* instance = nullptr;
   /// The feed has been downloaded successfully in this run; no further feed download happens.
@@ -25,6 +28,9 @@ class imageContainer : public ss::Component {
 /// `interstitials` belongs to entry i of the exit feed's "interstitial".
 class imageContainerExit : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   static inline imageContainerExit* instance = nullptr;
 
   promo::DisplayImageSlots interstitials;

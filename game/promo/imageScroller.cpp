@@ -1,6 +1,13 @@
 #include "game/promo/imageScroller.h"
 
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+
+void imageScroller::bind(ss::TypeRegistry& r) {
+  r.add<imageScroller>("imageScroller")
+      .field("content", &imageScroller::content)
+      .field("horizontalScrollbar", &imageScroller::horizontalScrollbar);
+}
 
 void imageScroller::Start() {
   jsonIconScript = world().findObjectOfType<JSON_D>();

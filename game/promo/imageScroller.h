@@ -8,6 +8,9 @@
 
 class imageScroller : public ss::Component {
  public:
+  /// Registers the type by name: fields for scene files, methods and routines by name.
+  static void bind(ss::TypeRegistry& registry);
+
   /// The scroll view's content container.
   ss::Ref<ss::GameObject> content;
   ss::Ref<ss::Scrollbar> horizontalScrollbar;

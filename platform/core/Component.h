@@ -29,6 +29,7 @@ class GameObject;
 class Transform;
 class World;
 class Log;
+class TypeRegistry;
 
 /// One contact point of a collision, in world space.
 struct ContactPoint {

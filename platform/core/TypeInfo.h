@@ -38,6 +38,15 @@ struct RoutineInfo {
   std::function<Routine(Component&)> start;
 };
 
+/// A class-level static: a value shared by every instance that outlives scene loads
+/// (LevelSelection::LevelSelect) and how to put it back as a fresh process has it.
+struct StaticInfo {
+  std::string name;
+  std::function<void()> reset;
+  /// True while it holds the value a fresh process has.
+  std::function<bool()> isFresh;
+};
+
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
@@ -45,6 +54,7 @@ struct TypeInfo {
   std::map<std::string, FieldInfo> fields;
   std::vector<MethodInfo> methods;
   std::vector<RoutineInfo> routines;
+  std::map<std::string, StaticInfo> statics;
 
   /// Methods named `name` (overloads by argument kind), in registration order.
   std::vector<const MethodInfo*> findMethods(const std::string& methodName) const;

@@ -1,7 +1,6 @@
 #include "platform/core/TypeRegistry.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <limits>
 
@@ -66,17 +65,22 @@ const TypeInfo* TypeRegistry::find(const std::string& name) const {
   return it == types_.end() ? nullptr : &it->second;
 }
 
-std::vector<std::string> TypeRegistry::names() const {
-  std::vector<std::string> out;
-  out.reserve(types_.size());
-  for (const auto& [name, info] : types_) out.push_back(name);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
   auto it = byType_.find(type);
   return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::types() const {
+  std::vector<const TypeInfo*> all;
+  all.reserve(types_.size());
+  for (const auto& [name, info] : types_) all.push_back(&info);
+  std::sort(all.begin(), all.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+  return all;
+}
+
+void TypeRegistry::resetStatics() const {
+  for (const auto& [name, info] : types_)
+    for (const auto& [staticName, variable] : info.statics) variable.reset();
 }
 
 std::unique_ptr<Component> TypeRegistry::create(const std::string& name) const {

@@ -10,6 +10,7 @@
 // call methods by these names.
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -188,12 +189,13 @@ class TypeBuilder {
                                    }};
     return *this;
   }
-  /// A static settable from scene files (rare: a scene that seeds a class-wide value).
+  /// A class-level static of the type; TypeRegistry::resetStatics() puts it back to `fresh`
+  /// (the value its declaration gives it).
   template <class F>
-  TypeBuilder& staticField(const std::string& name, F* variable) {
-    info_.fields[name] = FieldInfo{name, [variable](Component&, const nlohmann::json& j, LoadContext& ctx) {
-                                     FieldCodec<F>::read(*variable, j, ctx);
-                                   }};
+  TypeBuilder& classStatic(const std::string& name, F* variable, F fresh = F{}) {
+    static_assert(std::equality_comparable<F>, "a class-level static must compare, so a reset can be checked");
+    info_.statics[name] =
+        StaticInfo{name, [variable, fresh] { *variable = fresh; }, [variable, fresh] { return *variable == fresh; }};
     return *this;
   }
   /// A method without an argument.
@@ -239,9 +241,11 @@ class TypeRegistry {
   }
 
   const TypeInfo* find(const std::string& name) const;
+  /// Every registered type, by name.
+  std::vector<const TypeInfo*> types() const;
+  /// Puts every registered class-level static back as a fresh process has it.
+  void resetStatics() const;
   const TypeInfo* find(std::type_index type) const;
-  /// Every registered type name, sorted.
-  std::vector<std::string> names() const;
   /// A new component of the named type (with its type info), or null when unknown.
   std::unique_ptr<Component> create(const std::string& name) const;
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -16,6 +17,30 @@
 #include "platform/physics/VehicleBody.h"
 
 namespace ss {
+
+void BikeController::bind(TypeRegistry& r) {
+  r.add<BikeController>("BikeController")
+      .field("topSpeed", &BikeController::topSpeed)
+      .field("boostTopSpeed", &BikeController::boostTopSpeed)
+      .field("reverseTopSpeed", &BikeController::reverseTopSpeed)
+      .field("engineForce", &BikeController::engineForce)
+      .field("boostForceFactor", &BikeController::boostForceFactor)
+      .field("brakeForce", &BikeController::brakeForce)
+      .field("handBrakeForce", &BikeController::handBrakeForce)
+      .field("rollingBrakeForce", &BikeController::rollingBrakeForce)
+      .field("reverseBelowSpeed", &BikeController::reverseBelowSpeed)
+      .field("maxSteerAngle", &BikeController::maxSteerAngle)
+      .field("highSpeedSteerAngle", &BikeController::highSpeedSteerAngle)
+      .field("wheelBase", &BikeController::wheelBase)
+      .field("wheelRadius", &BikeController::wheelRadius)
+      .field("mountHeight", &BikeController::mountHeight)
+      .field("suspensionRestLength", &BikeController::suspensionRestLength)
+      .field("suspensionStiffness", &BikeController::suspensionStiffness)
+      .field("trackHalfWidth", &BikeController::trackHalfWidth)
+      .field("tyreGrip", &BikeController::tyreGrip)
+      .field("uprightRate", &BikeController::uprightRate)
+      .field("uprightToleranceDegrees", &BikeController::uprightToleranceDegrees);
+}
 
 namespace {
 // Wheel rays: front left and right (steered), rear left and right (driven, hand brake).

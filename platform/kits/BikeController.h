@@ -32,6 +32,9 @@ class VehicleBody;
 
 class BikeController : public Component {
  public:
+  /// Registers the type by name: fields for scene files, methods by name.
+  static void bind(TypeRegistry& registry);
+
   BikeController();
   ~BikeController() override;
 

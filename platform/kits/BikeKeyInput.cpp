@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
 #include "platform/kits/BikeController.h"
 
 namespace ss {
+
+void BikeKeyInput::bind(TypeRegistry& r) { r.add<BikeKeyInput>("BikeKeyInput"); }
 
 void BikeKeyInput::Update() {
   auto* bike = gameObject().getComponent<BikeController>();

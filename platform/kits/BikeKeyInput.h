@@ -14,6 +14,9 @@ namespace ss {
 
 class BikeKeyInput : public Component {
  public:
+  /// Registers the type by name: fields for scene files, methods by name.
+  static void bind(TypeRegistry& registry);
+
   /// Reads the frame's keys and gamepad and hands them to the controller.
   void Update() override;
   /// Lets go of whatever it was holding.

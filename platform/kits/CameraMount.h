@@ -11,6 +11,9 @@ namespace ss {
 
 class CameraMount : public Component {
  public:
+  /// Registers the type by name: fields for scene files, methods by name.
+  static void bind(TypeRegistry& registry);
+
   /// The object that carries the camera.
   Ref<GameObject> cameraObject;
 

@@ -4,11 +4,27 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
 #include "platform/ui/UiSystem.h"
 
 namespace ss {
+
+void FreeLookOrbit::bind(TypeRegistry& r) {
+  r.add<FreeLookOrbit>("FreeLookOrbit")
+      .field("target", &FreeLookOrbit::target)
+      .field("pivotOffset", &FreeLookOrbit::pivotOffset)
+      .field("distance", &FreeLookOrbit::distance)
+      .field("mouseSpeed", &FreeLookOrbit::mouseSpeed)
+      .field("touchSpeed", &FreeLookOrbit::touchSpeed)
+      .field("stickSpeed", &FreeLookOrbit::stickSpeed)
+      .field("minPitch", &FreeLookOrbit::minPitch)
+      .field("maxPitch", &FreeLookOrbit::maxPitch)
+      .field("pitch", &FreeLookOrbit::pitch)
+      .field("yaw", &FreeLookOrbit::yaw)
+      .field("startBehindTarget", &FreeLookOrbit::startBehindTarget);
+}
 
 glm::vec3 FreeLookOrbit::pivot() const {
   const GameObject* t = target.get();

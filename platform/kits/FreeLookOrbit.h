@@ -21,6 +21,9 @@ namespace ss {
 
 class FreeLookOrbit : public Component {
  public:
+  /// Registers the type by name: fields for scene files, methods by name.
+  static void bind(TypeRegistry& registry);
+
   // --- scene data ---
   /// What the rig orbits.
   Ref<GameObject> target;

@@ -1,10 +1,21 @@
 #include "platform/kits/LookAroundHint.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/kits/FreeLookOrbit.h"
 
 namespace ss {
+
+void LookAroundHint::bind(TypeRegistry& r) {
+  r.add<LookAroundHint>("LookAroundHint")
+      .field("hint", &LookAroundHint::hint)
+      .field("orbit", &LookAroundHint::orbit)
+      .field("lookedAroundDegrees", &LookAroundHint::lookedAroundDegrees)
+      .field("showSeconds", &LookAroundHint::showSeconds)
+      .field("hideWhileShown", &LookAroundHint::hideWhileShown)
+      .field("showOnlyWith", &LookAroundHint::showOnlyWith);
+}
 
 float LookAroundHint::lookedSoFar() const {
   const GameObject* o = orbit.get();

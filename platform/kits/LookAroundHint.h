@@ -17,6 +17,9 @@ namespace ss {
 
 class LookAroundHint : public Component {
  public:
+  /// Registers the type by name: fields for scene files, methods by name.
+  static void bind(TypeRegistry& registry);
+
   // --- scene data ---
   /// The prompt; something else shows it, this component hides it.
   Ref<GameObject> hint;

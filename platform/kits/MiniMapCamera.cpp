@@ -4,12 +4,19 @@
 
 #include "platform/core/ComponentSet.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/kits/MiniMapMarker.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SceneComponents.h"
 
 namespace ss {
+
+void MiniMapCamera::bind(TypeRegistry& r) {
+  r.add<MiniMapCamera>("MiniMapCamera")
+      .field("frameColor", &MiniMapCamera::frameColor)
+      .field("frameWidth", &MiniMapCamera::frameWidth);
+}
 
 namespace {
 /// The enabled markers of the scene, told by the World, so the map need not walk the scene.

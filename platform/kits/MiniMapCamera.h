@@ -21,6 +21,9 @@ namespace ss {
 
 class MiniMapCamera : public Component, public OverlayProvider {
  public:
+  /// Registers the type by name: fields for scene files, methods by name.
+  static void bind(TypeRegistry& registry);
+
   // --- scene data ---
   /// Colour and width (reference pixels) of the frame around the map; width 0 draws none.
   glm::vec4 frameColor{0.05f, 0.05f, 0.08f, 0.9f};

@@ -3,10 +3,20 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 
 namespace ss {
+
+void WallClipProtection::bind(TypeRegistry& r) {
+  r.add<WallClipProtection>("WallClipProtection")
+      .field("target", &WallClipProtection::target)
+      .field("pivotOffset", &WallClipProtection::pivotOffset)
+      .field("clearance", &WallClipProtection::clearance)
+      .field("minDistance", &WallClipProtection::minDistance)
+      .field("layerMask", &WallClipProtection::layerMask);
+}
 
 namespace {
 bool isPartOf(const GameObject* hit, const GameObject& root) {

@@ -16,6 +16,9 @@ namespace ss {
 
 class WallClipProtection : public Component {
  public:
+  /// Registers the type by name: fields for scene files, methods by name.
+  static void bind(TypeRegistry& registry);
+
   // --- scene data ---
   /// Whose pivot the camera looks at.
   Ref<GameObject> target;

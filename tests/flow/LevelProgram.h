@@ -19,7 +19,7 @@
 #include "app/Program.h"
 #include "game/player/BulletScript.h"
 #include "game/menus/PlayerSelection.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/input/InputState.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/UiSystem.h"

@@ -9,7 +9,7 @@
 
 #include "app/DesktopWindow.h"
 #include "app/Program.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "tests/support/TempDir.h"

@@ -13,7 +13,7 @@
 #include "game/level/GameSetup.h"
 #include "game/menus/LevelSelection.h"
 #include "game/menus/MissionSelection.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/HouseAdMediation.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Program.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SceneComponents.h"
 #include "platform/ui/UiComponents.h"

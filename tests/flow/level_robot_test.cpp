@@ -10,7 +10,7 @@
 #include "game/menus/LevelSelection.h"
 #include "game/menus/PlayerSelection.h"
 #include "game/state/Keys.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/SceneComponents.h"
 #include "platform/ui/UiComponents.h"

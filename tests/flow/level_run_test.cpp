@@ -6,7 +6,7 @@
 #include "app/Program.h"
 #include "game/level/GamePlay.h"
 #include "game/level/GameSetup.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavigationSystem.h"
 #include "tests/support/TempDir.h"

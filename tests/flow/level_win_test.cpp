@@ -13,7 +13,7 @@
 #include "game/player/RobotPlay.h"
 #include "platform/kits/FreeLookOrbit.h"
 #include "game/state/Keys.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/HouseAdMediation.h"
 #include "platform/ui/UiComponents.h"

@@ -19,7 +19,7 @@
 #include "game/menus/LevelSelection.h"
 #include "game/menus/MissionSelection.h"
 #include "game/state/Keys.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/input/InputState.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"

@@ -16,7 +16,7 @@
 #include "app/Program.h"
 #include "game/menus/LevelSelection.h"
 #include "game/menus/MissionSelection.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/HouseAdOverlay.h"

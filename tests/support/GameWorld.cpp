@@ -6,7 +6,6 @@
 
 #include "game/GameTypes.h"
 #include "game/state/Scenes.h"
-#include "game/state/Statics.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/nav/NavTypes.h"

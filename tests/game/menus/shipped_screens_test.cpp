@@ -16,7 +16,7 @@
 #include "game/promo/FacebookScript.h"
 #include "game/promo/LocalInterstitialCall.h"
 #include "game/state/Keys.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/audio/SilentAudio.h"
 #include "platform/input/InputState.h"

@@ -21,7 +21,7 @@
 #include "game/menus/MissionStory.h"
 #include "game/menus/TextTyping.h"
 #include "game/state/Keys.h"
-#include "game/state/Statics.h"
+#include "game/GameTypes.h"
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/HouseAdMediation.h"

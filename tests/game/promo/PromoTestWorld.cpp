@@ -8,7 +8,7 @@ nlohmann::json entry(ss::testing::TestHttpServer& server, const std::string& pic
 }
 
 PromoWorld::PromoWorld() : server_(std::make_unique<ss::testing::TestHttpServer>()) {
-  resetPromoStatics();
+  resetAllStatics();
   auto web = std::make_unique<ss::web::CurlWebClient>(ss::web::WebTimeouts{2.0, 2.0});
   web->setReachable(true);
   web_ = web.get();
@@ -27,7 +27,7 @@ PromoWorld::PromoWorld() : server_(std::make_unique<ss::testing::TestHttpServer>
 PromoWorld::~PromoWorld() {
   web_->waitForDownloads();
   promo::waitForBackgroundWork();
-  resetPromoStatics();
+  resetAllStatics();
 }
 
 void PromoWorld::servePictures() {

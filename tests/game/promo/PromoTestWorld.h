@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/promo/PromoFeed.h"
-#include "game/promo/PromoStatics.h"
+#include "game/GameTypes.h"
 #include "platform/services/PromoSettings.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/web/CurlWebClient.h"

@@ -170,7 +170,7 @@ TEST_F(IconStripTest, FeedsThatCannotBeUsedLeaveTheStripIncomplete) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    resetPromoStatics();
+    resetAllStatics();
     p.server().serve("/feed.json", c.route);
     openStrip();
     p.settle([] { return false; }, 8);

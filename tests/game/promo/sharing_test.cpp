@@ -7,7 +7,7 @@
 
 #include "game/promo/FacebookScript.h"
 #include "game/promo/NativeShareScript.h"
-#include "game/promo/PromoStatics.h"
+#include "game/GameTypes.h"
 #include "game/promo/TidecallStart.h"
 #include "game/state/Keys.h"
 #include "platform/core/SceneManager.h"
@@ -25,7 +25,7 @@ namespace {
 class SharingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetPromoStatics();
+    resetAllStatics();
     auto social = std::make_unique<ss::RecordingSocialNetwork>();
     social_ = social.get();
     g.world().ownService<ss::SocialNetwork>(std::move(social));
@@ -37,7 +37,7 @@ class SharingTest : public ::testing::Test {
     g.world().ownService(std::move(links));
     g.world().scenes().loadNow("SplashScreen");
   }
-  void TearDown() override { resetPromoStatics(); }
+  void TearDown() override { resetAllStatics(); }
 
   FacebookScript& addFacebook(const std::string& name = "Facebook") {
     return *g.world().createObject(name)->addComponent<FacebookScript>();

@@ -121,4 +121,33 @@ TEST_F(Messages, RefsToDestroyedObjectsReadNull) {
   EXPECT_EQ(probe.get(), nullptr);
 }
 
+// Class-level statics: registered beside their type, put back by one walk of the registry.
+struct Counter : Component {
+  static inline int shared = 7;
+  static inline std::string label = "fresh";
+};
+
+TEST(ClassStatics, AResetPutsEachBackToItsGivenFreshValueAndReportsIt) {
+  TypeRegistry r;
+  r.add<Counter>("Counter")
+      .classStatic("shared", &Counter::shared, 7)
+      .classStatic("label", &Counter::label, std::string("fresh"));
+  const TypeInfo* info = r.find("Counter");
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(info->statics.size(), 2u);
+  for (const auto& [name, variable] : info->statics) EXPECT_TRUE(variable.isFresh()) << name;
+
+  Counter::shared = 12;
+  Counter::label = "used";
+  EXPECT_FALSE(info->statics.at("shared").isFresh());
+  EXPECT_FALSE(info->statics.at("label").isFresh());
+  r.resetStatics();
+  EXPECT_EQ(Counter::shared, 7);
+  EXPECT_EQ(Counter::label, "fresh");
+
+  // Registering the type again (a second bind) does not list a static twice.
+  r.add<Counter>("Counter").classStatic("shared", &Counter::shared, 7);
+  EXPECT_EQ(r.find("Counter")->statics.size(), 2u);
+}
+
 }  // namespace
