@@ -1,6 +1,6 @@
 #pragma once
-// Registers the bike controller, camera-rig and mini-map kit components by name (for
-// scene files). Programs that call it link ss_kits.
+// Registers the kit components (bike controller, camera rig, mini-map, touch joystick) by
+// name for scene files. Programs that call it link ss_kits.
 
 #include "platform/core/TypeRegistry.h"
 #include "platform/kits/BikeController.h"
@@ -9,11 +9,25 @@
 #include "platform/kits/FreeLookOrbit.h"
 #include "platform/kits/LookAroundHint.h"
 #include "platform/kits/MiniMapCamera.h"
+#include "platform/kits/MiniMapMarker.h"
+#include "platform/kits/TouchJoystick.h"
 #include "platform/kits/WallClipProtection.h"
 
 namespace ss {
 
 inline void registerBikeAndCameraKitTypes(TypeRegistry& r) {
+  r.add<TouchJoystick>("TouchJoystick")
+      .field("joystickName", &TouchJoystick::joystickName)
+      .field("active", &TouchJoystick::active)
+      .field("feedsVirtualAxes", &TouchJoystick::feedsVirtualAxes)
+      .field("keysAndGamepad", &TouchJoystick::keysAndGamepad)
+      .field("knobFraction", &TouchJoystick::knobFraction)
+      .field("baseColor", &TouchJoystick::baseColor)
+      .field("knobColor", &TouchJoystick::knobColor)
+      .field("baseSprite", &TouchJoystick::baseSprite)
+      .field("knobSprite", &TouchJoystick::knobSprite)
+      .method("SetActive", &TouchJoystick::SetActive);
+  r.add<MiniMapMarker>("MiniMapMarker").field("color", &MiniMapMarker::color).field("size", &MiniMapMarker::size);
   r.add<BikeController>("BikeController")
       .field("topSpeed", &BikeController::topSpeed)
       .field("boostTopSpeed", &BikeController::boostTopSpeed)

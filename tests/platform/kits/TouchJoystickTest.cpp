@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/InputState.h"
+#include "platform/kits/BikeAndCameraKitTypes.h"
 #include "platform/kits/TouchJoystick.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
@@ -18,6 +19,7 @@ class Joystick : public ::testing::Test {
  protected:
   Joystick() {
     registerUiTypes(t.world().registry());
+    registerBikeAndCameraKitTypes(t.world().registry());
     t.world().setService<input::InputState>(&input);
     ui = t.world().addSystem(std::make_unique<UiSystem>(glm::ivec2{1280, 720}));
     // Bottom-left, 200x200: screen rectangle (50, 470, 200, 200), centre (150, 570).
