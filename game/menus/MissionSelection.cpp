@@ -43,14 +43,10 @@ void MissionSelection::Awake() {
 
 void MissionSelection::OnEnable() {
   if (auto* ads = world().service<ss::AdMediation>())
-    completedToken_ = ads->rewardedVideoCompleted().subscribe([this](int) { OnRewardedVideoComplete(); });
+    completed_ = ads->rewardedVideoCompleted().subscribe([this](int) { OnRewardedVideoComplete(); });
 }
 
-void MissionSelection::OnDisable() {
-  if (auto* ads = world().service<ss::AdMediation>(); ads && completedToken_ != 0)
-    ads->rewardedVideoCompleted().unsubscribe(completedToken_);
-  completedToken_ = 0;
-}
+void MissionSelection::OnDisable() { completed_.reset(); }
 
 void MissionSelection::Update() {
   auto* input = world().service<ss::input::InputState>();

@@ -3,7 +3,7 @@
 // requested by a placement index. Games never learn which network served an ad;
 // they hear back through two events about rewarded videos.
 
-#include "platform/services/EventHub.h"
+#include "platform/core/EventHub.h"
 
 namespace ss {
 

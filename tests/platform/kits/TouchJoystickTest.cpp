@@ -29,8 +29,8 @@ class Joystick : public ::testing::Test {
          "anchoredPosition": [50, 50], "sizeDelta": [200, 200]},
         {"type": "TouchJoystick", "joystickName": "Move"}]}]}]})");
     stick = t.find("Hud/Stick")->getComponent<TouchJoystick>();
-    stick->onMove().subscribe([this](glm::vec2 v) { moves.push_back(v); });
-    stick->onMoveEnd().subscribe([this] { ++ends; });
+    moveHeard = stick->onMove().subscribe([this](glm::vec2 v) { moves.push_back(v); });
+    endHeard = stick->onMoveEnd().subscribe([this] { ++ends; });
   }
   void frame() {
     t.step(1.0f / 60.0f);
@@ -48,6 +48,8 @@ class Joystick : public ::testing::Test {
   TouchJoystick* stick = nullptr;
   std::vector<glm::vec2> moves;
   int ends = 0;
+  Subscription moveHeard;
+  Subscription endHeard;
 };
 
 TEST_F(Joystick, AFingerDragGivesTheAxisPairClampedToTheUnitCircleAndEndsOnRelease) {
