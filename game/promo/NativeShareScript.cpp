@@ -3,7 +3,7 @@
 #include "game/promo/FacebookScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/services/GameLinks.h"
+#include "game/state/GameLinks.h"
 #include "platform/services/ShareBridge.h"
 
 void NativeShareScript::ShareBtnPress() {
