@@ -22,7 +22,7 @@
 #include "platform/prefs/StoreLog.h"
 #include "platform/web/CurlWebClient.h"
 #include "platform/services/DesktopShareBridge.h"
-#include "platform/services/GameLinks.h"
+#include "game/state/GameLinks.h"
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/LocalClock.h"
 #include "platform/services/LogFileAnalytics.h"

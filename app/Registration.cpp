@@ -4,6 +4,7 @@
 
 #include "app/RenderSetup.h"
 #include "game/GameTypes.h"
+#include "game/promo/HouseAdTitles.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioEngineSystem.h"
@@ -46,7 +47,7 @@ void addSystems(ss::World& world, const Options& options, const Settings& settin
   if (auto* input = world.system<ss::InputSystem>()) input->setWindowFocusReported(settings.pauseOnFocusLoss);
 
   auto* ui = world.addSystem(std::make_unique<ss::UiSystem>(render ? render->screenSize() : glm::ivec2(1280, 720)));
-  auto* ads = world.addSystem(std::make_unique<ss::HouseAdOverlay>());
+  auto* ads = world.addSystem(std::make_unique<ss::HouseAdOverlay>(promo::houseAdTitles()));
   // The banner has its own strip: the screens lay out above it while it shows.
   ui->setBottomInsetProvider([&world](glm::ivec2 screen) {
     auto* house = world.service<ss::HouseAdMediation>();

@@ -1,7 +1,6 @@
 #include "app/Settings.h"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -9,6 +8,8 @@
 #include <utility>
 
 #include <toml++/toml.h>
+
+#include "platform/files/Files.h"
 
 namespace app {
 
@@ -72,17 +73,11 @@ Reader readNumber(float& target, double min, double max, const std::string& file
 }
 
 std::string readWholeFile(const std::filesystem::path& path, const std::string& file) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SettingsError(file + ": cannot open the settings file");
-  std::string text;
-  char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes)
-      throw SettingsError(file + ": the settings file is bigger than " + std::to_string(kMaxFileBytes) + " bytes");
+  try {
+    return ss::files::readBytes(path, {.label = file, .kind = "settings file", .maxBytes = kMaxFileBytes});
+  } catch (const ss::files::FileError& e) {
+    throw SettingsError(e.what());
   }
-  if (in.bad()) throw SettingsError(file + ": cannot read the settings file");
-  return text;
 }
 
 // Walks the text as TOML's lexer would (strings, comments) and refuses long lines, deep

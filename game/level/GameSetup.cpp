@@ -146,14 +146,10 @@ void GameSetup::Awake() {
 
 void GameSetup::OnEnable() {
   if (auto* ads = world().service<ss::AdMediation>())
-    shownToken_ = ads->rewardedVideoShown().subscribe([this](int) { OnRewardedVideoComplete(); });
+    shown_ = ads->rewardedVideoShown().subscribe([this](int) { OnRewardedVideoComplete(); });
 }
 
-void GameSetup::OnDisable() {
-  if (auto* ads = world().service<ss::AdMediation>(); ads && shownToken_ != 0)
-    ads->rewardedVideoShown().unsubscribe(shownToken_);
-  shownToken_ = 0;
-}
+void GameSetup::OnDisable() { shown_.reset(); }
 
 void GameSetup::Start() {
   const int level = LevelSelection::LevelSelect;

@@ -14,7 +14,7 @@
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/services/EventHub.h"
+#include "platform/core/EventHub.h"
 #include "platform/core/Log.h"  // UiComponents.h uses Log without including it
 #include "platform/ui/UiComponents.h"
 
@@ -163,7 +163,7 @@ class GameSetup : public ss::Component {
   void SetShown(const ss::Ref<ss::GameObject>& object, bool shown);
   bool BackKeyDown() const;
 
-  ss::EventHub<int>::Token shownToken_ = 0;
+  ss::Subscription shown_;
   /// Whether a gamepad was connected at the last frame (a pad pulled out mid-play pauses).
   bool padWasConnected_ = false;
 };

@@ -20,14 +20,10 @@ constexpr int kNoVideoPlacement = 2;
 
 void HanddlingRewardedVideos::OnEnable() {
   if (auto* ads = world().service<ss::AdMediation>())
-    shownToken_ = ads->rewardedVideoShown().subscribe([this](int) { OnRewardComplete(); });
+    shown_ = ads->rewardedVideoShown().subscribe([this](int) { OnRewardComplete(); });
 }
 
-void HanddlingRewardedVideos::OnDisable() {
-  if (auto* ads = world().service<ss::AdMediation>(); ads && shownToken_ != 0)
-    ads->rewardedVideoShown().unsubscribe(shownToken_);
-  shownToken_ = 0;
-}
+void HanddlingRewardedVideos::OnDisable() { shown_.reset(); }
 
 void HanddlingRewardedVideos::showRewarded_unlock_next_level_() {
   GameSetup::unlock_next_level_reward_bool = true;

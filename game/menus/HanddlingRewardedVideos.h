@@ -7,7 +7,7 @@
 #include "game/level/GameSetup.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/services/EventHub.h"
+#include "platform/core/EventHub.h"
 
 class HanddlingRewardedVideos : public ss::Component {
  public:
@@ -27,5 +27,5 @@ class HanddlingRewardedVideos : public ss::Component {
   void OnRewardComplete();
 
  private:
-  ss::EventHub<int>::Token shownToken_ = 0;
+  ss::Subscription shown_;
 };

@@ -46,14 +46,10 @@ void LevelSelection::Awake() {
 
 void LevelSelection::OnEnable() {
   if (auto* ads = world().service<ss::AdMediation>())
-    completedToken_ = ads->rewardedVideoCompleted().subscribe([this](int) { OnRewardedComplete(); });
+    completed_ = ads->rewardedVideoCompleted().subscribe([this](int) { OnRewardedComplete(); });
 }
 
-void LevelSelection::OnDisable() {
-  if (auto* ads = world().service<ss::AdMediation>(); ads && completedToken_ != 0)
-    ads->rewardedVideoCompleted().unsubscribe(completedToken_);
-  completedToken_ = 0;
-}
+void LevelSelection::OnDisable() { completed_.reset(); }
 
 void LevelSelection::Start() {
   if (auto* ads = world().service<ss::AdMediation>()) ads->loadRewardedVideo(kRewardedPlacement);

@@ -10,7 +10,7 @@
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/services/EventHub.h"
+#include "platform/core/EventHub.h"
 
 class LevelSelection : public ss::Component {
  public:
@@ -61,5 +61,5 @@ class LevelSelection : public ss::Component {
 
  private:
   void Click();
-  ss::EventHub<int>::Token completedToken_ = 0;
+  ss::Subscription completed_;
 };

@@ -14,7 +14,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/GameLinks.h"
+#include "game/state/GameLinks.h"
 #include "platform/services/UrlOpener.h"
 
 void MainMenu::bind(ss::TypeRegistry& r) {

@@ -13,7 +13,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/GameLinks.h"
+#include "game/state/GameLinks.h"
 #include "platform/ui/UiComponents.h"
 
 void MissionSelection::bind(ss::TypeRegistry& r) {
@@ -57,14 +57,10 @@ void MissionSelection::Awake() {
 
 void MissionSelection::OnEnable() {
   if (auto* ads = world().service<ss::AdMediation>())
-    completedToken_ = ads->rewardedVideoCompleted().subscribe([this](int) { OnRewardedVideoComplete(); });
+    completed_ = ads->rewardedVideoCompleted().subscribe([this](int) { OnRewardedVideoComplete(); });
 }
 
-void MissionSelection::OnDisable() {
-  if (auto* ads = world().service<ss::AdMediation>(); ads && completedToken_ != 0)
-    ads->rewardedVideoCompleted().unsubscribe(completedToken_);
-  completedToken_ = 0;
-}
+void MissionSelection::OnDisable() { completed_.reset(); }
 
 void MissionSelection::Update() {
   auto* input = world().service<ss::input::InputState>();

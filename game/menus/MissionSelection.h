@@ -11,7 +11,7 @@
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/services/EventHub.h"
+#include "platform/core/EventHub.h"
 #include "platform/core/Routine.h"
 
 class MissionSelection : public ss::Component {
@@ -65,5 +65,5 @@ class MissionSelection : public ss::Component {
 
  private:
   void Click();
-  ss::EventHub<int>::Token completedToken_ = 0;
+  ss::Subscription completed_;
 };

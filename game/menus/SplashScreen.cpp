@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
-#include "platform/services/GameLinks.h"
+#include "game/state/GameLinks.h"
 #include "platform/video/VideoScreen.h"
 
 void SplashScreen::bind(ss::TypeRegistry& r) {

@@ -5,13 +5,13 @@
 
 #include "game/state/Scenes.h"
 #include "platform/core/SceneManager.h"
+#include "platform/files/Files.h"
 
 namespace menus {
 
 std::string sceneBeforeLevel(const ss::SceneManager& scenes, int level) {
   const std::string story = kStoryScenePrefix + std::to_string(level);
-  std::error_code error;
-  if (std::filesystem::is_regular_file(scenes.sceneFile(story), error)) return story;
+  if (ss::files::exists(scenes.sceneFile(story))) return story;
   return scenes::Levels;
 }
 

@@ -19,9 +19,9 @@ void JoystickEvent::Start() {
   playerController.reset(Player ? Player->getComponent<ss::Animator>() : nullptr);
 }
 
-void JoystickEvent::OnDisable() { unsubscribeAll(); }
+void JoystickEvent::OnDisable() { subscriptions_.clear(); }
 
-void JoystickEvent::OnDestroy() { unsubscribeAll(); }
+void JoystickEvent::OnDestroy() { subscriptions_.clear(); }
 
 void JoystickEvent::onJoystick(const std::string& joystickName, glm::vec2 axes) {
   if (joystickName != kJoystickName) return;
@@ -37,9 +37,9 @@ void JoystickEvent::subscribeAll() {
     if (object->destroyRequested()) continue;
     for (ss::TouchJoystick* stick : object->getComponents<ss::TouchJoystick>()) {
       const bool known = std::any_of(subscriptions_.begin(), subscriptions_.end(),
-                                     [&](const Subscription& s) { return s.joystick.get() == stick; });
+                                     [&](const Listened& s) { return s.joystick.get() == stick; });
       if (known) continue;
-      Subscription s;
+      Listened s;
       s.joystick.reset(stick);
       ss::Ref<ss::TouchJoystick> ref = s.joystick;
       s.move = stick->onMove().subscribe([this, ref](glm::vec2 axes) {
@@ -51,13 +51,4 @@ void JoystickEvent::subscribeAll() {
       subscriptions_.push_back(std::move(s));
     }
   }
-}
-
-void JoystickEvent::unsubscribeAll() {
-  for (Subscription& s : subscriptions_) {
-    if (!s.joystick) continue;
-    s.joystick->onMove().unsubscribe(s.move);
-    s.joystick->onMoveEnd().unsubscribe(s.moveEnd);
-  }
-  subscriptions_.clear();
 }

@@ -45,12 +45,11 @@ class JoystickEvent : public ss::Component {
   void onJoystick(const std::string& joystickName, glm::vec2 axes);
 
  private:
-  struct Subscription {
+  struct Listened {
     ss::Ref<ss::TouchJoystick> joystick;
-    ss::EventHub<glm::vec2>::Token move = 0;
-    ss::EventHub<>::Token moveEnd = 0;
+    ss::Subscription move;
+    ss::Subscription moveEnd;
   };
   void subscribeAll();
-  void unsubscribeAll();
-  std::vector<Subscription> subscriptions_;
+  std::vector<Listened> subscriptions_;  // unsubscribe themselves when cleared
 };

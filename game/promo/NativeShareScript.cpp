@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
-#include "platform/services/GameLinks.h"
+#include "game/state/GameLinks.h"
 #include "platform/services/ShareBridge.h"
 
 void NativeShareScript::bind(ss::TypeRegistry& r) {

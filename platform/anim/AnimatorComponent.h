@@ -45,9 +45,6 @@ class Animator : public Component {
     auto it = floats_.find(name);
     return it == floats_.end() ? 0.0f : it->second;
   }
-  void SetTrigger(const std::string& name) {
-    if (runtime) runtime->setTrigger(name);
-  }
   /// True when the current state of layer 0 is `stateName`.
   bool IsInState(const std::string& stateName) const { return runtime && runtime->isInState(stateName); }
   std::string currentStateName() const { return runtime ? std::string(runtime->currentStateName()) : std::string(); }

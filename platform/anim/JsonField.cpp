@@ -1,10 +1,9 @@
 #include "platform/anim/JsonField.h"
 
 #include "platform/anim/AnimationDataError.h"
+#include "platform/files/Files.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace ss::anim {
 
@@ -15,17 +14,16 @@ JsonField::JsonField(const nlohmann::json& value, std::string file, std::string 
     : value_(&value), file_(std::move(file)), path_(std::move(path)) {}
 
 nlohmann::json JsonField::readFile(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) {
-    throw AnimationDataError(path.string(), "", "cannot open the file");
-  }
-  std::ostringstream text;
-  text << stream.rdbuf();
+  files::ReadOptions options;
+  options.kind = "animation file";
   try {
-    return nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::exception& error) {
-    // Parse errors, and numbers such as 1e400 that no double holds.
-    throw AnimationDataError(path.string(), "", std::string("not valid JSON: ") + error.what());
+    return files::readJson(path, options);
+  } catch (const files::FileError& error) {
+    // The message names the file already; the error keeps the file apart for callers.
+    const std::string message = error.what();
+    const std::string prefix = path.string() + ": ";
+    throw AnimationDataError(path.string(), "",
+                             message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/files/Files.h"
+
 namespace ss::audio {
 namespace {
 
@@ -42,8 +44,7 @@ ClipPtr ClipLibrary::load(const std::string& name) {
   }
   for (const char* extension : {".wav", ".ogg"}) {
     const std::filesystem::path file = folder_ / (name + extension);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    if (!ss::files::exists(file)) {
       continue;
     }
     std::string error;

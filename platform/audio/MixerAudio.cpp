@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include "platform/audio/ClipLibrary.h"
+#include "platform/files/Files.h"
 #include "platform/audio/MixerAudioSource.h"
 #include "platform/audio/MixerChannels.h"
 #include "platform/audio/SilentAudio.h"
@@ -19,7 +20,14 @@ constexpr int kOutputChannels = 2;
 constexpr int kChunkFrames = 1024;
 
 ClipPtr decodeChunk(const std::string& name, const std::filesystem::path& file, std::string& error) {
-  Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+  SDL_RWops* rw = nullptr;
+  try {
+    rw = files::openRw(file, {.label = {}, .kind = "sound"});
+  } catch (const files::FileError& e) {
+    error = e.what();
+    return nullptr;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
   if (chunk == nullptr) {
     error = Mix_GetError();
     return nullptr;

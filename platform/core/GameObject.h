@@ -79,12 +79,6 @@ class GameObject : public Object {
       if (T* t = child->gameObject().getComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
-  template <class T>
-  T* getComponentInParent() {
-    for (Transform* t = &transform_; t; t = t->parent())
-      if (T* c = t->gameObject().getComponent<T>()) return c;
-    return nullptr;
-  }
   /// Component by registered type name, or null.
   Component* getComponent(const std::string& typeName) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

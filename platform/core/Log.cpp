@@ -12,7 +12,6 @@ void Log::write(LogLevel level, const std::string& text) {
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
   }
-  if (sink_) sink_(lines_.back());
 }
 
 bool Log::contains(const std::string& text) const {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,8 +37,6 @@ class Log {
   void setEcho(bool echo) { echo_ = echo; }
   /// Echo only lines at or above `level` (every line by default).
   void setEchoLevel(LogLevel level) { echoLevel_ = level; }
-  /// An extra sink, e.g. a log file of the running game.
-  void setSink(std::function<void(const LogLine&)> sink) { sink_ = std::move(sink); }
   std::size_t capacity() const { return capacity_; }
 
  private:
@@ -47,7 +44,6 @@ class Log {
   std::size_t capacity_ = 20000;
   bool echo_ = true;
   LogLevel echoLevel_ = LogLevel::Info;
-  std::function<void(const LogLine&)> sink_;
 };
 
 }  // namespace ss

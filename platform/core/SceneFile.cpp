@@ -1,48 +1,38 @@
 #include "platform/core/SceneFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/core/SceneError.h"
+#include "platform/files/Files.h"
 
 namespace ss {
 
+namespace {
+files::ReadOptions sceneRead(const std::string& label, const char* kind) {
+  files::ReadOptions options;
+  options.label = label;
+  options.kind = kind;
+  options.maxBytes = kMaxSceneFileBytes;
+  options.maxJsonDepth = kMaxSceneJsonDepth;
+  return options;
+}
+}  // namespace
+
 nlohmann::json parseSceneText(const std::string& text, const std::string& label) {
-  if (text.size() > kMaxSceneFileBytes)
-    throw SceneError(label + ": the file is " + std::to_string(text.size()) + " bytes, more than the " +
-                     std::to_string(kMaxSceneFileBytes) + " a scene file may have");
-  // The parser itself keeps its nesting on the heap; the callback stops a document whose
-  // depth would make every later walk over it (and its destruction) deep as well.
-  const auto limitDepth = [&label](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-    if (depth > kMaxSceneJsonDepth)
-      throw SceneError(label + ": values are nested more than " + std::to_string(kMaxSceneJsonDepth) + " deep");
-    return true;
-  };
   try {
-    return nlohmann::json::parse(text, limitDepth);
-  } catch (const nlohmann::json::exception& e) {
-    // Parse errors, and numbers such as 1e400 that no double holds.
-    throw SceneError(label + ": not valid JSON: " + e.what());
+    return files::parseJson(text, sceneRead(label, "scene file"));
+  } catch (const files::FileError& e) {
+    throw SceneError(e.what());
   }
 }
 
 nlohmann::json readSceneFile(const std::filesystem::path& path, const std::string& label, const char* kind) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw SceneError(label + ": " + kind + " not found" +
-                     (label == path.string() ? "" : " (looked in " + path.string() + ")"));
-  std::string text;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxSceneFileBytes)
-      throw SceneError(label + ": the file is more than the " + std::to_string(kMaxSceneFileBytes) +
-                       " bytes a scene file may have");
+  try {
+    return files::readJson(path, sceneRead(label, kind));
+  } catch (const files::FileError& e) {
+    throw SceneError(e.what());
   }
-  if (in.bad()) throw SceneError(label + ": cannot read " + path.string());
-  return parseSceneText(text, label);
 }
 
 std::filesystem::path templateFileInside(const std::filesystem::path& assetDir, const std::string& name) {

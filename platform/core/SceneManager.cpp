@@ -1,10 +1,9 @@
 #include "platform/core/SceneManager.h"
 
-#include <fstream>
-
 #include "platform/core/SceneError.h"
 #include "platform/core/World.h"
 #include "platform/core/SceneFile.h"
+#include "platform/files/Files.h"
 
 namespace ss {
 
@@ -45,7 +44,7 @@ void SceneManager::loadScene(int buildIndex) {
 }
 
 void SceneManager::loadScene(const std::string& name) {
-  if (buildIndexOf(name) < 0 && !std::ifstream(sceneFile(name))) {
+  if (buildIndexOf(name) < 0 && !files::exists(sceneFile(name))) {
     world_.log().error("Scene '" + name + "' couldn't be loaded because it has not been added to the build list");
     return;
   }

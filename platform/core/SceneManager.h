@@ -58,8 +58,6 @@ class SceneManager {
   explicit SceneManager(World& world) : world_(world) {}
   ~SceneManager();
 
-  /// Index → name. Replaces the list.
-  void setBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
   /// Reads assets/scenes/build.json; throws SceneError when missing or malformed.
   void loadBuildList();
   const std::vector<std::string>& buildList() const { return buildList_; }

@@ -20,7 +20,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/services/EventHub.h"
+#include "platform/core/EventHub.h"
 #include "platform/ui/UiPointerHandler.h"
 
 namespace ss {

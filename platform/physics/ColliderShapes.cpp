@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/files/Files.h"
 #include "platform/physics/Colliders.h"
 
 namespace ss {
@@ -21,7 +22,9 @@ physics::ShapeSettings readObj(const std::filesystem::path& file) {
   tinyobj::ObjReader reader;
   tinyobj::ObjReaderConfig config;
   config.triangulate = true;
-  if (!reader.ParseFromFile(file.string(), config))
+  const std::string text = files::readBytes(
+      file, {.label = "MeshCollider: " + file.string(), .kind = "model", .maxBytes = files::kMaxModelFileBytes});
+  if (!reader.ParseFromString(text, "", config))
     throw std::runtime_error("MeshCollider: cannot read " + file.string() + ": " + reader.Error());
   const auto& positions = reader.GetAttrib().vertices;
   std::vector<glm::vec3> vertices;
@@ -57,7 +60,7 @@ const physics::ShapeSettings& ColliderMeshLibrary::mesh(const std::string& name)
   } else {
     std::filesystem::path file = assetDir_ / "models" / name;
     if (file.extension() != ".obj") file += ".obj";
-    if (!std::filesystem::exists(file)) file = assetDir_ / name;
+    if (!files::exists(file)) file = assetDir_ / name;
     shape = readObj(file);
   }
   return meshes_.emplace(name, std::move(shape)).first->second;

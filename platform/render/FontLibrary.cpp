@@ -1,5 +1,6 @@
 #include "platform/render/FontLibrary.h"
 
+#include "platform/files/Files.h"
 #include "platform/render/Handles.h"
 
 #include <SDL.h>
@@ -25,7 +26,14 @@ TTF_Font* FontLibrary::font(FontStyle style, int pixelSize) {
     initialised_ = true;
   }
   const std::string& path = style == FontStyle::Bold ? files_.bold : files_.regular;
-  TTF_Font* opened = TTF_OpenFont(path.c_str(), pixelSize);
+  SDL_RWops* file = nullptr;
+  try {
+    file = files::openRw(path, {.label = {}, .kind = "font"});
+  } catch (const files::FileError& e) {
+    throw LoadError(e.what());
+  }
+  // The font keeps reading the file while it lives and closes it with TTF_CloseFont.
+  TTF_Font* opened = TTF_OpenFontRW(file, 1, pixelSize);
   if (opened == nullptr) throw LoadError("cannot open font '" + path + "': " + TTF_GetError());
   fonts_.emplace(key, opened);
   return opened;

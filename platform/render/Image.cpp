@@ -1,5 +1,6 @@
 #include "platform/render/Image.h"
 
+#include "platform/files/Files.h"
 #include "platform/render/Handles.h"
 
 #include <SDL.h>
@@ -29,7 +30,13 @@ ImageRgba takeSurface(SDL_Surface* surface, const std::string& what) {
 }
 
 ImageRgba loadImageFile(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  SDL_RWops* file = nullptr;
+  try {
+    file = files::openRw(path, {.label = {}, .kind = "picture"});
+  } catch (const files::FileError& e) {
+    throw LoadError(e.what());
+  }
+  SDL_Surface* loaded = IMG_Load_RW(file, 1);
   if (loaded == nullptr) throw LoadError("cannot read picture '" + path + "': " + IMG_GetError());
   return takeSurface(loaded, "picture '" + path + "'");
 }

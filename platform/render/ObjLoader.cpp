@@ -1,5 +1,6 @@
 #include "platform/render/ObjLoader.h"
 
+#include "platform/files/Files.h"
 #include "platform/render/Handles.h"
 
 #include <tiny_obj_loader.h>
@@ -14,7 +15,14 @@ MeshData loadObjMesh(const std::string& path) {
   config.triangulate = true;
   config.vertex_color = false;
   tinyobj::ObjReader reader;
-  if (!reader.ParseFromFile(path, config)) {
+  std::string text;
+  try {
+    text = files::readBytes(path, {.label = {}, .kind = "model", .maxBytes = files::kMaxModelFileBytes});
+  } catch (const files::FileError& e) {
+    throw LoadError(e.what());
+  }
+  // The models name no material files: their colours come from the palette picture.
+  if (!reader.ParseFromString(text, "", config)) {
     throw LoadError("cannot read model '" + path + "': " + reader.Error());
   }
   const tinyobj::attrib_t& attrib = reader.GetAttrib();

@@ -3,7 +3,7 @@
 // requested by a placement index. Games never learn which network served an ad;
 // they hear back through two events about rewarded videos.
 
-#include "platform/services/EventHub.h"
+#include "platform/core/EventHub.h"
 
 namespace ss {
 
@@ -21,6 +21,9 @@ class AdMediation {
   /// True when a rewarded video can be shown now for `placement`.
   virtual bool isRewardedVideoAvailable(int placement) = 0;
   virtual void showRewardedVideo(int placement) = 0;
+  /// True while an ad covers the screen and the game's own input must wait (a network's
+  /// full-screen ad, or the desktop's house ad card).
+  virtual bool blocksInput() const { return false; }
 
   /// Raised when the player has watched a rewarded video to its end (placement index).
   EventHub<int>& rewardedVideoCompleted() { return completed_; }

@@ -68,7 +68,7 @@ class HouseAdMediation : public AdMediation {
   bool requestClose();
 
   const State& state() const { return state_; }
-  bool blocksInput() const { return state_.card != Card::None; }
+  bool blocksInput() const override { return state_.card != Card::None; }
   bool started() const { return started_; }
   bool consent() const { return consent_; }
   Settings& settings() { return settings_; }

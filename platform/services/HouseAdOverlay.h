@@ -31,8 +31,7 @@ class HouseAdMediation;
 class HouseAdOverlay : public EngineSystem, public OverlayProvider {
  public:
   /// `promotedGames` are the names the interstitial promotes, picked by placement.
-  explicit HouseAdOverlay(std::vector<std::string> promotedGames = {
-                              "Steelshift: Scrapyard Run", "Steelshift: Night Courier", "Steelshift: Tower Siege"});
+  explicit HouseAdOverlay(std::vector<std::string> promotedGames = {});
 
   /// Advances the cards by this frame's real time and handles the close controls.
   void onInput(World& world) override;

@@ -8,7 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
 #include "platform/render/Renderer.h"
-#include "platform/services/HouseAdMediation.h"
+#include "platform/services/AdMediation.h"
 #include "platform/ui/KeyByName.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiPainter.h"
@@ -98,7 +98,7 @@ void UiSystem::onInput(World& world) {
   pressConsumedThisFrame_ = false;
   relayout(world);
 
-  const HouseAdMediation* ads = world.service<HouseAdMediation>();
+  const AdMediation* ads = world.service<AdMediation>();
   const bool cardUp = ads && ads->blocksInput();
   // The frame a card closes is held too, so the press or back key that closed it
   // does not also reach the game's UI, whichever system saw it first.

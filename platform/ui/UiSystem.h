@@ -15,8 +15,8 @@
 //   also click on the back action: the gamepad's East or Back); Tab / Shift+Tab and
 //   the D-pad move a focus ring over the visible interactable buttons, and Return
 //   or the gamepad's South clicks the focused one.
-// - While a house ad card is up (HouseAdMediation::blocksInput, and the frame
-//   after it closes) the UI ignores input and every press counts as consumed.
+// - While an ad covers the screen (AdMediation::blocksInput, and the frame after
+//   it closes) the UI ignores input and every press counts as consumed.
 // World code asks pointerOverUi(), pressConsumedThisFrame() and touchConsumed()
 // to ignore presses the UI took.
 //

@@ -1,10 +1,7 @@
 #pragma once
-// Registers the UI components (and the touch joystick) by name for scene files.
-// Programs that call it link ss_ui and ss_kits.
+// Registers the UI components by name for scene files. Programs that call it link ss_ui.
 
 #include "platform/core/TypeRegistry.h"
-#include "platform/kits/MiniMapMarker.h"
-#include "platform/kits/TouchJoystick.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiComponents.h"
 
@@ -48,18 +45,6 @@ inline void registerUiTypes(TypeRegistry& r) {
   r.add<ScrollView>("ScrollView").field("content", &ScrollView::content).field("scrollbar", &ScrollView::scrollbar);
   r.add<TouchControls>("TouchControls");
   r.add<Scrollbar>("Scrollbar").field("size", &Scrollbar::size).field("handleColor", &Scrollbar::handleColor);
-  r.add<TouchJoystick>("TouchJoystick")
-      .field("joystickName", &TouchJoystick::joystickName)
-      .field("active", &TouchJoystick::active)
-      .field("feedsVirtualAxes", &TouchJoystick::feedsVirtualAxes)
-      .field("keysAndGamepad", &TouchJoystick::keysAndGamepad)
-      .field("knobFraction", &TouchJoystick::knobFraction)
-      .field("baseColor", &TouchJoystick::baseColor)
-      .field("knobColor", &TouchJoystick::knobColor)
-      .field("baseSprite", &TouchJoystick::baseSprite)
-      .field("knobSprite", &TouchJoystick::knobSprite)
-      .method("SetActive", &TouchJoystick::SetActive);
-  r.add<MiniMapMarker>("MiniMapMarker").field("color", &MiniMapMarker::color).field("size", &MiniMapMarker::size);
 }
 
 }  // namespace ss

@@ -1,5 +1,6 @@
 // The FFmpeg decoder, built as a module of its own (see VideoDecoder.h): only this file
 // links FFmpeg, and the program loads it the first time a video plays.
+#include "platform/files/Files.h"
 #include "platform/video/VideoDecoder.h"
 
 extern "C" {
@@ -39,11 +40,37 @@ AVCodecContext* openCodec(AVStream* stream, const AVCodec* codec, int threads, s
   return context;
 }
 
+// FFmpeg reads the file through the program's file layer (a plain file on the desktop, the
+// package's assets on Android) instead of opening the path itself.
+int readPacket(void* opaque, std::uint8_t* into, int bytes) {
+  auto* stream = static_cast<files::Stream*>(opaque);
+  const std::size_t got = bytes > 0 ? stream->read(into, static_cast<std::size_t>(bytes)) : 0;
+  return got == 0 ? AVERROR_EOF : static_cast<int>(got);
+}
+
+std::int64_t seekStream(void* opaque, std::int64_t offset, int whence) {
+  auto* stream = static_cast<files::Stream*>(opaque);
+  if (whence & AVSEEK_SIZE) return stream->size();
+  switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET:
+      return stream->seek(offset, files::Stream::From::Start);
+    case SEEK_CUR:
+      return stream->seek(offset, files::Stream::From::Current);
+    case SEEK_END:
+      return stream->seek(offset, files::Stream::From::End);
+    default:
+      return -1;
+  }
+}
+
+constexpr int kReadBufferBytes = 64 * 1024;
+
 }  // namespace
 
 class FfmpegVideoDecoder final : public VideoDecoder {
  public:
-  static std::unique_ptr<FfmpegVideoDecoder> open(const std::string& path, bool convertPictures, std::string& error);
+  static std::unique_ptr<FfmpegVideoDecoder> open(std::unique_ptr<files::Stream> file, bool convertPictures,
+                                                  std::string& error);
   ~FfmpegVideoDecoder() override;
   double durationSeconds() const override { return duration_; }
   int width() const override;
@@ -58,6 +85,8 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   void receiveAudio(DecodeSink& sink);
   bool deliverPicture(DecodeSink& sink, AVFrame* frame, std::string& error);
   void flushResampler(DecodeSink& sink);
+  std::unique_ptr<files::Stream> file_;
+  AVIOContext* io_ = nullptr;
   AVFormatContext* format_ = nullptr;
   AVCodecContext* video_ = nullptr;
   AVCodecContext* audio_ = nullptr;
@@ -76,11 +105,25 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   std::vector<std::int16_t> samples_;
 };
 
-std::unique_ptr<FfmpegVideoDecoder> FfmpegVideoDecoder::open(const std::string& path, bool convertPictures,
+std::unique_ptr<FfmpegVideoDecoder> FfmpegVideoDecoder::open(std::unique_ptr<files::Stream> file, bool convertPictures,
                                                              std::string& error) {
   std::unique_ptr<FfmpegVideoDecoder> decoder(new FfmpegVideoDecoder());
   decoder->convertPictures_ = convertPictures;
-  int result = avformat_open_input(&decoder->format_, path.c_str(), nullptr, nullptr);
+  decoder->file_ = std::move(file);
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kReadBufferBytes));
+  decoder->io_ =
+      buffer ? avio_alloc_context(buffer, kReadBufferBytes, 0, decoder->file_.get(), readPacket, nullptr, seekStream)
+             : nullptr;
+  decoder->format_ = decoder->io_ ? avformat_alloc_context() : nullptr;
+  if (decoder->format_ == nullptr) {
+    if (decoder->io_ == nullptr) av_free(buffer);
+    error = "out of memory";
+    return nullptr;
+  }
+  decoder->format_->pb = decoder->io_;
+  decoder->format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+  const std::string label = decoder->file_->label();
+  int result = avformat_open_input(&decoder->format_, label.c_str(), nullptr, nullptr);
   if (result < 0) {
     error = ffmpegError(result);
     return nullptr;
@@ -157,7 +200,9 @@ FfmpegVideoDecoder::~FfmpegVideoDecoder() {
   swr_free(&resampler_);
   avcodec_free_context(&audio_);
   avcodec_free_context(&video_);
-  avformat_close_input(&format_);
+  avformat_close_input(&format_);  // leaves a stream of our own open
+  if (io_ != nullptr) av_freep(&io_->buffer);
+  avio_context_free(&io_);
 }
 
 int FfmpegVideoDecoder::width() const { return video_->width; }
@@ -281,6 +326,7 @@ std::string FfmpegVideoDecoder::run(DecodeSink& sink) {
 }  // namespace ss::video
 
 extern "C" __attribute__((visibility("default"))) ss::video::VideoDecoder* steelshiftOpenVideoDecoder(
-    const char* path, bool convertPictures, std::string* error) {
-  return ss::video::FfmpegVideoDecoder::open(path, convertPictures, *error).release();
+    ss::files::Stream* file, bool convertPictures, std::string* error) {
+  return ss::video::FfmpegVideoDecoder::open(std::unique_ptr<ss::files::Stream>(file), convertPictures, *error)
+      .release();
 }

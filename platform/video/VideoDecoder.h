@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace ss::files {
+class Stream;
+}
+
 namespace ss::video {
 
 /// A picture out of the decoder; `rgba` is empty when pictures are not converted.
@@ -70,9 +74,11 @@ class VideoDecoder {
   virtual std::string run(DecodeSink& sink) = 0;
 };
 
-/// The module's entry point (extern "C", looked up by name): opens `path` as
-/// VideoDecoder::open does; null with `*error` set on failure.
-using OpenVideoDecoderFunction = VideoDecoder* (*)(const char* path, bool convertPictures, std::string* error);
+/// The module's entry point (extern "C", looked up by name): decodes what `file` reads (and
+/// takes it over, closing it in every case) as VideoDecoder::open does; null with `*error`
+/// set on failure. The program opens the file, so the module reads through the program's
+/// file layer.
+using OpenVideoDecoderFunction = VideoDecoder* (*)(files::Stream* file, bool convertPictures, std::string* error);
 inline constexpr const char* kOpenVideoDecoderSymbol = "steelshiftOpenVideoDecoder";
 
 }  // namespace ss::video

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/Files.h"
 #include "platform/video/VideoDecoder.h"
 
 namespace ss::video {
@@ -81,7 +82,14 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, bool c
     error = m.error;
     return nullptr;
   }
-  return std::unique_ptr<VideoDecoder>(m.open(path.c_str(), convertPictures, &error));
+  std::unique_ptr<files::Stream> file;
+  try {
+    file = files::open(path, {.label = {}, .kind = "video"});
+  } catch (const files::FileError& e) {
+    error = e.what();
+    return nullptr;
+  }
+  return std::unique_ptr<VideoDecoder>(m.open(file.release(), convertPictures, &error));
 }
 
 bool VideoDecoder::moduleLoaded() { return loaded; }

@@ -5,7 +5,7 @@
 
 #include "game/menus/MainMenu.h"
 #include "game/state/Keys.h"
-#include "platform/services/GameLinks.h"
+#include "game/state/GameLinks.h"
 #include "platform/services/UrlOpener.h"
 #include "tests/game/menus/MenuScenes.h"
 

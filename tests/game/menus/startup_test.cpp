@@ -5,7 +5,7 @@
 #include "game/menus/LoadingFirstScene.h"
 #include "game/menus/SplashScreen.h"
 #include "game/promo/JSON_Interstitials.h"
-#include "platform/services/GameLinks.h"
+#include "game/state/GameLinks.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/video/VideoScreen.h"
 #include "platform/video/VideoTypes.h"

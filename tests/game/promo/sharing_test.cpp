@@ -11,7 +11,7 @@
 #include "game/promo/TidecallStart.h"
 #include "game/state/Keys.h"
 #include "platform/core/SceneManager.h"
-#include "platform/services/GameLinks.h"
+#include "game/state/GameLinks.h"
 #include "platform/services/PromoSettings.h"
 #include "platform/services/PushService.h"
 #include "platform/services/ShareBridge.h"

@@ -47,12 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadControllerCase{"bad_missing_clip.controller.json", "bad_missing_clip.controller.json", "states[1].clip",
                           "unknown clip 'jump'"},
         BadControllerCase{"bad_syntax.controller.json", "bad_syntax.controller.json", "", "not valid JSON"},
-        BadControllerCase{"bad_missing_clip_file.controller.json", "no_such.clips.json", "", "cannot open"},
+        BadControllerCase{"bad_missing_clip_file.controller.json", "no_such.clips.json", "",
+                          "animation file not found"},
         BadControllerCase{"bad_condition_type.controller.json", "bad_condition_type.controller.json",
                           "transitions[0].conditions[0].mode", "does not fit the type of parameter 'Speed'"},
         BadControllerCase{"bad_key_order.controller.json", "bad_key_order.controller.json",
                           "clips[0].parts.Arm.rotation[1].t", "increase strictly"},
-        BadControllerCase{"does_not_exist.controller.json", "does_not_exist.controller.json", "", "cannot open"}),
+        BadControllerCase{"does_not_exist.controller.json", "does_not_exist.controller.json", "",
+                          "animation file not found"}),
     [](const auto& info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/InputState.h"
+#include "platform/kits/BikeAndCameraKitTypes.h"
 #include "platform/kits/TouchJoystick.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
@@ -18,6 +19,7 @@ class Joystick : public ::testing::Test {
  protected:
   Joystick() {
     registerUiTypes(t.world().registry());
+    registerBikeAndCameraKitTypes(t.world().registry());
     t.world().setService<input::InputState>(&input);
     ui = t.world().addSystem(std::make_unique<UiSystem>(glm::ivec2{1280, 720}));
     // Bottom-left, 200x200: screen rectangle (50, 470, 200, 200), centre (150, 570).
@@ -27,8 +29,8 @@ class Joystick : public ::testing::Test {
          "anchoredPosition": [50, 50], "sizeDelta": [200, 200]},
         {"type": "TouchJoystick", "joystickName": "Move"}]}]}]})");
     stick = t.find("Hud/Stick")->getComponent<TouchJoystick>();
-    stick->onMove().subscribe([this](glm::vec2 v) { moves.push_back(v); });
-    stick->onMoveEnd().subscribe([this] { ++ends; });
+    moveHeard = stick->onMove().subscribe([this](glm::vec2 v) { moves.push_back(v); });
+    endHeard = stick->onMoveEnd().subscribe([this] { ++ends; });
   }
   void frame() {
     t.step(1.0f / 60.0f);
@@ -46,6 +48,8 @@ class Joystick : public ::testing::Test {
   TouchJoystick* stick = nullptr;
   std::vector<glm::vec2> moves;
   int ends = 0;
+  Subscription moveHeard;
+  Subscription endHeard;
 };
 
 TEST_F(Joystick, AFingerDragGivesTheAxisPairClampedToTheUnitCircleAndEndsOnRelease) {

@@ -31,8 +31,9 @@ TEST(HouseAds, InterstitialClosesOnlyAfterItsMinimumTime) {
 TEST(HouseAds, RewardedVideoRaisesShownThenCompletedWhenItEnds) {
   HouseAdMediation ads({true, 3.0f, 2.0f});
   std::vector<std::string> heard;
-  ads.rewardedVideoShown().subscribe([&](int p) { heard.push_back("shown " + std::to_string(p)); });
-  ads.rewardedVideoCompleted().subscribe([&](int p) { heard.push_back("completed " + std::to_string(p)); });
+  const auto shown = ads.rewardedVideoShown().subscribe([&](int p) { heard.push_back("shown " + std::to_string(p)); });
+  const auto completed =
+      ads.rewardedVideoCompleted().subscribe([&](int p) { heard.push_back("completed " + std::to_string(p)); });
   ASSERT_TRUE(ads.isRewardedVideoAvailable(4));
   ads.showRewardedVideo(4);
   EXPECT_TRUE(ads.blocksInput());
@@ -65,7 +66,7 @@ TEST(HouseAds, AvailabilityAgreesWithTheEventsThatFollow) {
     SCOPED_TRACE(c.name);
     HouseAdMediation ads({c.setting, 3.0f, 2.0f});
     int completed = 0;
-    ads.rewardedVideoCompleted().subscribe([&](int) { ++completed; });
+    const auto heard = ads.rewardedVideoCompleted().subscribe([&](int) { ++completed; });
     if (c.interstitialUp) ads.showInterstitial(2);
     ads.loadRewardedVideo(4);
     if (ads.isRewardedVideoAvailable(4)) ads.showRewardedVideo(4);
@@ -81,7 +82,7 @@ TEST(HouseAds, AvailabilityAgreesWithTheEventsThatFollow) {
 TEST(HouseAds, NoVideoWhenTheSettingSaysNone) {
   HouseAdMediation ads({false, 3.0f, 2.0f});
   int shown = 0;
-  ads.rewardedVideoShown().subscribe([&](int) { ++shown; });
+  const auto heard = ads.rewardedVideoShown().subscribe([&](int) { ++shown; });
   EXPECT_FALSE(ads.isRewardedVideoAvailable(4));
   ads.showRewardedVideo(4);
   ads.update(10.0f);
@@ -131,7 +132,7 @@ TEST(HouseAds, InterstitialsAreCappedToOnePerInterval) {
 TEST(HouseAds, CapDoesNotTouchRewardedVideos) {
   HouseAdMediation ads({true, 3.0f, 2.0f, 90.0f});
   int completed = 0;
-  ads.rewardedVideoCompleted().subscribe([&](int) { ++completed; });
+  const ss::Subscription counting = ads.rewardedVideoCompleted().subscribe([&](int) { ++completed; });
   ads.showInterstitial(3);
   ads.update(2.0f);
   ASSERT_TRUE(ads.requestClose());
@@ -224,15 +225,43 @@ TEST(DesktopOpener, HandsOverOnlyWebAndStoreAddressesAndAbsoluteFiles) {
 TEST(EventHubs, HandlersRunInSubscriptionOrderAndMayUnsubscribeDuringARaise) {
   RecordingAdMediation ads;
   std::vector<int> order;
-  EventHub<int>::Token second = 0;
-  ads.rewardedVideoShown().subscribe([&](int) {
+  Subscription second;
+  const auto first = ads.rewardedVideoShown().subscribe([&](int) {
     order.push_back(1);
-    ads.rewardedVideoShown().unsubscribe(second);
+    second.reset();
   });
   second = ads.rewardedVideoShown().subscribe([&](int) { order.push_back(2); });
-  ads.rewardedVideoShown().subscribe([&](int) { order.push_back(3); });
+  const auto third = ads.rewardedVideoShown().subscribe([&](int) { order.push_back(3); });
   ads.raiseShown(4);
   EXPECT_EQ(order, (std::vector<int>{1, 3})) << "an unsubscribed handler is not called later in the same raise";
+  EXPECT_FALSE(second.active());
+}
+
+TEST(EventHubs, ASubscriptionLastsAsLongAsItsObjectAndMayOutliveItsHub) {
+  std::vector<int> heard;
+  auto hub = std::make_unique<EventHub<int>>();
+  {
+    const auto scoped = hub->subscribe([&](int v) { heard.push_back(v); });
+    hub->raise(1);
+  }
+  hub->raise(2);
+  EXPECT_EQ(heard, (std::vector<int>{1})) << "gone with the object that held it";
+  EXPECT_EQ(hub->size(), 0u);
+
+  Subscription moved;
+  {
+    auto local = hub->subscribe([&](int v) { heard.push_back(v); });
+    moved = std::move(local);
+  }
+  hub->raise(3);
+  EXPECT_EQ(heard, (std::vector<int>{1, 3})) << "a moved subscription keeps the handler";
+  moved = hub->subscribe([&](int v) { heard.push_back(-v); });
+  hub->raise(4);
+  EXPECT_EQ(heard, (std::vector<int>{1, 3, -4})) << "assigning over a subscription drops the old handler";
+
+  hub.reset();
+  EXPECT_FALSE(moved.active());
+  moved.reset();  // the hub is gone: nothing to do, nothing touched
 }
 
 TEST(Analytics, EventsAreAppendedWithATimestampAcrossRestarts) {

@@ -24,7 +24,8 @@ bool has(const std::vector<std::string>& texts, const std::string& text) {
 class HouseAds : public ::testing::Test {
  protected:
   HouseAds() : ads({true, 3.0f, 2.0f}) {
-    m.world().setService<HouseAdMediation>(&ads);
+    m.world().setService<HouseAdMediation>(&ads);  // the overlay draws the house card
+    m.world().setService<AdMediation>(&ads);       // the UI asks any ad service
     overlay = m.world().addSystem(std::make_unique<HouseAdOverlay>(std::vector<std::string>{"Alpha", "Beta"}));
   }
   std::vector<std::string> drawnTexts() {

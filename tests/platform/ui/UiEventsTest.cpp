@@ -160,7 +160,7 @@ TEST_F(UiEvents, DraggingTheScrollBarMovesItsValueAlongItsTrack) {
 TEST(UiInputHeld, WhileAnAdCardIsUpPressesAreTakenAndNothingIsCalled) {
   MenuWorld m;
   HouseAdMediation ads({true, 3.0f, 2.0f});
-  m.world().setService<HouseAdMediation>(&ads);
+  m.world().setService<AdMediation>(&ads);
   ads.showInterstitial(0);
   m.click({640, 260});
   m.tapKey(Key::P);

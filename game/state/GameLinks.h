@@ -1,5 +1,5 @@
 #pragma once
-// Addresses the menus open and the splash video they play. Their values are
+// The game's own addresses the menus open and the splash video they play. Their values are
 // settings of the program (links.* and splash.video), handed to the game as the
 // world service `world.service<ss::GameLinks>()`; without the service the
 // defaults below apply and the empty addresses open nothing.
