@@ -50,7 +50,6 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform highp sampler2DShadow uShadowMap;
 uniform int uShadowsOn;
-uniform vec2 uShadowTexel;
 uniform float uShadowBias;
 uniform vec3 uCameraPos;
 uniform int uFogMode;
@@ -62,13 +61,9 @@ float shadowVisibility(float nDotL) {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = uShadowBias * (1.0 + 2.0 * (1.0 - nDotL));
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x) {
-        for (int y = -1; y <= 1; ++y) {
-            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-        }
-    }
-    return lit / 9.0;
+    // One hardware-filtered 2x2 comparison: soft enough at a few centimetres a texel, and on a
+    // software rasteriser every further tap costs as much as the rest of the shading.
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 float fogAmount(float distance) {
