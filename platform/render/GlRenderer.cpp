@@ -524,8 +524,11 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool withMateria
 }
 
 void GlRenderer::drawSky(const Camera& camera, const Sky& sky, float aspect) {
-  glDisable(GL_DEPTH_TEST);
+  // Where an opaque mesh wrote depth the test fails; cleared pixels (depth 1) pass.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   glUseProgram(skyProgram_.id());
   const glm::mat4 invViewProj = glm::inverse(camera.projectionMatrix(aspect) * camera.view);
   glUniformMatrix4fv(skyProgram_.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(invViewProj));
@@ -663,7 +666,6 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
       glClear(GL_DEPTH_BUFFER_BIT);
-      if (camera.clear == ClearMode::Sky) drawSky(camera, env.sky, aspect);
     }
 
     const glm::mat4 viewProj = camera.projectionMatrix(aspect) * camera.view;
@@ -692,6 +694,11 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     drawBatches(opaqueBatches[c], true);
+    if (camera.clear == ClearMode::Sky) {
+      drawSky(camera, env.sky, aspect);
+      glUseProgram(meshProgram_.id());
+      glEnable(GL_CULL_FACE);
+    }
 
     if (!transparentBatches[c].empty()) {
       glEnable(GL_BLEND);

@@ -108,13 +108,14 @@ void main() {
 }
 )";
 
-// Sky gradient on a full-screen triangle made from the vertex index (no vertex buffer).
+// Sky gradient on a full-screen triangle made from the vertex index (no vertex buffer), on
+// the far plane: drawn after the opaque meshes, it shades only the pixels they left empty.
 constexpr std::string_view kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
