@@ -763,12 +763,20 @@ void GlRenderer::drawSpritesAndParticles(const Frame& frame, const Camera& camer
   }
   if (!quadVertices_.empty()) flushQuads(currentTexture);
 
-  for (const ParticleBatch& batch : frame.particles) {
-    if (!camera.seesLayer(batch.layer) || batch.particles.empty()) continue;
-    if (batch.blend == ParticleBlend::Additive)
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // Particle systems of one texture and blending draw together: one call per kind of effect,
+  // however many of it are alive.
+  std::vector<std::size_t>& order = scratchParticleOrder_;
+  order.clear();
+  for (std::size_t i = 0; i < frame.particles.size(); ++i)
+    if (camera.seesLayer(frame.particles[i].layer) && !frame.particles[i].particles.empty()) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const ParticleBatch& x = frame.particles[a];
+    const ParticleBatch& y = frame.particles[b];
+    if (x.blend != y.blend) return x.blend < y.blend;
+    return x.texture.value < y.texture.value;
+  });
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const ParticleBatch& batch = frame.particles[order[k]];
     for (const Particle& p : batch.particles) {
       const float c = std::cos(p.rotation);
       const float s = std::sin(p.rotation);
@@ -776,6 +784,14 @@ void GlRenderer::drawSpritesAndParticles(const Frame& frame, const Camera& camer
       const glm::vec3 up = (camUp * c - camRight * s) * (p.size * 0.5f);
       pushQuad(p.position, right, up, {0, 0, 1, 1}, p.color);
     }
+    if (k + 1 < order.size()) {
+      const ParticleBatch& next = frame.particles[order[k + 1]];
+      if (next.blend == batch.blend && next.texture == batch.texture) continue;
+    }
+    if (batch.blend == ParticleBlend::Additive)
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const auto found = textures_.find(batch.texture.value);
     flushQuads(found == textures_.end() ? dotTexture_ : found->second.id);
   }

@@ -177,6 +177,7 @@ class GlRenderer final : public Renderer {
     std::size_t item;
   };
   std::vector<MergedEntry> scratchMerged_;
+  std::vector<std::size_t> scratchParticleOrder_;
 };
 
 }  // namespace ss::render
