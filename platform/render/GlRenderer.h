@@ -132,7 +132,7 @@ class GlRenderer final : public Renderer {
 
   struct MeshUniforms {
     GLint viewProj, lightViewProj, baseColor, emissive, unlit, toLight, lightColor, ambient, shadowsOn, shadowBias,
-        cameraPos, fogMode, fogColor, fogParams, texture, shadowMap;
+        cameraPos, fogMode, fogColor, fogParams, texture, shadowMap, placed;
   };
 
   const Window& window_;

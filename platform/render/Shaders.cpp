@@ -18,6 +18,7 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform int uPlaced;  // 1: vertices already in world space (merged batches), the model is the identity
 out vec4 vColor;
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -27,7 +28,7 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vNormal = uPlaced != 0 ? aNormal : transpose(inverse(mat3(model))) * aNormal;
     vUv = aUv;
     vColor = aColor;
     vLightPos = uLightViewProj * world;
