@@ -138,7 +138,10 @@ def main():
     prefs = gbench(build, "bench/prefs/ss_prefs_bench")
     row("a committed preference write / a read", "prefs/ss_prefs_bench",
         f"{ms(prefs['SetIntCommitted']) * 1000:.1f} us / {ms(prefs['GetInt']) * 1e6:.0f} ns")
+    # Frames per second are wall-clock: other work on the machine takes the rasteriser's threads.
+    load_before = os.getloadavg()[0]
     fps = sh([sys.executable, os.path.join(ROOT, "bench/render/windowed_fps.py"), "--build", build])
+    load = max(load_before, os.getloadavg()[0])
     for line in fps.splitlines()[1:]:
         size, rest = line.split(": ", 1)
         aim = "45 fps" if size == "1280x720" else "30 fps"
@@ -173,6 +176,9 @@ def main():
         "same way in the same program; the ratio is what the engine and the game logic cost over",
         "the libraries. Render CPU figures count our thread; with llvmpipe most of the frame is the",
         "driver's own rasterising on its worker threads, which the windowed CPU time includes.",
+        f"The windowed frame rates were taken at a load average of {load:.0f} on {os.cpu_count()} cores; with",
+        "other work on the machine the rasteriser's threads wait, so the CPU time per frame is the",
+        "figure to compare between runs.",
         "",
     ]
     with open(os.path.join(ROOT, "docs/performance.md"), "w") as f:

@@ -61,7 +61,7 @@ def mesh(kind, colour, **fields):
 
 def city(rng):
     children = []
-    ground = obj("Ground", [mesh("box", [0.30, 0.33, 0.30]),
+    ground = obj("Ground", [mesh("box", [0.30, 0.33, 0.30], castShadows=False),
                             {"type": "BoxCollider", "size": [1, 1, 1]}],
                  tag="ground", position=[0, -0.5, 0], scale=[2 * EXTENT + 20, 1, 2 * EXTENT + 20])
     children.append(ground)

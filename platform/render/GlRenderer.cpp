@@ -70,12 +70,12 @@ GlRenderer::GlRenderer(const Window& window, GlRendererSettings settings)
   overlayProgram_ = GlProgram(dialect, shaderProgram("overlay"));
 
   const GlProgram& m = meshProgram_;
-  meshUniforms_ = {m.uniform("uViewProj"),    m.uniform("uLightViewProj"), m.uniform("uBaseColor"),
-                   m.uniform("uEmissive"),    m.uniform("uUnlit"),         m.uniform("uToLight"),
-                   m.uniform("uLightColor"),  m.uniform("uAmbient"),       m.uniform("uShadowsOn"),
-                   m.uniform("uShadowTexel"), m.uniform("uShadowBias"),    m.uniform("uCameraPos"),
-                   m.uniform("uFogMode"),     m.uniform("uFogColor"),      m.uniform("uFogParams"),
-                   m.uniform("uTexture"),     m.uniform("uShadowMap")};
+  meshUniforms_ = {m.uniform("uViewProj"),   m.uniform("uLightViewProj"), m.uniform("uBaseColor"),
+                   m.uniform("uEmissive"),   m.uniform("uUnlit"),         m.uniform("uToLight"),
+                   m.uniform("uLightColor"), m.uniform("uAmbient"),       m.uniform("uShadowsOn"),
+                   m.uniform("uShadowBias"), m.uniform("uCameraPos"),     m.uniform("uFogMode"),
+                   m.uniform("uFogColor"),   m.uniform("uFogParams"),     m.uniform("uTexture"),
+                   m.uniform("uShadowMap"),  m.uniform("uPlaced")};
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
   whiteTexture_ = makeTexture(1, 1, white, false, GL_REPEAT);
@@ -85,7 +85,7 @@ GlRenderer::GlRenderer(const Window& window, GlRendererSettings settings)
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &emptyVao_);
 
-  // Sun depth map with hardware depth comparison (filtered 2x2 per tap, 3x3 taps in the shader).
+  // Sun depth map with hardware depth comparison (one tap, filtered 2x2 by the hardware).
   const int shadowSize = std::max(16, settings_.shadowMapSize);
   settings_.shadowMapSize = shadowSize;
   glGenTextures(1, &shadowTexture_);
@@ -409,8 +409,9 @@ void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_
                                 std::vector<Batch>& out) {
   // The shadow pass writes depth only: every look of a mesh shares its batch there.
   auto lookOf = [&](const DrawItem& item) { return castersOnly ? 0u : batchMaterial_.at(item.material.value); };
-  // Visible copies of small meshes, per look, merged after the walk (one draw per look).
-  std::vector<std::pair<std::uint32_t, std::size_t>>& merged = scratchMerged_;
+  // Visible copies of small meshes, per look, merged after the walk (one draw per look), near
+  // ones first so the depth test spares the shading of what they hide.
+  std::vector<MergedEntry>& merged = scratchMerged_;
   merged.clear();
   std::size_t i = 0;
   while (i < opaqueOrder.size()) {
@@ -426,9 +427,10 @@ void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_
       if (item.layer < 0 || item.layer > 31 || ((layerMask >> item.layer) & 1u) == 0) continue;
       if (castersOnly && !item.castShadows) continue;
       if (!visible(item, volume)) continue;
-      if (mergeable)
-        merged.emplace_back(firstLook, opaqueOrder[j]);
-      else
+      if (mergeable) {
+        const glm::vec3 d = glm::vec3(item.model[3]) - volume.eye;
+        merged.push_back({firstLook, glm::dot(d, d), opaqueOrder[j]});
+      } else
         instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
     }
     if (instances_.size() > start) {
@@ -438,14 +440,16 @@ void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_
     }
     i = j;
   }
-  std::stable_sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(merged.begin(), merged.end(), [](const MergedEntry& a, const MergedEntry& b) {
+    return a.look != b.look ? a.look < b.look : a.distance2 < b.distance2;
+  });
   std::size_t k = 0;
   while (k < merged.size()) {
-    const std::uint32_t look = merged[k].first;
+    const std::uint32_t look = merged[k].look;
     const std::size_t firstIndex = mergedIndices_.size();
-    const DrawItem& lead = frame.items[merged[k].second];
-    for (; k < merged.size() && merged[k].first == look; ++k) {
-      const DrawItem& item = frame.items[merged[k].second];
+    const DrawItem& lead = frame.items[merged[k].item];
+    for (; k < merged.size() && merged[k].look == look; ++k) {
+      const DrawItem& item = frame.items[merged[k].item];
       appendMerged(meshes_.at(item.mesh.value), item, materials_.at(item.material.value).baseColor);
     }
     const std::size_t count = mergedIndices_.size() - firstIndex;
@@ -500,6 +504,7 @@ void GlRenderer::setMaterialUniforms(const Material& material) {
 void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool withMaterials) {
   for (const Batch& batch : batches) {
     if (withMaterials) setMaterialUniforms(materials_.at(batch.material));
+    if (withMaterials) glUniform1i(meshUniforms_.placed, batch.mesh == 0 ? 1 : 0);
     if (batch.mesh == 0) {
       glBindVertexArray(mergedVao_);
       // The model matrix attributes are off in this array: they read as these constants.
@@ -521,8 +526,11 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool withMateria
 }
 
 void GlRenderer::drawSky(const Camera& camera, const Sky& sky, float aspect) {
-  glDisable(GL_DEPTH_TEST);
+  // Where an opaque mesh wrote depth the test fails; cleared pixels (depth 1) pass.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   glUseProgram(skyProgram_.id());
   const glm::mat4 invViewProj = glm::inverse(camera.projectionMatrix(aspect) * camera.view);
   glUniformMatrix4fv(skyProgram_.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(invViewProj));
@@ -643,7 +651,6 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
 
   const glm::vec3 toLight =
       -(glm::length(env.sun.direction) > 1e-6f ? glm::normalize(env.sun.direction) : glm::vec3(0, -1, 0));
-  const float shadowTexel = 1.0f / static_cast<float>(settings_.shadowMapSize);
   for (std::size_t c = 0; c < cameraOrder.size(); ++c) {
     const Camera& camera = frame.cameras[cameraOrder[c]];
     const ViewportRect& vp = camera.viewport;
@@ -661,7 +668,6 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
       glClear(GL_DEPTH_BUFFER_BIT);
-      if (camera.clear == ClearMode::Sky) drawSky(camera, env.sky, aspect);
     }
 
     const glm::mat4 viewProj = camera.projectionMatrix(aspect) * camera.view;
@@ -673,7 +679,6 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     glUniform3fv(u.lightColor, 1, glm::value_ptr(env.sun.color));
     glUniform3fv(u.ambient, 1, glm::value_ptr(env.ambient));
     glUniform1i(u.shadowsOn, shadows ? 1 : 0);
-    glUniform2f(u.shadowTexel, shadowTexel, shadowTexel);
     glUniform1f(u.shadowBias, env.sun.shadowBias);
     const glm::vec3 eye = camera.worldPosition();
     glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
@@ -691,6 +696,11 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     drawBatches(opaqueBatches[c], true);
+    if (camera.clear == ClearMode::Sky) {
+      drawSky(camera, env.sky, aspect);
+      glUseProgram(meshProgram_.id());
+      glEnable(GL_CULL_FACE);
+    }
 
     if (!transparentBatches[c].empty()) {
       glEnable(GL_BLEND);
@@ -755,12 +765,20 @@ void GlRenderer::drawSpritesAndParticles(const Frame& frame, const Camera& camer
   }
   if (!quadVertices_.empty()) flushQuads(currentTexture);
 
-  for (const ParticleBatch& batch : frame.particles) {
-    if (!camera.seesLayer(batch.layer) || batch.particles.empty()) continue;
-    if (batch.blend == ParticleBlend::Additive)
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // Particle systems of one texture and blending draw together: one call per kind of effect,
+  // however many of it are alive.
+  std::vector<std::size_t>& order = scratchParticleOrder_;
+  order.clear();
+  for (std::size_t i = 0; i < frame.particles.size(); ++i)
+    if (camera.seesLayer(frame.particles[i].layer) && !frame.particles[i].particles.empty()) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const ParticleBatch& x = frame.particles[a];
+    const ParticleBatch& y = frame.particles[b];
+    if (x.blend != y.blend) return x.blend < y.blend;
+    return x.texture.value < y.texture.value;
+  });
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const ParticleBatch& batch = frame.particles[order[k]];
     for (const Particle& p : batch.particles) {
       const float c = std::cos(p.rotation);
       const float s = std::sin(p.rotation);
@@ -768,6 +786,14 @@ void GlRenderer::drawSpritesAndParticles(const Frame& frame, const Camera& camer
       const glm::vec3 up = (camUp * c - camRight * s) * (p.size * 0.5f);
       pushQuad(p.position, right, up, {0, 0, 1, 1}, p.color);
     }
+    if (k + 1 < order.size()) {
+      const ParticleBatch& next = frame.particles[order[k + 1]];
+      if (next.blend == batch.blend && next.texture == batch.texture) continue;
+    }
+    if (batch.blend == ParticleBlend::Additive)
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const auto found = textures_.find(batch.texture.value);
     flushQuads(found == textures_.end() ? dotTexture_ : found->second.id);
   }

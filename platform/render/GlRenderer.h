@@ -131,8 +131,8 @@ class GlRenderer final : public Renderer {
   }
 
   struct MeshUniforms {
-    GLint viewProj, lightViewProj, baseColor, emissive, unlit, toLight, lightColor, ambient, shadowsOn, shadowTexel,
-        shadowBias, cameraPos, fogMode, fogColor, fogParams, texture, shadowMap;
+    GLint viewProj, lightViewProj, baseColor, emissive, unlit, toLight, lightColor, ambient, shadowsOn, shadowBias,
+        cameraPos, fogMode, fogColor, fogParams, texture, shadowMap, placed;
   };
 
   const Window& window_;
@@ -171,7 +171,13 @@ class GlRenderer final : public Renderer {
   FrameStats stats_{};
   std::vector<std::size_t> scratchOrder_;
   std::vector<Batch> scratchBatches_;
-  std::vector<std::pair<std::uint32_t, std::size_t>> scratchMerged_;
+  struct MergedEntry {
+    std::uint32_t look;
+    float distance2;  ///< Squared distance from the pass's eye.
+    std::size_t item;
+  };
+  std::vector<MergedEntry> scratchMerged_;
+  std::vector<std::size_t> scratchParticleOrder_;
 };
 
 }  // namespace ss::render

@@ -18,6 +18,7 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform int uPlaced;  // 1: vertices already in world space (merged batches), the model is the identity
 out vec4 vColor;
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -27,7 +28,7 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vNormal = uPlaced != 0 ? aNormal : transpose(inverse(mat3(model))) * aNormal;
     vUv = aUv;
     vColor = aColor;
     vLightPos = uLightViewProj * world;
@@ -50,7 +51,6 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform highp sampler2DShadow uShadowMap;
 uniform int uShadowsOn;
-uniform vec2 uShadowTexel;
 uniform float uShadowBias;
 uniform vec3 uCameraPos;
 uniform int uFogMode;
@@ -62,13 +62,9 @@ float shadowVisibility(float nDotL) {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = uShadowBias * (1.0 + 2.0 * (1.0 - nDotL));
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x) {
-        for (int y = -1; y <= 1; ++y) {
-            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-        }
-    }
-    return lit / 9.0;
+    // One hardware-filtered 2x2 comparison: soft enough at a few centimetres a texel, and on a
+    // software rasteriser every further tap costs as much as the rest of the shading.
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 float fogAmount(float distance) {
@@ -113,13 +109,14 @@ void main() {
 }
 )";
 
-// Sky gradient on a full-screen triangle made from the vertex index (no vertex buffer).
+// Sky gradient on a full-screen triangle made from the vertex index (no vertex buffer), on
+// the far plane: drawn after the opaque meshes, it shades only the pixels they left empty.
 constexpr std::string_view kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 

@@ -464,6 +464,36 @@ TEST_F(GlRendererTest, ParticlesAndSpritesAreDrawnAsCameraFacingQuads) {
   EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2u);
 }
 
+TEST_F(GlRendererTest, ParticleSystemsOfOneKindDrawInOneCallEach) {
+  // Six effects alive at once, of two kinds (additive sparks, alpha-blended smoke), listed
+  // interleaved: one call per kind, and every effect is on screen.
+  Frame frame;
+  frame.environment.sun.castShadows = false;
+  Camera camera;
+  camera.view = glm::lookAt(glm::vec3(0, 0, 8), glm::vec3(0), glm::vec3(0, 1, 0));
+  camera.clear = ClearMode::Color;
+  frame.cameras.push_back(camera);
+  std::vector<glm::vec3> places;
+  for (int i = 0; i < 6; ++i) {
+    ParticleBatch effect;
+    effect.blend = i % 2 == 0 ? ParticleBlend::Additive : ParticleBlend::Alpha;
+    const glm::vec3 at(static_cast<float>(i) * 1.2f - 3.0f, 0, 0);
+    effect.particles.push_back({at, 0.8f, i % 2 == 0 ? glm::vec4(1, 0.6f, 0, 1) : glm::vec4(0, 0.8f, 0.8f, 1), 0.0f});
+    frame.particles.push_back(effect);
+    places.push_back(at);
+  }
+  const ImageRgba image = capture(frame);
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2u);
+  for (int i = 0; i < 6; ++i) {
+    const glm::vec2 p = project(camera, places[static_cast<std::size_t>(i)]);
+    const Rgb c = sample(image, p.x, p.y);
+    if (i % 2 == 0)
+      EXPECT_TRUE(near(c, {1, 0.6f, 0}, 0.15f)) << "spark " << i << " is " << c;
+    else
+      EXPECT_TRUE(near(c, {0, 0.8f, 0.8f}, 0.1f)) << "smoke " << i << " is " << c;
+  }
+}
+
 TEST_F(GlRendererTest, TextTexturesAreCachedPerStringSizeAndColourAndFreedWhenUnused) {
   Frame frame;
   OverlayText text;
