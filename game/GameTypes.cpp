@@ -33,6 +33,7 @@
 #include "game/menus/TextTyping.h"
 #include "game/menus/UserConsentManager.h"
 #include "game/player/BulletScript.h"
+#include "game/player/FallRecovery.h"
 #include "game/player/JoystickEvent.h"
 #include "game/player/PlayerFireInput.h"
 #include "game/player/RobotLocomotion.h"
@@ -145,6 +146,7 @@ void registerEnemyTypes(ss::TypeRegistry& r) {
 }
 
 void registerPlayerTypes(ss::TypeRegistry& r) {
+  FallRecovery::bind(r);
   r.add<RobotPlay>("RobotPlay")
       .field("bulletPrefab", &RobotPlay::bulletPrefab)
       .field("joyStick", &RobotPlay::joyStick)

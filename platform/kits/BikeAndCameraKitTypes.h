@@ -47,6 +47,10 @@ inline void registerBikeAndCameraKitTypes(TypeRegistry& r) {
       .field("maxPitch", &FreeLookOrbit::maxPitch)
       .field("pitch", &FreeLookOrbit::pitch)
       .field("yaw", &FreeLookOrbit::yaw)
+      .field("shoulderOffset", &FreeLookOrbit::shoulderOffset)
+      .field("collisionRadius", &FreeLookOrbit::collisionRadius)
+      .field("minHeight", &FreeLookOrbit::minHeight)
+      .field("returnSpeed", &FreeLookOrbit::returnSpeed)
       .field("startBehindTarget", &FreeLookOrbit::startBehindTarget);
   r.add<LookAroundHint>("LookAroundHint")
       .field("hint", &LookAroundHint::hint)
@@ -58,13 +62,15 @@ inline void registerBikeAndCameraKitTypes(TypeRegistry& r) {
   r.add<WallClipProtection>("WallClipProtection")
       .field("target", &WallClipProtection::target)
       .field("pivotOffset", &WallClipProtection::pivotOffset)
+      .field("radius", &WallClipProtection::radius)
       .field("clearance", &WallClipProtection::clearance)
       .field("minDistance", &WallClipProtection::minDistance)
       .field("layerMask", &WallClipProtection::layerMask);
   r.add<CameraMount>("CameraMount").field("cameraObject", &CameraMount::cameraObject);
   r.add<MiniMapCamera>("MiniMapCamera")
       .field("frameColor", &MiniMapCamera::frameColor)
-      .field("frameWidth", &MiniMapCamera::frameWidth);
+      .field("frameWidth", &MiniMapCamera::frameWidth)
+      .field("headingTag", &MiniMapCamera::headingTag);
 }
 
 }  // namespace ss
