@@ -534,8 +534,10 @@ void Autopilot::fight() {
 
   glm::vec3 look;
   if (inSight) {
-    // The view's centre line runs through the orbit's pivot: aim it at the robot's body.
-    look = glm::normalize(target->centre - pivot);
+    // The screen centre is the camera's forward line (over the player's shoulder): aim it at
+    // the robot's body from where the camera stands.
+    const ss::GameObject* viewer = world_.findWithTag("MainCamera");
+    look = glm::normalize(target->centre - (viewer ? viewer->transform().position() : pivot));
     // The shot leaves from the gun on the robot's arm toward what the screen centre shows:
     // a corner beside the robot or in front of the camera can stand in the way although the
     // robot itself sees the target. Step sideways until both lines are clear.

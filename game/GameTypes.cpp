@@ -38,6 +38,7 @@
 #include "game/player/CarFunctionality.h"
 #include "game/player/ChosenGunLook.h"
 #include "game/player/ChosenRobotLook.h"
+#include "game/player/FallRecovery.h"
 #include "game/player/JoystickEvent.h"
 #include "game/player/PlayerFireInput.h"
 #include "game/player/RobotLocomotion.h"
@@ -82,6 +83,7 @@ void registerGameTypes(ss::TypeRegistry& r) {
   CarFunctionality::bind(r);
   ChosenGunLook::bind(r);
   ChosenRobotLook::bind(r);
+  FallRecovery::bind(r);
   JoystickEvent::bind(r);
   PlayerFireInput::bind(r);
   RobotLocomotion::bind(r);

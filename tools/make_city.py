@@ -498,13 +498,18 @@ def transformation_robot():
 
 def camera_rig():
     """The player's camera rig: the follow camera (off until the first ride), the free-look
-    orbit and the wall-clip protection for the robot, and the mount that moves MainCamera."""
+    orbit and the wall-clip protection for the robot, and the mount that moves MainCamera.
+    On foot the camera looks over the robot's right shoulder, so the screen centre (where
+    the gun aims) shows the street ahead with the robot to its left; the view stays out of
+    walls and above the robot's knees."""
+    pivot = [0, 1.9, 0]
     return obj("FreeLookCameraRig", [
         {"type": "CameraFollow", "target": ref("Player"), "targetArray": [ref("Player"), ref("Bike/CameraTarget")],
          "enabled": False},
-        {"type": "FreeLookOrbit", "target": ref("Player"), "distance": 7.0, "pivotOffset": [0, 2.0, 0],
-         "pitch": 15.0, "startBehindTarget": True},
-        {"type": "WallClipProtection", "target": ref("Player"), "pivotOffset": [0, 2.0, 0]},
+        {"type": "FreeLookOrbit", "target": ref("Player"), "distance": 5.0, "pivotOffset": pivot,
+         "shoulderOffset": [1.1, 0.45], "collisionRadius": 0.3, "minHeight": 1.4,
+         "pitch": 8.0, "minPitch": -25.0, "maxPitch": 50.0, "startBehindTarget": True},
+        {"type": "WallClipProtection", "target": ref("Player"), "pivotOffset": pivot, "radius": 0.3},
         {"type": "CameraMount", "cameraObject": ref("MainCamera")},
     ], position=[STREETS[1], 4.0, STREETS[1] + 7.0])
 
@@ -515,7 +520,8 @@ def minimap_camera():
         {"type": "Camera", "orthographic": True, "orthographicSize": 45.0, "nearClip": 1.0, "farClip": 200.0,
          "depth": 5, "viewport": [0.79, 0.56, 0.2, 0.3], "clearFlags": "color", "cullingMask": models.WITHOUT_PROPS,
          "backgroundColor": [0.2, 0.22, 0.25, 1.0]},
-        {"type": "MiniMapCamera"},
+        # The map turns with the player's heading (up is where the player faces).
+        {"type": "MiniMapCamera", "headingTag": "Player"},
         {"type": "MiniMapCameraFollow", "target": ref("Player"), "height": 120.0,
          "player": [ref("Player") for _ in models.CHOSEN_STYLES]},
     ], position=[STREETS[1], 120.0, STREETS[1]], rotation=[-90, 0, 0])
@@ -607,6 +613,28 @@ def city_edge():
             walls.append(obj("Barrier%s%d" % (name, k), [models.model("barrier_run")], layer=models.PROPS_LAYER,
                              position=position, rotation=[0, 0 if axis == "x" else 90, 0]))
     return obj("CityEdge", [], walls)
+
+
+def add_fall_recovery(objects):
+    """Both player forms come back to the last place they stood on the ground when they fall
+    out of the world or the bike is stuck on its side or off its wheels."""
+    for o in objects:
+        if o["name"] in ("Player", "Bike"):
+            o["components"].append({"type": "FallRecovery", "lowestY": -5.0, "stuckSeconds": 3.0})
+
+
+def add_radar_mast(objects):
+    """A radio mast in the courtyard of the middle block, above every roof: a landmark seen
+    from the whole city. Its dish is turned by the touch-pad turner with the player's
+    horizontal input (stick, keys or the steering)."""
+    top = 46.0
+    grey = [0.55, 0.57, 0.60]
+    objects.append(obj("RadarMast", [], [
+        obj("Pole", [mesh("box", grey)], layer=models.PROPS_LAYER, position=[0, top / 2.0, 0], scale=[0.6, top, 0.6]),
+        obj("Radar", [{"type": "Camera_touchPad_rotate", "sensitivity": 50.0, "maxSpeed": 300}], [
+            obj("Dish", [mesh("box", [0.85, 0.20, 0.18])], layer=models.PROPS_LAYER, scale=[7.0, 1.2, 0.6]),
+        ], position=[0, top + 0.6, 0]),
+    ], position=[0, 0, 0]))
 
 
 def add_look_hint(objects):
@@ -737,6 +765,8 @@ def scene():
     add_contact_damage(objects)
     add_convoy(objects)
     add_street_cameras(objects)
+    add_fall_recovery(objects)
+    add_radar_mast(objects)
     objects.append(city_edge())
     return {"settings": settings, "objects": objects}
 

@@ -25,6 +25,7 @@ class MiniMapCameraFollow : public ss::Component {
   /// Follows entry PlayerSelection.SelectCount of `player`; keeps the scene's target when
   /// there is no such entry.
   void Start() override;
-  /// Places the camera at (target x, height, target z), after the frame's movement.
+  /// Places the camera at (target x, height, target z), after the frame's movement; while
+  /// the target is hidden (the player rides), above the active object tagged "Player".
   void LateUpdate() override;
 };

@@ -82,6 +82,7 @@ void InputState::pointerDown(PointerButton button) {
   }
   pointerHeld_[i] = true;
   pointerPressed_[i] = true;
+  if (button == PointerButton::Primary) pressPosition_ = pointerPosition_;
   gamepadInUse_ = false;
   lastDevice_ = InputDevice::Pointer;
 }
@@ -245,6 +246,12 @@ float InputState::axis(const std::string& name) const {
     return strongest({keyAxis(Key::S, Key::Down, Key::W, Key::Up), leftStick().y, onScreenAxis(name)});
   }
   return onScreenAxis(name);
+}
+
+glm::vec2 InputState::pointerDragDelta() const {
+  if (!pointerHeld()) return glm::vec2(0.0f);
+  // Pressed this frame: only what it moved after going down, not the jump to where it went down.
+  return pointerPressed() ? pointerPosition_ - pressPosition_ : pointerDelta_;
 }
 
 }  // namespace ss::input

@@ -96,6 +96,10 @@ class InputState {
   /// Pointer movement in window pixels since the previous frame.
   glm::vec2 pointerDelta() const { return pointerDelta_; }
   bool pointerHeld(PointerButton button = PointerButton::Primary) const;
+  /// Movement of the pointer with the primary button held, in window pixels this frame: in
+  /// the frame it went down, only the movement after the press (a click at a new place is
+  /// no drag).
+  glm::vec2 pointerDragDelta() const;
   /// The button went down this frame.
   bool pointerPressed(PointerButton button = PointerButton::Primary) const;
   /// The button went up this frame.
@@ -164,6 +168,7 @@ class InputState {
   std::bitset<kKeyCount> keysHeld_, keysDown_, keysUp_;
   glm::vec2 pointerPosition_{0.0f};
   glm::vec2 pointerDelta_{0.0f};
+  glm::vec2 pressPosition_{0.0f};
   bool pointerPositionKnown_ = false;
   std::array<bool, static_cast<std::size_t>(PointerButton::Count)> pointerHeld_{};
   std::array<bool, static_cast<std::size_t>(PointerButton::Count)> pointerPressed_{};

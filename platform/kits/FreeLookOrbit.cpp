@@ -7,6 +7,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
+#include "platform/kits/CameraClearance.h"
 #include "platform/ui/UiSystem.h"
 
 namespace ss {
@@ -23,6 +24,10 @@ void FreeLookOrbit::bind(TypeRegistry& r) {
       .field("maxPitch", &FreeLookOrbit::maxPitch)
       .field("pitch", &FreeLookOrbit::pitch)
       .field("yaw", &FreeLookOrbit::yaw)
+      .field("shoulderOffset", &FreeLookOrbit::shoulderOffset)
+      .field("collisionRadius", &FreeLookOrbit::collisionRadius)
+      .field("minHeight", &FreeLookOrbit::minHeight)
+      .field("returnSpeed", &FreeLookOrbit::returnSpeed)
       .field("startBehindTarget", &FreeLookOrbit::startBehindTarget);
 }
 
@@ -37,17 +42,16 @@ void FreeLookOrbit::look(float yawDegrees, float pitchDegrees) {
 }
 
 void FreeLookOrbit::adoptRigDirection() {
-  const glm::vec3 toPivot = pivot() - transform().position();
-  if (glm::length(toPivot) < 1e-4f) return;
-  const glm::vec3 d = glm::normalize(toPivot);
+  const glm::vec3 d = transform().forward();
   // Forward (-Z) turned by yaw about +Y: (-sin yaw, 0, -cos yaw).
-  yaw = glm::degrees(std::atan2(-d.x, -d.z));
+  if (d.x * d.x + d.z * d.z > 1e-8f) yaw = glm::degrees(std::atan2(-d.x, -d.z));
   pitch = std::clamp(glm::degrees(std::asin(std::clamp(-d.y, -1.0f, 1.0f))), minPitch, maxPitch);
 }
 
 void FreeLookOrbit::OnEnable() {
-  placed_ = false;
-  if (target) adoptRigDirection();
+  currentDistance_ = -1.0f;
+  // The first time the scene's yaw and pitch hold; switched on again, it continues the view.
+  if (target && placedBefore_) adoptRigDirection();
 }
 
 void FreeLookOrbit::Start() {
@@ -56,7 +60,6 @@ void FreeLookOrbit::Start() {
   const glm::vec3 forward = t->transform().forward();
   if (forward.x * forward.x + forward.z * forward.z < 1e-8f) return;
   yaw = glm::degrees(std::atan2(-forward.x, -forward.z));
-  placed_ = false;
 }
 
 glm::vec2 FreeLookOrbit::lookInput() const {
@@ -64,7 +67,7 @@ glm::vec2 FreeLookOrbit::lookInput() const {
   if (!input) return glm::vec2(0.0f);
   const UiSystem* ui = world().system<UiSystem>();
   glm::vec2 degrees(0.0f);
-  if (input->pointerHeld() && !(ui && ui->mouseConsumed())) degrees += input->pointerDelta() * mouseSpeed;
+  if (!(ui && ui->mouseConsumed())) degrees += input->pointerDragDelta() * mouseSpeed;
   for (const input::Touch& touch : input->touches()) {
     if (ui && ui->touchConsumed(touch.id)) continue;
     degrees += touch.delta * touchSpeed;
@@ -80,18 +83,28 @@ void FreeLookOrbit::place() {
   const glm::quat turn =
       glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) * glm::angleAxis(glm::radians(-pitch), glm::vec3(1, 0, 0));
   const glm::vec3 forward = turn * glm::vec3(0, 0, -1);
-  transform().setPosition(centre - forward * distance);
+  // The wanted camera position: back from the pivot, then beside and above it.
+  const glm::vec3 side = turn * glm::vec3(shoulderOffset.x, shoulderOffset.y, 0.0f);
+  glm::vec3 wanted = centre - forward * distance + side;
+  if (const GameObject* t = target.get()) wanted.y = std::max(wanted.y, t->transform().position().y + minHeight);
+  const glm::vec3 arm = wanted - centre;
+  const float length = glm::length(arm);
+  float reach = length;
+  if (collisionRadius > 0.0f && length > 1e-4f) {
+    const float clear = cameraClearDistance(world(), centre, arm / length, length, collisionRadius, 0.0f,
+                                            std::min(length, 0.3f), ~0u, target.get());
+    // In at once when a wall comes between; back out smoothly when it has gone.
+    const float dt = world().time().deltaTime;
+    reach = currentDistance_ < 0.0f ? clear : std::min(clear, currentDistance_ + returnSpeed * dt);
+  }
+  currentDistance_ = reach;
+  placedBefore_ = true;
+  transform().setPosition(length > 1e-4f ? centre + arm * (reach / length) : wanted);
   transform().setRotation(turn);
-  lastPosition_ = transform().position();
-  lastRotation_ = transform().rotation();
-  placed_ = true;
 }
 
 void FreeLookOrbit::LateUpdate() {
   if (!target) return;
-  const bool movedByOthers = placed_ && (glm::distance(transform().position(), lastPosition_) > 1e-4f ||
-                                         glm::abs(glm::dot(transform().rotation(), lastRotation_)) < 0.99999f);
-  if (movedByOthers) adoptRigDirection();
   const glm::vec2 input = lookInput();
   lookedAroundDegrees += std::abs(input.x) + std::abs(input.y);
   // Dragging right turns the view right (yaw decreases toward +X); dragging up looks up.

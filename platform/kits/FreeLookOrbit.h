@@ -4,12 +4,22 @@
 // player's look input — mouse drag, the right stick, or a finger dragged on the screen
 // where no UI control took it. Runs after all per-frame updates.
 //
-// It cooperates with other rig movers: when something else moved the rig since the orbit
-// last placed it (a follow camera), the orbit takes the new direction as its own and adds
-// the player's look input to it.
+// The view turns only while the finger, the mouse (button held) or the right stick moves;
+// pitch stays within minPitch..maxPitch. With a shoulder offset the camera stands beside
+// and above the line through the pivot and looks parallel to it (an over-the-shoulder
+// view: the screen centre shows what lies ahead of the target, not the target's back).
 //
-// Units: metres; angles in degrees; look speeds in degrees per pixel (mouse, touch) and
-// degrees per second at full stick. Pitch is positive looking down on the target.
+// The camera never goes into a wall or under the target: it stays at least minHeight above
+// the target's position, and a sphere of collisionRadius swept (real physics) from the
+// pivot to the wanted camera position stops it in front of the first solid in the way; the
+// target's own colliders are looked through. Taken in, it eases back out at returnSpeed.
+//
+// While enabled the orbit owns the rig: a move of the rig by another component (a follow
+// camera left on) is overwritten. It takes its yaw and pitch from the rig's pose when it is
+// switched on again, so a change of rig continues the view the player had.
+//
+// Units: metres, metres per second; angles in degrees; look speeds in degrees per pixel
+// (mouse, touch) and degrees per second at full stick. Pitch is positive looking down.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -36,6 +46,15 @@ class FreeLookOrbit : public Component {
   float stickSpeed = 120.0f;
   float minPitch = -30.0f;
   float maxPitch = 60.0f;
+  /// The camera's place beside the line through the pivot, in the view's axes: x to the
+  /// right, y up, metres. Zero puts the pivot at the screen centre.
+  glm::vec2 shoulderOffset{0.0f, 0.0f};
+  /// Radius of the sphere swept from the pivot to the camera, metres; 0 sweeps nothing.
+  float collisionRadius = 0.0f;
+  /// Lowest height of the camera above the target's position, metres.
+  float minHeight = -1000.0f;
+  /// Speed at which a camera taken in by a wall moves back out, metres per second.
+  float returnSpeed = 8.0f;
   /// Starting pitch, degrees.
   float pitch = 15.0f;
   /// Current yaw of the view, degrees (0 looks along -Z).
@@ -49,8 +68,11 @@ class FreeLookOrbit : public Component {
   /// Degrees the player's look input has turned the view so far (yaw and pitch added up;
   /// moves of the rig by other components do not count).
   float lookedAroundDegrees = 0.0f;
+  /// Distance from the pivot at which the camera stood last frame (the wall may take it in).
+  float currentDistance() const { return currentDistance_; }
 
-  /// Takes its yaw and pitch from where the rig stands now.
+  /// Switched on again after it has placed the rig: takes its yaw and pitch from the way
+  /// the rig looks now (another component moved it meanwhile).
   void OnEnable() override;
   /// With startBehindTarget, takes its yaw from the target's heading.
   void Start() override;
@@ -67,9 +89,8 @@ class FreeLookOrbit : public Component {
   void place();
   glm::vec2 lookInput() const;
 
-  glm::vec3 lastPosition_{0.0f};
-  glm::quat lastRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  bool placed_ = false;
+  float currentDistance_ = -1.0f;
+  bool placedBefore_ = false;
 };
 
 }  // namespace ss

@@ -1,5 +1,7 @@
 #include "platform/kits/MiniMapCamera.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/ComponentSet.h"
@@ -15,7 +17,8 @@ namespace ss {
 void MiniMapCamera::bind(TypeRegistry& r) {
   r.add<MiniMapCamera>("MiniMapCamera")
       .field("frameColor", &MiniMapCamera::frameColor)
-      .field("frameWidth", &MiniMapCamera::frameWidth);
+      .field("frameWidth", &MiniMapCamera::frameWidth)
+      .field("headingTag", &MiniMapCamera::headingTag);
 }
 
 namespace {
@@ -45,6 +48,17 @@ void MiniMapCamera::OnDisable() {
   if (!joined_) return;
   if (RenderSystem* render = RenderSystem::of(world())) render->removeOverlayProvider(this);
   joined_ = false;
+}
+
+void MiniMapCamera::LateUpdate() {
+  if (headingTag.empty()) return;
+  const GameObject* heading = world().findWithTag(headingTag);
+  if (!heading) return;  // none active (a change of form): the map stays as it was
+  const glm::vec3 forward = heading->transform().forward();
+  if (forward.x * forward.x + forward.z * forward.z < 1e-8f) return;
+  const float yaw = std::atan2(-forward.x, -forward.z);
+  transform().setRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)) *
+                          glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));
 }
 
 render::PixelRect MiniMapCamera::viewportPixels(glm::ivec2 screenSize) const {

@@ -9,6 +9,7 @@
 // Spaces: markers are world space; the overlay is in drawable pixels, origin top-left;
 // marker sizes are reference pixels of a 720-pixel-high screen, scaled with the screen.
 
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -28,6 +29,9 @@ class MiniMapCamera : public Component, public OverlayProvider {
   /// Colour and width (reference pixels) of the frame around the map; width 0 draws none.
   glm::vec4 frameColor{0.05f, 0.05f, 0.08f, 0.9f};
   float frameWidth = 3.0f;
+  /// When set, the map turns after every frame so that the heading of the active object with
+  /// this tag points up (the camera keeps looking straight down); empty keeps it as placed.
+  std::string headingTag;
 
   /// Joins the render system's overlay (when there is one).
   /// Starts keeping the list of the scene's markers (they tell the World as they come and go).
@@ -35,6 +39,8 @@ class MiniMapCamera : public Component, public OverlayProvider {
   void OnEnable() override;
   /// Leaves it.
   void OnDisable() override;
+  /// Turns the map with the heading of the object tagged headingTag.
+  void LateUpdate() override;
 
   /// The map's rectangle on a screen of `screenSize` pixels (origin top-left).
   render::PixelRect viewportPixels(glm::ivec2 screenSize) const;

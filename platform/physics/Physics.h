@@ -28,4 +28,12 @@ struct RaycastHit {
 std::optional<RaycastHit> Raycast(World& world, const glm::vec3& origin, const glm::vec3& direction,
                                   float maxDistance = std::numeric_limits<float>::infinity(), unsigned layerMask = ~0u);
 
+/// The nearest hit of a sphere of `radius` metres swept from `origin` along `direction`
+/// (normalised here) for at most `maxDistance` metres, on layers in `layerMask`, looking
+/// through the colliders of `ignore` and its children (when given). `distance` is how far
+/// the sphere's centre travels before it touches. A sphere that starts inside or touching
+/// a collider does not report it. Empty when nothing is hit or there is no physics system.
+std::optional<RaycastHit> SphereCast(World& world, const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                     float maxDistance, unsigned layerMask = ~0u, const GameObject* ignore = nullptr);
+
 }  // namespace ss

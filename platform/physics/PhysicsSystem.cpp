@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -629,6 +630,24 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const 
   return RaycastHit{body->reported.get(), hit->point, hit->normal, hit->distance};
 }
 
+std::optional<RaycastHit> PhysicsSystem::sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                                    float maxDistance, unsigned layerMask, const GameObject* ignore) {
+  if (lastRefreshFrame_ != world_.time().frameCount) refreshBodies();
+  const std::function<bool(std::uint64_t)> skip = [&](std::uint64_t handle) {
+    if (!ignore) return false;
+    const Body* body = find(handle);
+    if (!body || !body->reported) return true;
+    for (const Transform* t = &body->reported->transform(); t; t = t->parent())
+      if (&t->gameObject() == ignore) return true;
+    return false;
+  };
+  const auto hit = physics_->sphereCast(origin, radius, direction, maxDistance, layerMask, skip);
+  if (!hit) return std::nullopt;
+  Body* body = find(hit->userHandle);
+  if (!body || !body->reported) return std::nullopt;
+  return RaycastHit{body->reported.get(), hit->point, hit->normal, hit->distance};
+}
+
 void PhysicsSystem::onSceneLoaded(World&) {
   dirty_ = true;
   refreshBodies();
@@ -652,6 +671,13 @@ std::optional<RaycastHit> Raycast(World& world, const glm::vec3& origin, const g
   PhysicsSystem* physics = PhysicsSystem::of(world);
   if (!physics) return std::nullopt;
   return physics->raycast(origin, direction, maxDistance, layerMask);
+}
+
+std::optional<RaycastHit> SphereCast(World& world, const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                     float maxDistance, unsigned layerMask, const GameObject* ignore) {
+  PhysicsSystem* physics = PhysicsSystem::of(world);
+  if (!physics) return std::nullopt;
+  return physics->sphereCast(origin, radius, direction, maxDistance, layerMask, ignore);
 }
 
 std::optional<RaycastHit> raycastFromCamera(World& world, const glm::mat4& viewProjection,

@@ -90,6 +90,9 @@ class PhysicsSystem : public EngineSystem {
   /// Bodies are refreshed first (at most once per frame), so objects spawned this frame count.
   std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                     unsigned layerMask);
+  /// Nearest hit of a sphere of `radius` swept along a ray (see SphereCast).
+  std::optional<RaycastHit> sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                       float maxDistance, unsigned layerMask, const GameObject* ignore);
 
   /// Number of bodies and character capsules the system keeps.
   std::size_t bodyCount() const { return bodies_.size(); }

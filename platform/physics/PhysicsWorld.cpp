@@ -33,6 +33,35 @@ struct FilteredRayCallback : btCollisionWorld::ClosestRayResultCallback {
   std::uint32_t layerMask;
 };
 
+RayHit hitOf(const btCollisionObject* object, const btVector3& point, const btVector3& normal, float distance) {
+  const CollisionObjectInfo* info = infoOf(object);
+  RayHit hit;
+  hit.body = info->id;
+  hit.userHandle = info->userHandle;
+  hit.point = toGlm(point);
+  hit.normal = glm::normalize(toGlm(normal));
+  hit.distance = distance;
+  return hit;
+}
+
+/// Closest sweep hit that skips what the ray callback skips and what the caller asks to skip.
+struct FilteredSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  FilteredSweepCallback(const btVector3& from, const btVector3& to, std::uint32_t mask,
+                        const std::function<bool(std::uint64_t)>& skip)
+      : ClosestConvexResultCallback(from, to), layerMask(mask & ~layerBit(kIgnoreRaycastLayer)), skip(skip) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const CollisionObjectInfo* info = infoOf(object);
+    if (info == nullptr || info->trigger) return false;
+    if ((layerBit(info->layer) & layerMask) == 0) return false;
+    return !(skip && skip(info->userHandle));
+  }
+
+  std::uint32_t layerMask;
+  const std::function<bool(std::uint64_t)>& skip;
+};
+
 }  // namespace
 
 // --- layer filter ---
@@ -310,14 +339,29 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::
   FilteredRayCallback callback(from, to, layerMask);
   impl_->world->rayTest(from, to, callback);
   if (!callback.hasHit()) return std::nullopt;
-  const CollisionObjectInfo* info = infoOf(callback.m_collisionObject);
-  RayHit hit;
-  hit.body = info->id;
-  hit.userHandle = info->userHandle;
-  hit.point = toGlm(callback.m_hitPointWorld);
-  hit.normal = glm::normalize(toGlm(callback.m_hitNormalWorld));
-  hit.distance = callback.m_closestHitFraction * distance;
-  return hit;
+  return hitOf(callback.m_collisionObject, callback.m_hitPointWorld, callback.m_hitNormalWorld,
+               callback.m_closestHitFraction * distance);
+}
+
+std::optional<RayHit> PhysicsWorld::sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                               float maxDistance, std::uint32_t layerMask,
+                                               const std::function<bool(std::uint64_t)>& skip) const {
+  const float length = glm::length(direction);
+  if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return std::nullopt;
+  const float distance = std::min(maxDistance, kLongestRay);
+  const glm::vec3 unit = direction / length;
+  btSphereShape sphere(radius);
+  btTransform from;
+  from.setIdentity();
+  from.setOrigin(toBullet(origin));
+  btTransform to;
+  to.setIdentity();
+  to.setOrigin(toBullet(origin + unit * distance));
+  FilteredSweepCallback callback(from.getOrigin(), to.getOrigin(), layerMask, skip);
+  impl_->world->convexSweepTest(&sphere, from, to, callback);
+  if (!callback.hasHit()) return std::nullopt;
+  return hitOf(callback.m_hitCollisionObject, callback.m_hitPointWorld, callback.m_hitNormalWorld,
+               callback.m_closestHitFraction * distance);
 }
 
 }  // namespace ss::physics

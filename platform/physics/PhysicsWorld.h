@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -103,6 +104,15 @@ class PhysicsWorld {
                                 std::uint32_t layerMask = kAllLayers) const {
     return raycast(ray.origin, ray.direction, maxDistance, layerMask);
   }
+  /// Nearest hit of a sphere of `radius` metres swept from `origin` toward `direction`
+  /// (normalised here), up to `maxDistance` metres, among bodies whose layer is in
+  /// `layerMask` and for which `skip` (given the body's user handle) is false. Triggers and
+  /// bodies on kIgnoreRaycastLayer are never hit. `distance` is how far the sphere's centre
+  /// travels before touching; `point` is the contact point. A sphere that starts touching a
+  /// body does not report it (the sweep looks for surfaces ahead).
+  std::optional<RayHit> sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                                   std::uint32_t layerMask = kAllLayers,
+                                   const std::function<bool(std::uint64_t)>& skip = {}) const;
 
   struct Impl;
 

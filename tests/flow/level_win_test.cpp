@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/Program.h"
 #include "game/level/GamePlay.h"
 #include "game/level/GameSetup.h"
@@ -67,12 +69,14 @@ TEST(LevelWin, ShootingLevelOnesEnemyRobotWinsTheLevel) {
   int frames = 0;
   while (enemy && !enemy->getComponent<HealthManager>()->characterDead && frames < 60 * 40) {
     // Stand 12 m from the robot, out of its firing range, and look at it as a mouse drag
-    // would: the view turns, the robot turns with it and aims through the screen centre.
+    // would: the view turns until the screen centre (seen over the player's shoulder) is on
+    // the robot's body, the player turns with it and aims through the screen centre.
     const glm::vec3 at = enemy->transform().position();
     const glm::vec3 away(0, 0, 1);  // back along the street the robot stands on
     player->transform().setPosition(glm::vec3(at.x, player->transform().position().y, at.z) + away * 12.0f);
-    look->yaw = 0.0f;  // facing along -Z, toward the robot
-    look->pitch = 4.0f;
+    const glm::vec3 toBody = at + glm::vec3(0, 1.25f, 0) - world.findByPath("MainCamera")->transform().position();
+    look->yaw = glm::degrees(std::atan2(-toBody.x, -toBody.z));
+    look->pitch = glm::degrees(std::asin(-toBody.y / glm::length(toBody)));
     if (frames % 30 == 0) gun->FireAction();
     world.step(dt);
     ++frames;

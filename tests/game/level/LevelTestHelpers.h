@@ -8,6 +8,9 @@
 #include "game/level/GamePlay.h"
 #include "game/level/GameSetup.h"
 #include "game/menus/LevelSelection.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/UiComponents.h"
 #include "tests/support/GameWorld.h"
 
@@ -35,6 +38,17 @@ inline bool shown(ss::testing::GameWorld& g, const std::string& path) {
 inline void startLevel(ss::testing::GameWorld& g, int level, float dt = 0.5f) {
   LevelSelection::LevelSelect = level;
   g.loadLevels();
+  g.step(dt);
+}
+
+/// The shipped city at `level` with real physics, navigation and animation, Play pressed
+/// and one frame of `dt` run.
+inline void playShippedLevel(ss::testing::GameWorld& g, int level, float dt) {
+  ss::PhysicsSystem::install(g.world());
+  ss::NavigationSystem::install(g.world());
+  ss::AnimationSystem::install(g.world());
+  startLevel(g, level, dt);
+  setupOf(g).btn_Play();
   g.step(dt);
 }
 

@@ -62,12 +62,9 @@ TEST(ShippedPlacement, EveryGameComponentSitsInAShippedScene) {
   registerGameTypes(game);
   std::set<std::string> placed;
   for (const auto& [scene, types] : typesByScene()) placed.insert(types.begin(), types.end());
-  // Still to be placed, by its owner: the touch-pad turner of the cameras.
-  const std::set<std::string> pending = {"Camera_touchPad_rotate"};
   ASSERT_GT(game.types().size(), 50u) << "the game's own types are registered";
   for (const ss::TypeInfo* type : game.types()) {
     const std::string& name = type->name;
-    if (pending.count(name)) continue;
     EXPECT_TRUE(placed.count(name)) << name << " is in no shipped scene";
   }
 }

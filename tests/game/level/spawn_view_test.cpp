@@ -84,8 +84,8 @@ TEST_P(SkyAhead, WithSkyAtTheScreenCentreWStillWalksTheRobotForward) {
   look->pitch = look->minPitch;
   g.step(kFrame, 2);
   const ss::Transform& camera = g.find("MainCamera")->transform();
-  const glm::vec3 pastTheRobot = look->pivot() + camera.forward() * 2.0f;
-  ASSERT_FALSE(ss::Raycast(g.world(), pastTheRobot, camera.forward())) << "sky at the screen centre";
+  // The camera looks over the robot's shoulder: nothing of the robot lies on the centre line.
+  ASSERT_FALSE(ss::Raycast(g.world(), camera.position(), camera.forward())) << "sky at the screen centre";
 
   const glm::vec3 moved = walk(1.0f);
   ASSERT_GT(glm::length(moved), 2.0f);

@@ -127,14 +127,7 @@ constexpr float kFrame = 0.02f;  // one frame, one fixed step
 /// play started.
 class CityVehicles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ss::PhysicsSystem::install(g.world());
-    ss::NavigationSystem::install(g.world());
-    ss::AnimationSystem::install(g.world());
-    startLevel(g, 1, kFrame);
-    setupOf(g).btn_Play();
-    g.step(kFrame);
-  }
+  void SetUp() override { leveltest::playShippedLevel(g, 1, kFrame); }
   void seconds(float s) { g.step(kFrame, static_cast<int>(std::lround(s / kFrame))); }
   /// Yaw in degrees that turns forward (-Z) toward `direction`.
   static float yawToward(glm::vec3 direction) { return glm::degrees(std::atan2(-direction.x, -direction.z)); }

@@ -99,6 +99,20 @@ TEST_F(CameraRig, MouseDragAndRightStickTurnTheView) {
   EXPECT_NEAR(distanceToPivot(), 6.0f, 1e-4f);
 }
 
+TEST_F(CameraRig, APressWhereThePointerJumpedToTurnsNothingOnlyTheDragAfterIt) {
+  frame();
+  input.movePointer({100, 100});
+  frame();
+  // The pointer jumps 400 pixels and the button goes down there, in one frame.
+  input.movePointer({500, 100});
+  input.pointerDown();
+  frame();
+  EXPECT_NEAR(orbit->yaw, 0.0f, 1e-4f) << "the jump to the press is no drag";
+  input.movePointer({540, 100});
+  frame();
+  EXPECT_NEAR(orbit->yaw, -10.0f, 1e-3f) << "40 pixels of drag at 0.25 degrees each";
+}
+
 TEST_F(CameraRig, PitchStaysWithinItsLimits) {
   orbit->look(0.0f, 500.0f);
   EXPECT_FLOAT_EQ(orbit->pitch, orbit->maxPitch);

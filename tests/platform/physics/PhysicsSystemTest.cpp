@@ -302,17 +302,21 @@ struct RayCase {
   float distance;
 };
 
+/// Boxes along -Z for the casts: two solid ones in a row, one behind a trigger and one
+/// behind a box on the ignore-ray layer.
+void makeCastTargets(World& world) {
+  makeBox(world, "Near", {0, 0, -5}, {1, 1, 1})->setLayer(8);
+  makeBox(world, "Far", {0, 0, -10}, {1, 1, 1});
+  makeBox(world, "Sensor", {3, 0, -2}, {1, 1, 1}, true);
+  makeBox(world, "BehindSensor", {3, 0, -8}, {1, 1, 1});
+  makeBox(world, "Invisible", {-3, 0, -2}, {1, 1, 1})->setLayer(kIgnoreRaycastLayerIndex);
+  makeBox(world, "BehindInvisible", {-3, 0, -6}, {1, 1, 1});
+}
+
 class RaycastThroughWorldTest : public PhysicsSystemTest, public ::testing::WithParamInterface<RayCase> {
  protected:
-  void SetUp() override {
-    // No frame has run: the ray cast itself brings the bodies in.
-    makeBox(world(), "Near", {0, 0, -5}, {1, 1, 1})->setLayer(8);
-    makeBox(world(), "Far", {0, 0, -10}, {1, 1, 1});
-    makeBox(world(), "Sensor", {3, 0, -2}, {1, 1, 1}, true);
-    makeBox(world(), "BehindSensor", {3, 0, -8}, {1, 1, 1});
-    makeBox(world(), "Invisible", {-3, 0, -2}, {1, 1, 1})->setLayer(kIgnoreRaycastLayerIndex);
-    makeBox(world(), "BehindInvisible", {-3, 0, -6}, {1, 1, 1});
-  }
+  // No frame has run: the ray cast itself brings the bodies in.
+  void SetUp() override { makeCastTargets(world()); }
 };
 
 TEST_P(RaycastThroughWorldTest, FindsTheNearestHitThatCounts) {
@@ -341,6 +345,43 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"IgnoreRayLayerSkipped", {-3, 0, 0}, {0, 0, -1}, kInf, ~0u, "BehindInvisible", 5.5f},
                       RayCase{"LayerMaskedOut", {0, 0, 0}, {0, 0, -1}, kInf, ~(1u << 8), "Far", 9.5f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct SphereCase {
+  const char* name;
+  glm::vec3 origin;
+  float radius;
+  bool ignoreNear;
+  const char* expected;  // "" for a miss
+  float distance;        // how far the centre travels before touching
+};
+
+class SphereCastThroughWorldTest : public PhysicsSystemTest, public ::testing::WithParamInterface<SphereCase> {
+ protected:
+  void SetUp() override { makeCastTargets(world()); }
+};
+
+TEST_P(SphereCastThroughWorldTest, StopsWhereTheSphereFirstTouchesWhatCounts) {
+  const SphereCase& c = GetParam();
+  const GameObject* ignore = c.ignoreNear ? world().findByPath("Near") : nullptr;
+  const auto hit = SphereCast(world(), c.origin, c.radius, {0, 0, -1}, 50.0f, ~0u, ignore);
+  if (std::string(c.expected).empty()) {
+    EXPECT_FALSE(hit) << "hit " << hit->gameObject->name();
+    return;
+  }
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject->name(), c.expected);
+  EXPECT_NEAR(hit->distance, c.distance, 0.05f) << "within the collision margin";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SphereCastThroughWorldTest,
+                         ::testing::Values(SphereCase{"HeadOn", {0, 0, 0}, 0.5f, false, "Near", 4.0f},
+                                           // A ray from here passes beside the box; a sphere grazes its edge.
+                                           SphereCase{"GrazesWhereARayMisses", {0.9f, 0, 0}, 0.5f, false, "Near", 4.2f},
+                                           SphereCase{"ClearBeside", {1.2f, 0, 0}, 0.5f, false, "", 0},
+                                           SphereCase{
+                                               "LooksThroughTheIgnoredObject", {0, 0, 0}, 0.5f, true, "Far", 9.0f},
+                                           SphereCase{"TriggerSkipped", {3, 0, 0}, 0.3f, false, "BehindSensor", 7.2f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsSystemTest, RayThroughTheViewportCentreHitsWhatTheCameraLooksAt) {
   makeBox(world(), "Target", {0, 0, -5}, {1, 1, 1});
