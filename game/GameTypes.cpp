@@ -3,7 +3,9 @@
 #include "game/cameras/CameraFollow.h"
 #include "game/cameras/Camera_touchPad_rotate.h"
 #include "game/cameras/MiniMapCameraFollow.h"
+#include "game/player/BikeEngineSound.h"
 #include "game/player/BikeUIControls.h"
+#include "game/player/FootstepSounds.h"
 #include "game/player/ChosenRobotLook.h"
 #include "game/player/CarFunctionality.h"
 #include "game/player/RobotTransformation.h"
@@ -147,6 +149,8 @@ void registerEnemyTypes(ss::TypeRegistry& r) {
 }
 
 void registerPlayerTypes(ss::TypeRegistry& r) {
+  BikeEngineSound::bind(r);
+  FootstepSounds::bind(r);
   r.add<RobotPlay>("RobotPlay")
       .field("bulletPrefab", &RobotPlay::bulletPrefab)
       .field("joyStick", &RobotPlay::joyStick)
