@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/menus/MenuSound.h"
 #include "game/state/Keys.h"
 #include "game/state/Scenes.h"
 #include "platform/core/GameObject.h"
@@ -43,7 +44,10 @@ void enableCollider(ss::GameObject* gun) {
 
 }  // namespace
 
-void GunSelection::Awake() { bsound = ss::LoadAudioClip(world(), bsoundClip); }
+void GunSelection::Awake() {
+  bsound = ss::LoadAudioClip(world(), bsoundClip);
+  purchaseSound_ = ss::LoadAudioClip(world(), "purchase");
+}
 
 void GunSelection::Update() {
   auto* input = world().service<ss::input::InputState>();
@@ -100,6 +104,7 @@ void GunSelection::Tap(ss::GameObject& tapped) {
     if (tapped.name() != offer->buyName) continue;
     Store(offer->boughtKey, 1);
     Store(keys::CashPref, Cash() - offer->price);
+    PlayMenuSound(*this, purchaseSound_);
     return;
   }
 }
@@ -124,12 +129,7 @@ std::pair<glm::vec3, glm::vec3> GunSelection::PointerRay(glm::vec2 windowPixels)
   return {view.position(), glm::normalize(view.rotation() * local)};
 }
 
-void GunSelection::Click() {
-  if (auto* source = gameObject().getComponent<ss::AudioSource>())
-    source->PlayOneShot(bsound);
-  else if (auto* audio = world().service<ss::audio::AudioSystem>())
-    audio->playOneShot(bsound);
-}
+void GunSelection::Click() { PlayMenuSound(*this, bsound); }
 
 int GunSelection::Cash() const {
   auto* prefs = world().service<ss::PreferenceStore>();

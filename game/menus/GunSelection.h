@@ -55,4 +55,7 @@ class GunSelection : public ss::Component {
   void Click();
   int Cash() const;
   void Store(const char* key, int value);
+
+  /// The chime of a gun bought.
+  ss::audio::ClipPtr purchaseSound_;
 };

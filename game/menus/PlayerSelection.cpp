@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/menus/MenuSound.h"
 #include "game/state/Keys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -30,8 +31,8 @@ void PlayerSelection::Start() {
   SelectCount = 0;
   world().setTimeScale(1.0f);
   maxSelectCount = static_cast<int>(Players.size()) - 1;
-  audioSource_ = gameObject().getComponent<ss::AudioSource>();
   buttonSound = ss::LoadAudioClip(world(), buttonSoundClip);
+  purchaseSound_ = ss::LoadAudioClip(world(), "purchase");
 }
 
 void PlayerSelection::Update() {
@@ -79,6 +80,7 @@ void PlayerSelection::BuyButton() {
     const RobotOffer& offer = kOffers[SelectCount - 1];
     Store(offer.boughtKey, 1);
     Store(keys::CashPref, Cash() - offer.price);
+    PlayMenuSound(*this, purchaseSound_);
   }
 }
 
@@ -97,12 +99,7 @@ void PlayerSelection::DeactivateObject(ss::GameObject* deActive) {
   if (deActive) deActive->setActive(false);
 }
 
-void PlayerSelection::Click() {
-  if (audioSource_)
-    audioSource_->PlayOneShot(buttonSound);
-  else if (auto* audio = world().service<ss::audio::AudioSystem>())
-    audio->playOneShot(buttonSound);
-}
+void PlayerSelection::Click() { PlayMenuSound(*this, buttonSound); }
 
 int PlayerSelection::Cash() const {
   auto* prefs = world().service<ss::PreferenceStore>();

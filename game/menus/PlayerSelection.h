@@ -62,5 +62,6 @@ class PlayerSelection : public ss::Component {
   void Store(const char* key, int value);
   void ShowBuyArea(bool buy, bool select, const char* label);
 
-  ss::AudioSource* audioSource_ = nullptr;
+  /// The chime of a robot bought.
+  ss::audio::ClipPtr purchaseSound_;
 };
