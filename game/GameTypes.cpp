@@ -33,12 +33,14 @@
 #include "game/menus/StoryStart.h"
 #include "game/menus/TextTyping.h"
 #include "game/menus/UserConsentManager.h"
+#include "game/player/BikeEngineSound.h"
 #include "game/player/BikeUIControls.h"
 #include "game/player/BulletScript.h"
 #include "game/player/CarFunctionality.h"
 #include "game/player/ChosenGunLook.h"
 #include "game/player/ChosenRobotLook.h"
 #include "game/player/FallRecovery.h"
+#include "game/player/FootstepSounds.h"
 #include "game/player/JoystickEvent.h"
 #include "game/player/PlayerFireInput.h"
 #include "game/player/RobotLocomotion.h"
@@ -78,12 +80,14 @@ void registerGameTypes(ss::TypeRegistry& r) {
   NavMeshMovement::bind(r);
   ObjectRotation::bind(r);
   // player
+  BikeEngineSound::bind(r);
   BikeUIControls::bind(r);
   BulletScript::bind(r);
   CarFunctionality::bind(r);
   ChosenGunLook::bind(r);
   ChosenRobotLook::bind(r);
   FallRecovery::bind(r);
+  FootstepSounds::bind(r);
   JoystickEvent::bind(r);
   PlayerFireInput::bind(r);
   RobotLocomotion::bind(r);

@@ -207,6 +207,20 @@ def muzzle():
     return obj("Muzzle", [], position=[0.6, 1.22, -0.9])
 
 
+def footstep_sound():
+    """The robot's steps, set down in time with its walk cycle, heard from where it walks."""
+    return [{"type": "AudioSource", "volume": 0.55, "spatial": True, "minDistance": 8.0, "maxDistance": 40.0},
+            {"type": "FootstepSounds", "clip": "footstep", "walkState": "LocoMotion", "minSpeed": 0.5}]
+
+
+def engine_sound():
+    """The bike's engine: loops of rising pitch (tools/make_sounds.py) picked by speed."""
+    return [{"type": "AudioSource", "loop": True, "volume": 0.35, "spatial": True, "minDistance": 8.0,
+             "maxDistance": 80.0},
+            {"type": "BikeEngineSound", "clips": ["bike_engine_%d" % i for i in range(6)],
+             "idleVolume": 0.35, "fullVolume": 0.9}]
+
+
 def player():
     """The player's robot on foot: walks with the left stick, fires its gun at the screen centre."""
     stick = ref("Canvas/RobotControls/LeftJoyStick")
@@ -222,7 +236,7 @@ def player():
         {"type": "MiniMapMarker", "color": [0.2, 0.6, 1.0, 1.0]},
         CHOSEN_LOOK,
         CHOSEN_GUN,
-    ], [muzzle()] + models.chosen_robot_parts() + [
+    ] + footstep_sound(), [muzzle()] + models.chosen_robot_parts() + [
         obj("Smoke", [{"type": "ParticleSystem", "emissionRate": 12, "lifetime": 1.6, "startSpeed": 1.5,
                        "startSize": 0.5, "endSize": 1.6, "startColor": [0.25, 0.25, 0.25, 0.8],
                        "endColor": [0.4, 0.4, 0.4, 0.0], "gravity": [0, 0.6, 0]}],
@@ -472,7 +486,7 @@ def bike_robot():
          "bulletSpawn": ref("Bike/Muzzle"), "FireSpeed": 5000, "playerForm": 1},
         {"type": "MiniMapMarker", "color": [0.2, 0.6, 1.0, 1.0]},
         CHOSEN_LOOK,
-    ], wheels + [
+    ] + engine_sound(), wheels + [
         # The bike is the robot folded up: its frame wears the chosen robot's colours.
         models.chosen_bike_frame(),
         obj("Muzzle", [], position=[0.35, 0.9, -1.2]),

@@ -99,6 +99,16 @@ def click(_rng):
             for i in range(int(RATE * length))]
 
 
+def close_seam(out):
+    """Cross-fades a loop's noise seam: the last few milliseconds blend toward the first sample."""
+    count = len(out)
+    fade = int(RATE * 0.005)
+    for k in range(fade):
+        w = (k + 1) / fade
+        out[count - fade + k] = (1 - w) * out[count - fade + k] + w * out[0]
+    return out
+
+
 def bike_engine(rng):
     # One second made of whole cycles of the firing frequency so it loops without a seam.
     length = 1.0
@@ -114,12 +124,32 @@ def bike_engine(rng):
         x = 0.45 * saw + 0.3 * math.sin(2 * p) + 0.15 * math.sin(3 * p)
         x *= 0.8 + 0.2 * math.sin(2 * math.pi * wobble * t)
         out.append(0.7 * x + 0.2 * noise[i])
-    # Cross-fade the noise seam: blend the last few milliseconds toward the first sample.
-    fade = int(RATE * 0.005)
-    for k in range(fade):
-        w = (k + 1) / fade
-        out[count - fade + k] = (1 - w) * out[count - fade + k] + w * out[0]
-    return out
+    return close_seam(out)
+
+
+# Firing frequencies of the engine loops, idle to top speed; the bike picks the loop by
+# its speed. Each is even, so a half-second loop holds whole cycles and repeats cleanly.
+ENGINE_FIRING = [28, 38, 50, 64, 80, 98]
+
+
+def engine_loop(firing):
+    """Half a second of the engine at `firing` Hz that starts at zero (the saw starts
+    mid-ramp) and holds a whole number of cycles of every partial, so it loops cleanly."""
+    def make(rng):
+        length = 0.5
+        count = int(RATE * length)
+        wobble = 4.0  # Hz, two whole cycles in the loop
+        noise = lowpass([rng.uniform(-1, 1) for _ in range(count)], 0.25)
+        out = []
+        for i in range(count):
+            t = i / RATE
+            p = 2 * math.pi * firing * t
+            saw = ((firing * t + 0.5) % 1.0) * 2 - 1
+            x = 0.45 * saw + 0.3 * math.sin(2 * p) + 0.15 * math.sin(3 * p) + 0.1 * math.sin(0.5 * p)
+            x *= 0.8 + 0.2 * math.sin(2 * math.pi * wobble * t)
+            out.append(0.75 * x + 0.15 * noise[i])
+        return close_seam(out)
+    return make
 
 
 def transform(rng):
@@ -329,6 +359,7 @@ CLIPS = {
     "locked": locked,
     "purchase": purchase,
 }
+CLIPS.update({"bike_engine_%d" % i: engine_loop(f) for i, f in enumerate(ENGINE_FIRING)})
 
 # Clips written at the music rate; the rest at RATE.
 MUSIC = {"gamePlay", "menuMusic"}
@@ -341,6 +372,7 @@ SEEDS = {
     "button": 2000, "gamePlay": 2001, "levelComplete": 2002, "levelFailed": 2003,
     "menuMusic": 3000, "footstep": 3001, "enemy_shoot": 3002, "locked": 3003, "purchase": 3004,
 }
+SEEDS.update({"bike_engine_%d" % i: 4000 + i for i in range(len(ENGINE_FIRING))})
 
 
 def normalise(samples, peak=0.9):

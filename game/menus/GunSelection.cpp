@@ -58,7 +58,10 @@ void enableCollider(ss::GameObject* gun) {
 
 }  // namespace
 
-void GunSelection::Awake() { bsound = ss::LoadAudioClip(world(), bsoundClip); }
+void GunSelection::Awake() {
+  bsound = ss::LoadAudioClip(world(), bsoundClip);
+  purchaseSound_ = ss::LoadAudioClip(world(), "purchase");
+}
 
 void GunSelection::Update() {
   auto* input = world().service<ss::input::InputState>();
@@ -115,6 +118,7 @@ void GunSelection::Tap(ss::GameObject& tapped) {
     if (tapped.name() != offer->buyName) continue;
     game::storeInt(*this, offer->boughtKey, 1);
     game::storeInt(*this, keys::CashPref, game::cash(world()) - offer->price);
+    game::playOnce(world(), gameObject().getComponent<ss::AudioSource>(), purchaseSound_);
     return;
   }
 }

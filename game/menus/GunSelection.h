@@ -56,4 +56,7 @@ class GunSelection : public ss::Component {
  private:
   void Tap(ss::GameObject& tapped);
   void Click();
+
+  /// The chime of a gun bought.
+  ss::audio::ClipPtr purchaseSound_;
 };

@@ -51,8 +51,8 @@ void PlayerSelection::Start() {
   SelectCount = 0;
   world().setTimeScale(1.0f);
   maxSelectCount = static_cast<int>(Players.size()) - 1;
-  audioSource_ = gameObject().getComponent<ss::AudioSource>();
   buttonSound = ss::LoadAudioClip(world(), buttonSoundClip);
+  purchaseSound_ = ss::LoadAudioClip(world(), "purchase");
 }
 
 void PlayerSelection::Update() {
@@ -100,6 +100,7 @@ void PlayerSelection::BuyButton() {
     const RobotOffer& offer = kOffers[SelectCount - 1];
     game::storeInt(*this, offer.boughtKey, 1);
     game::storeInt(*this, keys::CashPref, game::cash(world()) - offer.price);
+    game::playOnce(world(), audioSource_, purchaseSound_);
   }
 }
 

@@ -64,4 +64,6 @@ class PlayerSelection : public ss::Component {
   void ShowBuyArea(bool buy, bool select, const char* label);
 
   ss::AudioSource* audioSource_ = nullptr;
+  /// The chime of a robot bought.
+  ss::audio::ClipPtr purchaseSound_;
 };

@@ -19,12 +19,39 @@ AudioEngineSystem::~AudioEngineSystem() {
 void AudioEngineSystem::onAnimate(World& world, float /*scaledDt*/) {
   dropDeadSources();
   connectNewSources(world);
+  placeSpatialSources(world);
   backend_->update(world.time().unscaledDeltaTime);
 }
 
 void AudioEngineSystem::onSceneLoaded(World& world) {
   dropDeadSources();
   connectNewSources(world);
+  placeSpatialSources(world);
+}
+
+namespace {
+
+/// The one who hears: the active object tagged "MainCamera", as the renderer picks it.
+const GameObject* listenerObject(World& world) {
+  for (GameObject* tagged : world.findAllWithTag("MainCamera"))
+    if (tagged->activeInHierarchy() && !tagged->destroyRequested()) return tagged;
+  return nullptr;
+}
+
+}  // namespace
+
+audio::SpatialMix AudioEngineSystem::placeSound(World& world, const AudioSource& source) const {
+  if (!source.spatial) return {};
+  const GameObject* ear = listenerObject(world);
+  if (!ear) return {};
+  const Transform& t = ear->transform();
+  return audio::spatialMix({t.position(), t.right()}, source.transform().position(), source.minDistance,
+                           source.maxDistance);
+}
+
+void AudioEngineSystem::placeSpatialSources(World& world) {
+  for (Connection& c : connected_)
+    if (c.component && c.component->spatial) c.component->setSpatialMix(placeSound(world, *c.component));
 }
 
 void AudioEngineSystem::onObjectDestroyed(World&, GameObject& object) {
@@ -52,6 +79,7 @@ void AudioEngineSystem::connect(AudioSource& source) {
   backendSource->setVolume(source.volume);
   source.source = backendSource;
   connected_.push_back({Ref<AudioSource>(&source), std::move(backendSource)});
+  if (source.spatial) source.setSpatialMix(placeSound(source.world(), source));
   if (source.playOnAwake || playRequested) source.Play();
 }
 

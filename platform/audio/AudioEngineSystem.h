@@ -10,7 +10,9 @@
 //     clip was given in code), its loop and volume, and starts it when
 //     `playOnAwake` is set or Play() was called before it was connected;
 //   - stops the backend sources of components that were destroyed (with their
-//     object or alone).
+//     object or alone);
+//   - places every connected spatial source for the listener, the object tagged
+//     "MainCamera" (gain for distance, pan for side; no listener: full and centred).
 
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/SpatialMix.h"
 #include "platform/core/ComponentSet.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Object.h"
@@ -49,6 +52,10 @@ class AudioEngineSystem : public EngineSystem {
   void onComponentEnabled(World& world, Component& component) override;
   void onComponentDisabled(World& world, Component& component) override;
 
+  /// Where `source` sounds from for the listener now (gain 1, pan 0 when it is not
+  /// spatial or there is no listener).
+  audio::SpatialMix placeSound(World& world, const AudioSource& source) const;
+
   /// Number of AudioSource components currently connected to a backend source.
   std::size_t connectedSources() const { return connected_.size(); }
 
@@ -58,6 +65,7 @@ class AudioEngineSystem : public EngineSystem {
   void connectNewSources(World& world);
   void connect(AudioSource& source);
   void dropDeadSources();
+  void placeSpatialSources(World& world);
 
   struct Connection {
     Ref<AudioSource> component;

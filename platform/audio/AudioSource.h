@@ -25,6 +25,10 @@ class AudioSource {
   /// Volume in 0..1 (clamped), applied at once, also to a playing clip.
   virtual void setVolume(float volume) = 0;
   virtual float volume() const = 0;
+  /// Left-right balance in -1 (left only) .. 1 (right only), 0 centred (clamped),
+  /// applied at once, also to a playing clip.
+  virtual void setPan(float pan) = 0;
+  virtual float pan() const = 0;
 };
 
 }  // namespace ss::audio

@@ -2,11 +2,17 @@
 // A sound source on a scene object: a clip by resource name (assets/audio/<name>.wav),
 // played, stopped, looped; and one-shots. The audio system gives it its backend
 // source when it wakes; without an audio system it keeps its state silently.
+//
+// A `spatial` source sits in the world: every frame the audio system sets its gain
+// for its distance from the listener and its pan for the side it is on (SpatialMix.h),
+// and its one-shots are placed the same way when they start. The listener is the
+// object tagged "MainCamera", the camera the player sees through.
 
 #include <memory>
 #include <string>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/SpatialMix.h"
 #include "platform/core/Component.h"
 #include "platform/core/World.h"
 
@@ -19,6 +25,11 @@ class AudioSource : public Component {
   float volume = 1.0f;
   bool loop = false;
   bool playOnAwake = false;
+  /// Heard from where the object stands (distance attenuation and pan), not flat.
+  bool spatial = false;
+  /// Metres: full volume up to minDistance, silent from maxDistance on.
+  float minDistance = 3.0f;
+  float maxDistance = 60.0f;
 
   void setClip(audio::ClipPtr clip) {
     clip_ = std::move(clip);
@@ -29,7 +40,8 @@ class AudioSource : public Component {
     playing_ = true;
     if (source) {
       source->setLoop(loop);
-      source->setVolume(volume);
+      source->setVolume(volume * mix_.gain);
+      source->setPan(mix_.pan);
       source->play();
     }
   }
@@ -38,9 +50,19 @@ class AudioSource : public Component {
     if (source) source->stop();
   }
   bool isPlaying() const { return source ? source->isPlaying() : playing_; }
-  /// Plays `clip` once over whatever this source plays.
-  void PlayOneShot(const audio::ClipPtr& clip, float scale = 1.0f) {
-    if (auto* system = world().service<audio::AudioSystem>()) system->playOneShot(clip, volume * scale);
+  /// Plays `clip` once over whatever this source plays; a spatial source places it
+  /// where the object stands now.
+  void PlayOneShot(const audio::ClipPtr& clip, float scale = 1.0f);
+
+  /// The gain and pan the audio system last gave this source (1 and 0 when not spatial).
+  const audio::SpatialMix& spatialMix() const { return mix_; }
+  /// Called by the audio system: applies a new placement to the playing sound.
+  void setSpatialMix(const audio::SpatialMix& mix) {
+    mix_ = mix;
+    if (source) {
+      source->setVolume(volume * mix_.gain);
+      source->setPan(mix_.pan);
+    }
   }
 
   // --- for the audio system ---
@@ -49,6 +71,7 @@ class AudioSource : public Component {
  private:
   audio::ClipPtr clip_;
   bool playing_ = false;
+  audio::SpatialMix mix_;
 };
 
 /// Loads a clip by resource name through the world's audio system (null without one).

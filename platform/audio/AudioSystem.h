@@ -23,8 +23,9 @@ class AudioSystem {
   /// `<folder>/<name>.ogg`. Loading a name again returns the same clip. An unknown
   /// or unreadable name writes one error line and returns a null clip.
   virtual ClipPtr loadClip(const std::string& name) = 0;
-  /// Plays `clip` once, fire and forget, at `volume` in 0..1. A null clip does nothing.
-  virtual void playOneShot(const ClipPtr& clip, float volume = 1.0f) = 0;
+  /// Plays `clip` once, fire and forget, at `volume` in 0..1 and balance `pan` in -1..1
+  /// (see AudioSource::setPan). A null clip does nothing.
+  virtual void playOneShot(const ClipPtr& clip, float volume = 1.0f, float pan = 0.0f) = 0;
   /// A new source with no clip, volume 1, not looping. It may outlive the system
   /// (it then stays silent).
   virtual std::shared_ptr<AudioSource> createSource() = 0;

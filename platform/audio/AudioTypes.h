@@ -13,6 +13,9 @@ inline void registerAudioTypes(TypeRegistry& r) {
       .field("volume", &AudioSource::volume)
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("spatial", &AudioSource::spatial)
+      .field("minDistance", &AudioSource::minDistance)
+      .field("maxDistance", &AudioSource::maxDistance)
       .method("Play", &AudioSource::Play)
       .method("Stop", &AudioSource::Stop);
   r.add<SceneMusic>("SceneMusic");

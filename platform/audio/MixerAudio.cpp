@@ -87,9 +87,9 @@ ClipPtr MixerAudio::loadClip(const std::string& name) {
   return fallback_ ? fallback_->loadClip(name) : library_->load(name);
 }
 
-void MixerAudio::playOneShot(const ClipPtr& clip, float volume) {
+void MixerAudio::playOneShot(const ClipPtr& clip, float volume, float pan) {
   if (fallback_) {
-    fallback_->playOneShot(clip, volume);
+    fallback_->playOneShot(clip, volume, pan);
     return;
   }
   if (!clip || !clip->native) {
@@ -98,6 +98,7 @@ void MixerAudio::playOneShot(const ClipPtr& clip, float volume) {
   const int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip->native.get()), 0);
   if (channel >= 0) {
     Mix_Volume(channel, mixVolume(clampVolume(volume)));
+    MixerChannels::pan(channel, pan);
     channels_->claim(channel);
   }
 }

@@ -31,7 +31,7 @@ class MixerAudio final : public AudioSystem {
 
   ClipPtr loadClip(const std::string& name) override;
   /// Plays on a free channel; when every channel is busy the sound is dropped.
-  void playOneShot(const ClipPtr& clip, float volume = 1.0f) override;
+  void playOneShot(const ClipPtr& clip, float volume = 1.0f, float pan = 0.0f) override;
   std::shared_ptr<AudioSource> createSource() override;
   void update(double realDt) override;
   void setMasterVolume(float volume) override;

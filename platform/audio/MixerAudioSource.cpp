@@ -33,6 +33,7 @@ void MixerAudioSource::play() {
     return;
   }
   Mix_Volume(channel, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+  MixerChannels::pan(channel, pan_);
   channel_ = channel;
   token_ = channels->claim(channel);
 }
@@ -46,6 +47,11 @@ void MixerAudioSource::stop() {
 }
 
 bool MixerAudioSource::isPlaying() const { return ownsChannel() && Mix_Playing(channel_) != 0; }
+
+void MixerAudioSource::setPan(float pan) {
+  pan_ = std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);
+  if (ownsChannel()) MixerChannels::pan(channel_, pan_);
+}
 
 void MixerAudioSource::setVolume(float volume) {
   volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);

@@ -27,6 +27,8 @@ class MixerAudioSource final : public AudioSource {
   bool loop() const override { return loop_; }
   void setVolume(float volume) override;
   float volume() const override { return volume_; }
+  void setPan(float pan) override;
+  float pan() const override { return pan_; }
 
  private:
   bool ownsChannel() const;
@@ -36,6 +38,7 @@ class MixerAudioSource final : public AudioSource {
   int channel_ = -1;
   std::uint64_t token_ = 0;
   float volume_ = 1.0f;
+  float pan_ = 0.0f;
   bool loop_ = false;
 };
 

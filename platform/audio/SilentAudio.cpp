@@ -41,9 +41,11 @@ SilentAudio::SilentAudio(std::filesystem::path clipFolder, AudioLogger logger)
 
 ClipPtr SilentAudio::loadClip(const std::string& name) { return library_.load(name); }
 
-void SilentAudio::playOneShot(const ClipPtr& clip, float /*volume*/) {
+void SilentAudio::playOneShot(const ClipPtr& clip, float volume, float pan) {
   if (clip) {
     oneShots_.push_back(clip->name);
+    oneShotMixes_.push_back({std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f),
+                             std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f)});
   }
 }
 

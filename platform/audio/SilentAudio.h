@@ -24,7 +24,7 @@ class SilentAudio final : public AudioSystem {
   SilentAudio(std::filesystem::path clipFolder, AudioLogger logger);
 
   ClipPtr loadClip(const std::string& name) override;
-  void playOneShot(const ClipPtr& clip, float volume = 1.0f) override;
+  void playOneShot(const ClipPtr& clip, float volume = 1.0f, float pan = 0.0f) override;
   std::shared_ptr<AudioSource> createSource() override;
   void update(double realDt) override;
   void setMasterVolume(float volume) override;
@@ -34,11 +34,18 @@ class SilentAudio final : public AudioSystem {
 
   /// Names of the one-shots played so far, oldest first (for tests and headless checks).
   const std::vector<std::string>& oneShotsPlayed() const { return oneShots_; }
+  /// How each of those was asked to sound: its volume and pan, clamped as a device would.
+  struct OneShotMix {
+    float volume = 1.0f;
+    float pan = 0.0f;
+  };
+  const std::vector<OneShotMix>& oneShotMixes() const { return oneShotMixes_; }
 
  private:
   ClipLibrary library_;
   std::vector<std::weak_ptr<SilentAudioSource>> sources_;
   std::vector<std::string> oneShots_;
+  std::vector<OneShotMix> oneShotMixes_;
   float masterVolume_ = 1.0f;
   bool paused_ = false;
 };

@@ -23,6 +23,8 @@ void SilentAudioSource::setVolume(float volume) {
   volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
 }
 
+void SilentAudioSource::setPan(float pan) { pan_ = std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f); }
+
 void SilentAudioSource::advance(double dt) {
   if (!playing_ || !(dt > 0.0)) {
     return;

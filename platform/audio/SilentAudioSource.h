@@ -17,6 +17,8 @@ class SilentAudioSource final : public AudioSource {
   bool loop() const override { return loop_; }
   void setVolume(float volume) override;
   float volume() const override { return volume_; }
+  void setPan(float pan) override;
+  float pan() const override { return pan_; }
 
   /// Seconds into the clip; 0 when stopped.
   double position() const { return playing_ ? position_ : 0.0; }
@@ -28,6 +30,7 @@ class SilentAudioSource final : public AudioSource {
   ClipPtr clip_;
   double position_ = 0.0;
   float volume_ = 1.0f;
+  float pan_ = 0.0f;
   bool loop_ = false;
   bool playingLoop_ = false;
   bool playing_ = false;

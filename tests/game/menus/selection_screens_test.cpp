@@ -78,6 +78,7 @@ TEST_F(SelectionTest, BuyingRobotTwoSpendsItsPriceAndShowsItBought) {
   EXPECT_FALSE(visible("Canvas/Buy"));
   EXPECT_FALSE(visible("Canvas/Select"));
   EXPECT_EQ(g.oneShots("click"), 3);
+  EXPECT_EQ(g.oneShots("purchase"), 1) << "the buy chimes once, on top of its click";
 }
 
 TEST_F(SelectionTest, BrowseButtonsHideAtTheEndsAndTheIndexIsClamped) {
@@ -170,6 +171,7 @@ TEST_F(GunSelectionTest, BuyingGunFourMakesItTappable) {
   EXPECT_FALSE(visible("Rack/Gun4Buy"));
   tap("Rack/Gun4");
   EXPECT_EQ(g.prefs().getInt(keys::TankSelected), 3);
+  EXPECT_EQ(g.oneShots("purchase"), 1) << "the buy chimes; choosing the gun does not";
 }
 
 TEST_F(GunSelectionTest, BuyButtonsStayUpWhenCashFallsSoCashCanGoNegative) {

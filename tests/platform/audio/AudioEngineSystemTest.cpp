@@ -3,12 +3,17 @@
 // stop with their objects.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 
 #include "platform/audio/AudioEngineSystem.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/SilentAudio.h"
+#include "platform/audio/SpatialMix.h"
+#include "platform/core/GameObject.h"
 #include "tests/platform/audio/AudioTestFiles.h"
 #include "tests/support/TestWorld.h"
 
@@ -129,6 +134,73 @@ TEST_F(AudioEngineSystemTest, SourcesOfDestroyedObjectsAndComponentsStop) {
   EXPECT_FALSE(first->isPlaying());
   EXPECT_FALSE(loose->isPlaying());
   EXPECT_EQ(system_->connectedSources(), 0u);
+}
+
+TEST(SpatialMix, GainFollowsDistanceAndPanTheSide) {
+  // The listener at the origin looking down -Z, its right +X; sounds 3 m to 60 m.
+  const audio::Listener ear{{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+  struct Case {
+    const char* name;
+    glm::vec3 at;
+    float gain;
+    float pan;
+  };
+  const Case cases[] = {
+      {"at the listener", {0, 0, 0}, 1.0f, 0.0f},
+      {"ahead within the near range", {0, 0, -3}, 1.0f, 0.0f},
+      {"behind, further", {0, 0, 6}, 0.5f * 54.0f / 57.0f, 0.0f},
+      {"right at 30 m", {30, 0, 0}, 0.1f * 30.0f / 57.0f, 1.0f},
+      {"left at 6 m", {-6, 0, 0}, 0.5f * 54.0f / 57.0f, -1.0f},
+      {"ahead-right at 45 degrees",
+       {4, 0, -4},
+       3.0f / std::sqrt(32.0f) * (60.0f - std::sqrt(32.0f)) / 57.0f,
+       std::sqrt(0.5f)},
+      {"at the far edge", {0, 0, 60}, 0.0f, 0.0f},
+      {"beyond it", {200, 0, 0}, 0.0f, 1.0f},
+      {"half a metre to the right: both ears", {0.5f, 0, 0}, 1.0f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const audio::SpatialMix mix = audio::spatialMix(ear, c.at, 3.0f, 60.0f);
+    EXPECT_NEAR(mix.gain, c.gain, 1e-5f);
+    EXPECT_NEAR(mix.pan, c.pan, 1e-5f);
+  }
+  const audio::SpatialMix nan = audio::spatialMix(ear, {NAN, 0, 0}, 3.0f, 60.0f);
+  EXPECT_EQ(nan.gain, 0.0f) << "a source at no place is not heard";
+}
+
+TEST_F(AudioEngineSystemTest, SpatialSourcesAreHeardFromWhereTheyStandForTheCamera) {
+  // The camera (tagged "MainCamera") looks down -Z; a looping source 20 m to its right
+  // is quieter and on the right; turned to face it, the sound comes from ahead; an
+  // ordinary source beside it stays full and centred.
+  t_.loadSceneJson(R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera"},
+      {"name": "Engine", "position": [20, 0, 0], "components": [{"type": "AudioSource", "clip": "beep",
+       "loop": true, "playOnAwake": true, "volume": 0.8, "spatial": true, "minDistance": 5, "maxDistance": 45}]},
+      {"name": "Flat", "position": [20, 0, 0], "components": [{"type": "AudioSource", "clip": "beep",
+       "loop": true, "playOnAwake": true, "volume": 0.8}]}]})");
+  auto* engine = t_.find("Engine")->getComponent<AudioSource>();
+  auto* flat = t_.find("Flat")->getComponent<AudioSource>();
+  ASSERT_TRUE(engine->source && flat->source);
+  const float gainAt20 = 5.0f / 20.0f * 25.0f / 40.0f;
+  EXPECT_NEAR(engine->source->volume(), 0.8f * gainAt20, 1e-5f) << "placed as soon as it connects";
+  EXPECT_NEAR(engine->source->pan(), 1.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(flat->source->volume(), 0.8f);
+  EXPECT_FLOAT_EQ(flat->source->pan(), 0.0f);
+
+  t_.find("Camera")->transform().setRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0)));
+  t_.step(0.02f);
+  EXPECT_NEAR(engine->source->pan(), 0.0f, 1e-5f) << "faced, the sound comes from ahead";
+  t_.find("Engine")->transform().setPosition({50, 0, 0});
+  t_.step(0.02f);
+  EXPECT_FLOAT_EQ(engine->source->volume(), 0.0f) << "past its far distance";
+  EXPECT_TRUE(engine->source->isPlaying()) << "a far loop keeps its place in the clip";
+
+  t_.find("Engine")->transform().setPosition({0, 0, -10});  // now on the camera's left
+  engine->PlayOneShot(LoadAudioClip(t_.world(), "beep"), 0.5f);
+  ASSERT_EQ(silent().oneShotMixes().size(), 1u);
+  EXPECT_NEAR(silent().oneShotMixes()[0].volume, 0.8f * 0.5f * (5.0f / 10.0f * 35.0f / 40.0f), 1e-5f);
+  EXPECT_NEAR(silent().oneShotMixes()[0].pan, -1.0f, 1e-5f);
 }
 
 /// A menu screen, a level or a silent screen: one music object, as the shipped scenes carry it.

@@ -56,7 +56,9 @@ struct LoopCase {
 };
 
 TEST(GeneratedSounds, LoopsJoinTheirEndToTheirStartWithoutAClick) {
-  const LoopCase loops[] = {{"menuMusic", 30.0}, {"gamePlay", 30.0}, {"bike_engine", 1.0}};
+  const LoopCase loops[] = {{"menuMusic", 30.0},    {"gamePlay", 30.0},     {"bike_engine", 1.0},
+                            {"bike_engine_0", 0.5}, {"bike_engine_1", 0.5}, {"bike_engine_2", 0.5},
+                            {"bike_engine_3", 0.5}, {"bike_engine_4", 0.5}, {"bike_engine_5", 0.5}};
   for (const LoopCase& loop : loops) {
     SCOPED_TRACE(loop.clip);
     const Pcm pcm = readMono16(loop.clip);

@@ -1,5 +1,7 @@
 // The SDL2_mixer backend on SDL's "dummy" driver, and its fallback to silence
 // when no device can be opened.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,6 +41,30 @@ TEST(MixerAudio, PlaysOnTheDummyDevice) {
   // Another sound reusing the channel must not be reported as this source playing.
   source->play();
   audio.playOneShot(audio.loadClip("click"));
+  EXPECT_TRUE(source->isPlaying());
+}
+
+TEST(MixerAudio, PannedSourcesAndOneShotsPlayOnTheDummyDevice) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  MixerAudio audio(kAssetAudio, nullptr);
+  ASSERT_TRUE(audio.hasDevice());
+  auto source = audio.createSource();
+  source->setClip(audio.loadClip("bike_engine_2"));
+  source->setLoop(true);
+  struct Case {
+    float asked;
+    float kept;
+  };
+  for (const Case c : {Case{-1.0f, -1.0f}, Case{0.4f, 0.4f}, Case{3.0f, 1.0f}, Case{NAN, 0.0f}, Case{0.0f, 0.0f}}) {
+    source->setPan(c.asked);
+    EXPECT_EQ(source->pan(), c.kept);
+    source->play();  // the channel takes the pan it starts with
+    EXPECT_TRUE(source->isPlaying());
+    source->setPan(-c.asked);  // and a new one while it plays
+    EXPECT_TRUE(source->isPlaying());
+  }
+  audio.playOneShot(audio.loadClip("hit"), 0.7f, -0.8f);
+  audio.playOneShot(audio.loadClip("hit"), 0.7f, 0.0f);  // a reused channel is centred again
   EXPECT_TRUE(source->isPlaying());
 }
 

@@ -1,0 +1,177 @@
+// The game's sounds on the shipped gameplay scene, run as the program runs it headless
+// (the silent backend keeps time and records what was asked to play): the bike's engine
+// loop follows its speed, the robot's footsteps keep time with its walk, and the shots'
+// sounds are placed where they are fired.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/player/BikeEngineSound.h"
+#include "game/player/FootstepSounds.h"
+#include "game/player/RobotPlay.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorComponent.h"
+#include "platform/audio/AudioSourceComponent.h"
+#include "platform/audio/SilentAudio.h"
+#include "platform/input/InputSystem.h"
+#include "platform/kits/BikeController.h"
+#include "tests/flow/LevelProgram.h"
+
+namespace {
+
+using flowtest::LevelProgram;
+
+void setKey(LevelProgram& level, ss::input::Key key, bool down) {
+  level.world().system<ss::InputSystem>()->queue([key, down](ss::input::InputState& s) {
+    if (down)
+      s.pressKey(key);
+    else
+      s.releaseKey(key);
+  });
+}
+
+ss::audio::SilentAudio& silent(LevelProgram& level) {
+  return dynamic_cast<ss::audio::SilentAudio&>(*level.world().service<ss::audio::AudioSystem>());
+}
+
+TEST(EngineLoops, TheLoopIsTheOneNearestTheSpeedAndHoldsNearABandEdge) {
+  struct Case {
+    float fraction;
+    int current;
+    int expected;
+  };
+  const Case cases[] = {
+      {0.0f, -1, 0}, {1.0f, -1, 5}, {0.5f, -1, 3}, {0.5f, 2, 2},  {0.62f, 2, 3},
+      {0.3f, 2, 2},  {0.27f, 2, 1}, {2.0f, 0, 5},  {-1.0f, 3, 0}, {NAN, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fraction) + " from " + std::to_string(c.current));
+    EXPECT_EQ(BikeEngineSound::loopFor(c.fraction, c.current, 6), c.expected);
+  }
+  EXPECT_EQ(BikeEngineSound::loopFor(0.5f, -1, 0), -1) << "no loops, nothing to play";
+}
+
+TEST(LevelSound, TheBikesEngineRisesAndFallsWithItsSpeed) {
+  LevelProgram level(1);
+  level.parkTheCars();
+  level.find("Enemies")->setActive(false);
+  level.play();
+  level.tap("Canvas/RobotControls/Transform");
+  level.frames(60 * 5 + 10);
+  ASSERT_TRUE(level.shown("Bike"));
+  ss::GameObject* bike = level.find("Bike");
+  auto* engine = bike->getComponent<BikeEngineSound>();
+  auto* source = bike->getComponent<ss::AudioSource>();
+  auto* controller = bike->getComponent<ss::BikeController>();
+  ASSERT_TRUE(engine && source && controller);
+  ASSERT_TRUE(source->isPlaying()) << "the engine runs as soon as the bike stands there";
+  EXPECT_EQ(source->clip()->name, "bike_engine_0") << "idling";
+  EXPECT_TRUE(source->loop);
+
+  // Full throttle, then the brake: every frame the loop playing is the one for the speed.
+  const int count = static_cast<int>(engine->clips.size());
+  int highest = 0;
+  auto ride = [&](ss::input::Key key, int frames) {
+    setKey(level, key, true);
+    for (int i = 0; i < frames; ++i) {
+      level.frames(1);
+      const float fraction = std::abs(controller->forwardSpeed()) / controller->topSpeed;
+      ASSERT_GE(engine->playing, 0);
+      EXPECT_EQ(source->clip()->name, "bike_engine_" + std::to_string(engine->playing));
+      EXPECT_LE(std::abs(fraction * static_cast<float>(count - 1) - static_cast<float>(engine->playing)), 0.6f + 0.1f)
+          << "frame " << i << " at " << controller->forwardSpeed() << " m/s";
+      highest = std::max(highest, engine->playing);
+    }
+    setKey(level, key, false);
+  };
+  ride(ss::input::Key::W, 60 * 3);
+  EXPECT_GE(highest, 3) << "three seconds of throttle climb well up the loops";
+  const float loudAtSpeed = source->source->volume();
+  ride(ss::input::Key::S, 60 * 3);
+  level.frames(30);
+  EXPECT_LE(engine->playing, 1) << "braked to a stop, the engine falls back toward idle";
+  EXPECT_LT(source->source->volume(), loudAtSpeed);
+
+  // Back to the robot: the engine stops with the bike.
+  level.holdKey(ss::input::Key::T, 1);
+  level.frames(60 * 5 + 10);
+  ASSERT_FALSE(level.shown("Bike"));
+  EXPECT_FALSE(source->isPlaying());
+}
+
+TEST(LevelSound, FootstepsKeepTimeWithTheWalk) {
+  LevelProgram level(1);
+  level.parkTheCars();
+  level.find("Enemies")->setActive(false);
+  level.play();
+  ss::GameObject* player = level.find("Player");
+  auto* steps = player->getComponent<FootstepSounds>();
+  auto* animator = player->getComponent<ss::Animator>();
+  ASSERT_TRUE(steps && animator && animator->runtime);
+
+  level.frames(60);
+  EXPECT_EQ(steps->steps, 0) << "standing still makes no steps";
+
+  // Walk forward for three seconds: two steps a walk cycle, each as a foot comes down.
+  const float cycleBefore = animator->runtime->currentStateNormalizedTime();
+  const std::size_t shotsBefore = silent(level).oneShotsPlayed().size();
+  setKey(level, ss::input::Key::W, true);
+  int lastStepFrame = -100;
+  int closest = 1000;
+  for (int i = 0; i < 180; ++i) {
+    const int before = steps->steps;
+    level.frames(1);
+    if (steps->steps == before) continue;
+    closest = std::min(closest, i - lastStepFrame);
+    lastStepFrame = i;
+  }
+  setKey(level, ss::input::Key::W, false);
+  const float cycles = animator->runtime->currentStateNormalizedTime() - cycleBefore;
+  ASSERT_TRUE(animator->IsInState("LocoMotion"));
+  EXPECT_GE(steps->steps, 4) << "three seconds of walking";
+  EXPECT_NEAR(static_cast<float>(steps->steps), 2.0f * cycles, 1.01f) << "one step per half cycle";
+  EXPECT_GE(closest, 10) << "steps are spaced like a walk, not a rattle";
+  int footsteps = 0;
+  const auto& played = silent(level).oneShotsPlayed();
+  for (std::size_t i = shotsBefore; i < played.size(); ++i) footsteps += played[i] == "footstep";
+  EXPECT_EQ(footsteps, steps->steps);
+
+  const int walked = steps->steps;
+  level.frames(90);
+  EXPECT_EQ(steps->steps, walked) << "the steps stop with the robot";
+}
+
+TEST(LevelSound, ShotsAndHitsAreHeardFromWhereTheyHappen) {
+  LevelProgram level(1);
+  level.parkTheCars();
+  level.play();
+  level.find("Player")->getComponent<RobotPlay>()->FireAction();  // the robot fires after raising its gun
+  ss::GameObject* round = nullptr;
+  for (int i = 0; i < 60 && !round; ++i) {
+    level.frames(1);
+    round = level.firstRound("Projectile");
+  }
+  ASSERT_NE(round, nullptr);
+  auto* sound = round->getComponent<ss::AudioSource>();
+  ASSERT_NE(sound, nullptr);
+  EXPECT_TRUE(sound->spatial);
+  ASSERT_NE(sound->source, nullptr);
+  EXPECT_GT(sound->source->volume(), 0.0f) << "the player's own shot is heard";
+  EXPECT_LE(sound->source->volume(), sound->volume);
+  for (const char* path : {"templates/hit.json", "templates/explosion.json", "templates/enemy_projectile.json"}) {
+    SCOPED_TRACE(path);
+    ss::GameObject* copy =
+        level.world().instantiate(level.world().loadTemplate(path), {0, -500, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    level.frames(1);
+    auto* s = copy->getComponent<ss::AudioSource>();
+    ASSERT_TRUE(s && s->spatial && s->source);
+    EXPECT_EQ(s->source->volume(), 0.0f) << "500 m below the street it is not heard";
+  }
+}
+
+}  // namespace
