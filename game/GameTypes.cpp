@@ -1,6 +1,10 @@
 #include "game/GameTypes.h"
 
 #include "game/cameras/CameraFollow.h"
+#include "game/cameras/CameraShake.h"
+#include "game/level/FightHud.h"
+#include "game/level/HitFlash.h"
+#include "game/player/TransformationShow.h"
 #include "game/cameras/Camera_touchPad_rotate.h"
 #include "game/cameras/MiniMapCameraFollow.h"
 #include "game/player/BikeUIControls.h"
@@ -42,6 +46,9 @@
 namespace {
 
 void registerLevelTypes(ss::TypeRegistry& r) {
+  FightHud::bind(r);
+  HitFlash::bind(r);
+  CameraShake::bind(r);
   using G = GameSetup;
   r.add<G>("GameSetup")
       .field("player", &G::player)
@@ -124,7 +131,8 @@ void registerEnemyTypes(ss::TypeRegistry& r) {
       .field("FireSpeed", &EnemyAI::FireSpeed)
       .field("isAlive", &EnemyAI::isAlive)
       .field("bulletPrefab", &EnemyAI::bulletPrefab)
-      .field("bulletSpawn", &EnemyAI::bulletSpawn);
+      .field("bulletSpawn", &EnemyAI::bulletSpawn)
+      .field("muzzleFlash", &EnemyAI::muzzleFlash);
   r.add<NavMeshMovement>("NavMeshMovement")
       .field("MovingPoints", &NavMeshMovement::MovingPoints)
       .field("targetSwitchDistance", &NavMeshMovement::targetSwitchDistance)
@@ -145,12 +153,14 @@ void registerEnemyTypes(ss::TypeRegistry& r) {
 }
 
 void registerPlayerTypes(ss::TypeRegistry& r) {
+  TransformationShow::bind(r);
   r.add<RobotPlay>("RobotPlay")
       .field("bulletPrefab", &RobotPlay::bulletPrefab)
       .field("joyStick", &RobotPlay::joyStick)
       .field("bulletSpawn", &RobotPlay::bulletSpawn)
       .field("FireSpeed", &RobotPlay::FireSpeed)
       .field("playerForm", &RobotPlay::playerForm)
+      .field("muzzleFlash", &RobotPlay::muzzleFlash)
       .method("FireAction", &RobotPlay::FireAction)
       .method("DoFire", &RobotPlay::DoFire)
       .method("ShootRate", &RobotPlay::ShootRate);

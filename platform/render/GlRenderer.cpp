@@ -657,21 +657,36 @@ void GlRenderer::drawSpritesAndParticles(const Frame& frame, const Camera& camer
   }
   if (!quadVertices_.empty()) flushQuads(currentTexture);
 
-  for (const ParticleBatch& batch : frame.particles) {
-    if (!camera.seesLayer(batch.layer) || batch.particles.empty()) continue;
-    if (batch.blend == ParticleBlend::Additive)
+  // Particles draw one call per blending and texture, however many systems they come
+  // from: blended ones (smoke) first, then the additive glow (fire, sparks) over them.
+  for (const ParticleBlend blend : {ParticleBlend::Alpha, ParticleBlend::Additive}) {
+    std::vector<GLuint> textures;
+    for (const ParticleBatch& batch : frame.particles) {
+      if (batch.blend != blend || !camera.seesLayer(batch.layer) || batch.particles.empty()) continue;
+      const auto found = textures_.find(batch.texture.value);
+      const GLuint texture = found == textures_.end() ? dotTexture_ : found->second.id;
+      if (std::find(textures.begin(), textures.end(), texture) == textures.end()) textures.push_back(texture);
+    }
+    if (textures.empty()) continue;
+    if (blend == ParticleBlend::Additive)
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     else
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const Particle& p : batch.particles) {
-      const float c = std::cos(p.rotation);
-      const float s = std::sin(p.rotation);
-      const glm::vec3 right = (camRight * c + camUp * s) * (p.size * 0.5f);
-      const glm::vec3 up = (camUp * c - camRight * s) * (p.size * 0.5f);
-      pushQuad(p.position, right, up, {0, 0, 1, 1}, p.color);
+    for (const GLuint texture : textures) {
+      for (const ParticleBatch& batch : frame.particles) {
+        if (batch.blend != blend || !camera.seesLayer(batch.layer)) continue;
+        const auto found = textures_.find(batch.texture.value);
+        if ((found == textures_.end() ? dotTexture_ : found->second.id) != texture) continue;
+        for (const Particle& p : batch.particles) {
+          const float c = std::cos(p.rotation);
+          const float s = std::sin(p.rotation);
+          const glm::vec3 right = (camRight * c + camUp * s) * (p.size * 0.5f);
+          const glm::vec3 up = (camUp * c - camRight * s) * (p.size * 0.5f);
+          pushQuad(p.position, right, up, {0, 0, 1, 1}, p.color);
+        }
+      }
+      flushQuads(texture);
     }
-    const auto found = textures_.find(batch.texture.value);
-    flushQuads(found == textures_.end() ? dotTexture_ : found->second.id);
   }
   glDepthMask(GL_TRUE);
 }
