@@ -22,6 +22,7 @@
 #include "game/player/TransformationShow.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SceneComponents.h"
+#include "tests/flow/FightSupport.h"
 #include "tests/flow/LevelProgram.h"
 
 namespace {
@@ -66,23 +67,6 @@ std::optional<glm::vec4> centreDot(LevelProgram& level) {
   return colour;
 }
 
-/// Puts `enemy` on the line of the main camera's view, `beyond` metres past the player,
-/// facing the camera, so that the screen's centre (where the gun aims) lies on its body.
-void putUnderTheCrosshair(LevelProgram& level, ss::GameObject& enemy, float beyond = 4.0f) {
-  const ss::Transform& camera = level.find("MainCamera")->transform();
-  const glm::vec3 eye = camera.position();
-  const glm::vec3 forward = camera.forward();
-  const float toPlayer = glm::distance(eye, level.find("Player")->transform().position());
-  const float d = toPlayer + beyond;
-  const glm::vec3 at = eye + forward * d;
-  const float ground = enemy.transform().position().y;
-  // The body's middle, 1.2 m over its feet, where the view's line passes.
-  enemy.transform().setPosition({at.x, ground + (at.y - ground - 1.2f), at.z});
-  glm::vec3 back = -forward;
-  back.y = 0.0f;
-  enemy.transform().setRotation(glm::quatLookAtRH(glm::normalize(back), glm::vec3(0, 1, 0)));
-}
-
 /// Level 1 in play with the cars parked, a few frames in.
 void startPlaying(LevelProgram& level) {
   level.parkTheCars();
@@ -93,9 +77,9 @@ void startPlaying(LevelProgram& level) {
 /// Puts the enemy under the crosshair and lets the aim settle on it (the player's robot
 /// turns toward what it aims at, which moves the camera's view a little).
 void aimAtEnemy(LevelProgram& level, ss::GameObject& enemy) {
-  putUnderTheCrosshair(level, enemy);
+  flowtest::putUnderTheCrosshair(level.world(), enemy);
   level.frames(2);
-  putUnderTheCrosshair(level, enemy);
+  flowtest::putUnderTheCrosshair(level.world(), enemy);
   level.frames(1);
 }
 
