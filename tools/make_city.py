@@ -624,8 +624,8 @@ def add_fight_feedback(objects):
     fold_order = ["LegLeft", "LegRight", "ArmLeft", "ArmRight", "Torso", "Head"]
     robot_parts.sort(key=lambda n: fold_order.index(n) if n in fold_order else len(fold_order))
     bike = obj("BikeParts", [], [models.chosen_bike_frame()] + models.bike_wheels())
-    sparks = obj("Sparks", [{"type": "ParticleSystem", "emissionRate": 45, "lifetime": 0.45, "startSpeed": 4.0,
-                             "coneAngle": 70, "startSize": 0.14, "endSize": 0.02, "startColor": [1.0, 0.85, 0.4, 1.0],
+    sparks = obj("Sparks", [{"type": "ParticleSystem", "emissionRate": 70, "lifetime": 0.5, "startSpeed": 4.0,
+                             "coneAngle": 70, "startSize": 0.25, "endSize": 0.04, "startColor": [1.0, 0.85, 0.4, 1.0],
                              "endColor": [1.0, 0.4, 0.1, 0.0], "gravity": [0, -9.0, 0], "maxParticles": 60,
                              "additive": True, "playOnAwake": False}], position=[0, 1.0, 0])
     burst = obj("Flash", [{"type": "ParticleSystem", "emissionRate": 0, "burst": 70, "lifetime": 0.6, "startSpeed": 5.0,
