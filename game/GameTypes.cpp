@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/cameras/CameraFollow.h"
+#include "game/cameras/CameraShake.h"
 #include "game/cameras/Camera_touchPad_rotate.h"
 #include "game/cameras/MiniMapCameraFollow.h"
 #include "game/enemies/EnemyAI.h"
@@ -11,9 +12,11 @@
 #include "game/level/CarDestruction.h"
 #include "game/level/DamageHandler.h"
 #include "game/level/GamePlay.h"
+#include "game/level/FightHud.h"
 #include "game/level/GameSetup.h"
 #include "game/level/HealthManager.h"
 #include "game/level/HitCheck.h"
+#include "game/level/HitFlash.h"
 #include "game/level/hittingBuildings.h"
 #include "game/level/LevelEarnings.h"
 #include "game/level/PathRunStart.h"
@@ -46,6 +49,7 @@
 #include "game/player/RobotLocomotion.h"
 #include "game/player/RobotPlay.h"
 #include "game/player/RobotTransformation.h"
+#include "game/player/TransformationShow.h"
 #include "game/promo/FacebookScript.h"
 #include "game/promo/JSON_D.h"
 #include "game/promo/JSON_Interstitials.h"
@@ -69,7 +73,9 @@ void registerGameTypes(ss::TypeRegistry& r) {
   GamePlay::bind(r);
   GameSetup::bind(r);
   HealthManager::bind(r);
+  FightHud::bind(r);
   HitCheck::bind(r);
+  HitFlash::bind(r);
   hittingBuildings::bind(r);
   LevelEarnings::bind(r);
   PathRunStart::bind(r);
@@ -93,8 +99,10 @@ void registerGameTypes(ss::TypeRegistry& r) {
   RobotLocomotion::bind(r);
   RobotPlay::bind(r);
   RobotTransformation::bind(r);
+  TransformationShow::bind(r);
   // cameras
   CameraFollow::bind(r);
+  CameraShake::bind(r);
   Camera_touchPad_rotate::bind(r);
   MiniMapCameraFollow::bind(r);
   // menus

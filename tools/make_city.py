@@ -745,6 +745,46 @@ def street_camera(i, sx, sz):
 
 def add_street_cameras(objects):
     objects.append(obj("StreetCameras", [], [street_camera(i, sx, sz) for i, (sx, sz) in enumerate(STREET_CAMERAS)]))
+def add_fight_feedback(objects):
+    """What the fight shows: the crosshair, hit marker, enemy bars, damage edge and arrows
+    drawn over the view (FightHud); enemy robots that flash when hit; a flash at every
+    muzzle; the camera's shake on hits and blasts; and the transformation model folding
+    the robot into the bike, with sparks and a flash."""
+    by_name = {o["name"]: o for o in objects}
+    objects.append(obj("FightHud", [{"type": "FightHud", "hud": ref("Canvas/HUD")}]))
+    flash = {"template": "templates/muzzle_flash.json"}
+    for enemy in by_name["Enemies"]["children"]:
+        for c in enemy["components"]:
+            if c["type"] == "EnemyAI":
+                c["muzzleFlash"] = flash
+        enemy["components"].append({"type": "HitFlash"})
+    for form in ("Player", "Bike"):
+        for c in by_name[form]["components"]:
+            if c["type"] == "RobotPlay":
+                c["muzzleFlash"] = flash
+    rig = by_name["FreeLookCameraRig"]
+    rig["components"].append({"type": "CameraShake", "cameraObject": ref("MainCamera")})
+    body = next(c for c in by_name["TransformationRobot"]["children"] if c["name"] == "BodyMesh")
+    robot_parts = [c["name"] for c in body["children"] if c["name"] != "TransformationCamera"]
+    # The order the robot folds in: legs first, then arms, torso and head last.
+    fold_order = ["LegLeft", "LegRight", "ArmLeft", "ArmRight", "Torso", "Head"]
+    robot_parts.sort(key=lambda n: fold_order.index(n) if n in fold_order else len(fold_order))
+    bike = obj("BikeParts", [], [models.chosen_bike_frame()] + models.bike_wheels())
+    sparks = obj("Sparks", [{"type": "ParticleSystem", "emissionRate": 70, "lifetime": 0.5, "startSpeed": 4.0,
+                             "coneAngle": 70, "startSize": 0.25, "endSize": 0.04, "startColor": [1.0, 0.85, 0.4, 1.0],
+                             "endColor": [1.0, 0.4, 0.1, 0.0], "gravity": [0, -9.0, 0], "maxParticles": 60,
+                             "additive": True, "playOnAwake": False}], position=[0, 1.0, 0])
+    burst = obj("Flash", [{"type": "ParticleSystem", "emissionRate": 0, "burst": 70, "lifetime": 0.6, "startSpeed": 5.0,
+                           "coneAngle": 90, "startSize": 0.6, "endSize": 0.05, "startColor": [0.7, 0.9, 1.0, 1.0],
+                           "endColor": [0.3, 0.6, 1.0, 0.0], "gravity": [0, 0, 0], "maxParticles": 80,
+                           "additive": True, "playOnAwake": False}], position=[0, 0.8, 0])
+    body["children"] += [bike, sparks, burst]
+    body["components"].append({
+        "type": "TransformationShow",
+        "robotParts": [ref("TransformationRobot/BodyMesh/" + n) for n in robot_parts],
+        "bikeParts": [ref("TransformationRobot/BodyMesh/BikeParts/" + n) for n in ("Frame", "FrontWheel", "RearWheel")],
+        "sparks": ref("TransformationRobot/BodyMesh/Sparks"),
+        "flash": ref("TransformationRobot/BodyMesh/Flash")})
 
 
 def scene():
@@ -781,6 +821,7 @@ def scene():
     add_street_cameras(objects)
     add_fall_recovery(objects)
     add_radar_mast(objects)
+    add_fight_feedback(objects)
     objects.append(city_edge())
     return {"settings": settings, "objects": objects}
 

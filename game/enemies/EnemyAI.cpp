@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/enemies/NavMeshMovement.h"
+#include "game/level/FightEffects.h"
 #include "game/level/HealthManager.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/TypeRegistry.h"
@@ -19,7 +20,8 @@ void EnemyAI::bind(ss::TypeRegistry& r) {
       .field("FireSpeed", &EnemyAI::FireSpeed)
       .field("isAlive", &EnemyAI::isAlive)
       .field("bulletPrefab", &EnemyAI::bulletPrefab)
-      .field("bulletSpawn", &EnemyAI::bulletSpawn);
+      .field("bulletSpawn", &EnemyAI::bulletSpawn)
+      .field("muzzleFlash", &EnemyAI::muzzleFlash);
 }
 
 void EnemyAI::Start() {
@@ -86,13 +88,8 @@ void EnemyAI::attack() {
   const double now = world().time().time;
   if (!(nextAttack < now)) return;
   nextAttack = now + attackRate;
-  if (!bulletPrefab) return;
   const ss::Transform& muzzle = bulletSpawn ? bulletSpawn->transform() : transform();
-  if (ss::GameObject* shot = world().instantiate(bulletPrefab, muzzle.position(), muzzle.rotation())) {
-    if (auto* body = shot->getComponent<ss::Rigidbody>())
-      body->setVelocity(shot->transform().forward() * FireSpeed * world().time().fixedDeltaTime);
-    world().destroy(shot, kProjectileLifetimeSeconds);
-  }
+  fireRound(world(), bulletPrefab, muzzle, FireSpeed, kProjectileLifetimeSeconds, muzzleFlash);
 }
 
 void EnemyAI::crossFade(const char* clip) {

@@ -41,6 +41,8 @@ class EnemyAI : public ss::Component {
   ss::TemplateRef bulletPrefab;
   /// The muzzle, a child object.
   ss::Ref<ss::GameObject> bulletSpawn;
+  /// Optional flash shown at the muzzle for a moment with every shot.
+  ss::TemplateRef muzzleFlash;
 
   /// Sets isAlive and takes attackRate from the clip "shoot" (as soon as the clips are loaded).
   void Start() override;

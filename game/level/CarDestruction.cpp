@@ -1,5 +1,6 @@
 #include "game/level/CarDestruction.h"
 
+#include "game/cameras/CameraShake.h"
 #include "game/enemies/NavMeshMovement.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -18,6 +19,10 @@ namespace {
 constexpr float kKnockForce = 1000.0f;  // newtons over one fixed step
 constexpr float kExplosionAfterSeconds = 3.0f;
 constexpr float kRemovalAfterExplosionSeconds = 5.0f;
+// The blast shakes the camera: fully within 12 m, fading out to nothing at 50 m.
+constexpr float kBlastShake = 0.8f;
+constexpr float kBlastShakeNear = 12.0f;
+constexpr float kBlastShakeFar = 50.0f;
 }  // namespace
 
 void CarDestruction::Start() { isDestroyed = false; }
@@ -47,5 +52,6 @@ ss::Routine CarDestruction::ExplosionDelay() {
   ss::GameObject& car = gameObject();
   if (Explosion)
     world().instantiate(Explosion, car.transform().position(), car.transform().rotation(), &car.transform());
+  CameraShake::ShakeFrom(world(), car.transform().position(), kBlastShake, kBlastShakeNear, kBlastShakeFar);
   world().destroy(&car, kRemovalAfterExplosionSeconds);
 }

@@ -59,6 +59,13 @@ void HealthManager::Start() {
   MainCamera = world().find("MainCamera");
 }
 
+void HealthManager::noteHit(const glm::vec3& from, bool byPlayer) {
+  lastHitTime = world().time().time;
+  const float length = glm::length(from);
+  lastHitFrom = length > 1e-6f ? from / length : glm::vec3(0.0f);
+  lastHitByPlayer = byPlayer;
+}
+
 void HealthManager::Update() {
   if (healthProgress) {
     healthProgress->setFillAmount(currentHealth / kBarFullHealth);

@@ -45,6 +45,13 @@ class HealthManager : public ss::Component {
   bool characterDead = false;
   /// The object named "MainCamera" carrying the level controller, found on the first frame.
   ss::Ref<ss::GameObject> MainCamera;
+  /// What the last projectile that hit this body told it, for the fight's feedback (the
+  /// hit marker, the damage direction): game-clock time of the hit (below 0 before any),
+  /// the world direction from the body toward where the shot came from (zero when not
+  /// known) and whether the player fired it.
+  double lastHitTime = -1.0;
+  glm::vec3 lastHitFrom{0.0f};
+  bool lastHitByPlayer = false;
 
   /// Full health (unless carried over from the other player form before this first
   /// frame); finds "MainCamera".
@@ -62,6 +69,10 @@ class HealthManager : public ss::Component {
   /// the first time (the bike at the first change) keeps it through its first frame
   /// instead of starting at maxHealth.
   void carryHealth(float health);
+
+  /// Notes a projectile hit arriving from world direction `from` (toward the shooter),
+  /// fired by the player or not, at the current game-clock time.
+  void noteHit(const glm::vec3& from, bool byPlayer);
 
  private:
   void PlayerDeath();

@@ -1,6 +1,8 @@
 #include "game/player/BulletScript.h"
 
 #include "game/level/CarDestruction.h"
+#include "game/level/FightEffects.h"
+#include "game/level/HealthManager.h"
 #include "game/menus/LevelSelection.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -49,6 +51,9 @@ void BulletScript::OnCollisionEnter(const ss::Collision& collision) {
 }
 
 void BulletScript::sendDamageByTag(ss::GameObject& hit) const {
+  // Before the damage lands, tell the body where the round came from (back along its flight).
+  if (hit.compareTag("Player") || hit.compareTag("EnemyRobot"))
+    if (auto* health = hit.getComponent<HealthManager>()) health->noteHit(-transform().forward(), firedByPlayer);
   if (hit.compareTag("Player"))
     hit.sendMessage("ApplyDamage", palyerDamage, true);
   else if (hit.compareTag("EnemyRobot"))
@@ -62,7 +67,5 @@ void BulletScript::wreckIfLiveCar(ss::GameObject& hit) {
 }
 
 void BulletScript::spawnTimedEffect(const glm::vec3& point) {
-  if (!hitExplosionPrefab) return;
-  ss::GameObject* effect = world().instantiate(hitExplosionPrefab, point, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  if (effect) world().destroy(effect, kHitEffectSeconds);
+  spawnEffect(world(), hitExplosionPrefab, point, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kHitEffectSeconds);
 }

@@ -28,6 +28,8 @@ class BulletScript : public ss::Component {
   // --- run time ---
   /// The projectile has hit something; later hits are ignored.
   bool fireHit = false;
+  /// Set by the player's gun on its own rounds, so the hit body knows the player hit it.
+  bool firedByPlayer = false;
 
   /// Damage to the player for global level `level`: missions 2 to 6 (levels 6..30) deal
   /// 6, 8, 10, 12 and 14; mission 1 and any other number keep `sceneValue`.

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "game/level/CarDestruction.h"
+#include "game/level/FightEffects.h"
+#include "game/player/BulletScript.h"
 #include "game/level/HealthManager.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -18,6 +20,7 @@ void RobotPlay::bind(ss::TypeRegistry& r) {
       .field("bulletSpawn", &RobotPlay::bulletSpawn)
       .field("FireSpeed", &RobotPlay::FireSpeed)
       .field("playerForm", &RobotPlay::playerForm)
+      .field("muzzleFlash", &RobotPlay::muzzleFlash)
       .method("FireAction", &RobotPlay::FireAction)
       .method("DoFire", &RobotPlay::DoFire)
       .method("ShootRate", &RobotPlay::ShootRate);
@@ -32,8 +35,9 @@ bool isSelfOrChild(const ss::GameObject& candidate, const ss::GameObject& self) 
 }
 
 /// The point under the centre of the main camera's view, looking past the form itself
-/// (a camera behind the robot may see its own shoulder first).
-std::optional<glm::vec3> aimPoint(ss::World& world, const ss::GameObject& self) {
+/// (a camera behind the robot may see its own shoulder first), and what lies there.
+std::optional<glm::vec3> aimPoint(ss::World& world, const ss::GameObject& self, ss::GameObject*& seen) {
+  seen = nullptr;
   ss::GameObject* camera = world.findWithTag("MainCamera");
   if (!camera || !camera->getComponent<ss::Camera>()) return std::nullopt;
   glm::vec3 origin = camera->transform().position();
@@ -42,7 +46,10 @@ std::optional<glm::vec3> aimPoint(ss::World& world, const ss::GameObject& self) 
   for (int i = 0; i <= kMaxSelfHits; ++i) {
     auto hit = ss::Raycast(world, origin, direction);
     if (!hit) return std::nullopt;
-    if (!hit->gameObject || !isSelfOrChild(*hit->gameObject, self)) return hit->point;
+    if (!hit->gameObject || !isSelfOrChild(*hit->gameObject, self)) {
+      seen = hit->gameObject;
+      return hit->point;
+    }
     origin = hit->point + direction * 0.05f;
   }
   return std::nullopt;
@@ -71,7 +78,9 @@ void RobotPlay::Start() {
 }
 
 void RobotPlay::Update() {
-  std::optional<glm::vec3> point = aimPoint(world(), gameObject());
+  ss::GameObject* seen = nullptr;
+  std::optional<glm::vec3> point = aimPoint(world(), gameObject(), seen);
+  aimObject.reset(seen);
   if (!point) {
     log().info("I'm looking at nothing!");
     point = skyPoint(world());
@@ -107,11 +116,9 @@ void RobotPlay::FireAction() {
 void RobotPlay::DoFire() {
   if (bulletPrefab) {
     const ss::Transform& muzzle = bulletSpawn ? bulletSpawn->transform() : transform();
-    if (ss::GameObject* shot = world().instantiate(bulletPrefab, muzzle.position(), muzzle.rotation())) {
-      if (auto* body = shot->getComponent<ss::Rigidbody>())
-        body->setVelocity(shot->transform().forward() * static_cast<float>(FireSpeed) * world().time().fixedDeltaTime);
-      world().destroy(shot, kProjectileLifetimeSeconds);
-    }
+    if (ss::GameObject* shot = fireRound(world(), bulletPrefab, muzzle, static_cast<float>(FireSpeed),
+                                         kProjectileLifetimeSeconds, muzzleFlash))
+      if (auto* round = shot->getComponent<BulletScript>()) round->firedByPlayer = true;
   } else {
     log().warning("RobotPlay on \"" + gameObject().name() + "\": no bulletPrefab");
   }

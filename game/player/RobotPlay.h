@@ -40,6 +40,8 @@ class RobotPlay : public ss::Component {
   int FireSpeed = 5000;
   /// The form this instance serves.
   Player playerForm = Player::robot;
+  /// Optional flash shown at the muzzle for a moment with every shot.
+  ss::TemplateRef muzzleFlash;
 
   // --- run time ---
   /// The animator on the same object, found on the first frame.
@@ -48,6 +50,9 @@ class RobotPlay : public ss::Component {
   bool isShooting = false;
   /// Robot form: the projectile has left and the gun waits for "LocoMotion".
   bool checkLocoState = false;
+  /// What lay under the centre of the view at the last aim (null for the sky): the object
+  /// a shot fired now would fly at, which the crosshair shows.
+  ss::Ref<ss::GameObject> aimObject;
 
   /// Clears isShooting and finds the animator.
   void Start() override;

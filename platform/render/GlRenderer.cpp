@@ -774,7 +774,8 @@ void GlRenderer::drawSpritesAndParticles(const Frame& frame, const Camera& camer
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const ParticleBatch& x = frame.particles[a];
     const ParticleBatch& y = frame.particles[b];
-    if (x.blend != y.blend) return x.blend < y.blend;
+    // Blended smoke first, the additive glow (fire, sparks) over it.
+    if (x.blend != y.blend) return x.blend == ParticleBlend::Alpha;
     return x.texture.value < y.texture.value;
   });
   for (std::size_t k = 0; k < order.size(); ++k) {

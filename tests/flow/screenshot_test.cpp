@@ -13,6 +13,12 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "app/Program.h"
+#include "game/level/FightHud.h"
+#include "game/GameTypes.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UiComponents.h"
+#include "tests/flow/FightSupport.h"
 #include "tests/flow/FlowSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -181,6 +187,68 @@ TEST(ShippedScreens, ShowTheGeneratedModelsInTheirColours) {
     for (int y = c.y0; y < c.y1; ++y)
       for (int x = c.x0; x < c.x1; ++x) found += sameHue(p.at(x, y), c.colour);
     EXPECT_GE(found, c.minPixels);
+  }
+}
+
+// A level in play on the desktop renderer, with an enemy robot under the crosshair: the
+// crosshair at the centre, red on the enemy; the player's health bar in the HUD's corner;
+// the enemy's bar over its head, where the camera shows it.
+TEST(LevelScreenshot, TheCrosshairTheHealthBarAndTheBarOverAnEnemyShowWhereExpected) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  resetAllStatics();
+  ss::testing::TempDir data;
+  app::Options o;
+  o.dataDir = data.path().string();
+  o.scene = "levels";
+  o.level = 1;
+  o.window = "1280x720";
+  o.fixedDt = 0.02f;
+  app::Settings settings;
+  settings.pauseOnFocusLoss = false;  // other windows on a shared test display take the focus
+  app::Program program(o, settings);
+  ss::World& world = program.world();
+  world.log().setEcho(false);
+  ASSERT_TRUE(program.loadFirstScene());
+  world.run(3, 0.02f);
+  world.findByPath("Canvas/MissionStatement/Play")->getComponent<ss::Button>()->Click();
+  world.findByPath("EnemyCars")->setActive(false);
+  world.run(10, 0.02f);
+  ss::GameObject* enemy = world.findByPath("Enemies/EnemyRobot0");
+  for (int i = 0; i < 3; ++i) {
+    flowtest::putUnderTheCrosshair(world, *enemy, 6.0f);
+    world.run(2, 0.02f);
+  }
+  auto* hud = world.findByPath("FightHud")->getComponent<FightHud>();
+  ASSERT_TRUE(hud->onEnemy);
+  auto* render = world.system<ss::RenderSystem>();
+  ASSERT_EQ(render->screenSize(), glm::ivec2(1280, 720));
+  const auto head = hud->toScreen(enemy->transform().position() + glm::vec3(0, hud->healthBarHeight, 0), {1280, 720});
+  ASSERT_TRUE(head && head->inFront);
+  ss::testing::TempDir out;
+  const std::string png = (out.path() / "fight.png").string();
+  render->requestScreenshot(png, 1);
+  world.run(1, 0.02f);
+  ASSERT_TRUE(render->screenshotDone() && render->screenshotError().empty()) << render->screenshotError();
+  Picture p;
+  load(p, png);
+  struct Spot {
+    const char* what;
+    int x, y;
+    glm::vec3 colour;
+  };
+  const Spot spots[] = {
+      {"crosshair's centre, red on the enemy", 640, 360, {1.0f, 0.2f, 0.15f}},
+      {"crosshair's right arm", 640 + 5 + 5, 360, {1.0f, 0.2f, 0.15f}},
+      {"player's health bar, full", 230, 110, {0.2f, 0.85f, 0.3f}},
+      {"enemy's bar over its head",
+       static_cast<int>(head->pixels.x),
+       static_cast<int>(head->pixels.y) - 3,
+       {0.95f, 0.2f, 0.15f}},
+  };
+  for (const Spot& s : spots) {
+    const glm::vec3 c = p.at(s.x, s.y);
+    EXPECT_LT(glm::length(c - s.colour), 0.25f)
+        << s.what << " at " << s.x << "," << s.y << ": " << c.r << " " << c.g << " " << c.b;
   }
 }
 

@@ -494,6 +494,33 @@ TEST_F(GlRendererTest, ParticleSystemsOfOneKindDrawInOneCallEach) {
   }
 }
 
+TEST_F(GlRendererTest, ParticleSystemsOfOneBlendingDrawInOneCallAndSmokeLiesUnderTheGlow) {
+  Frame frame;
+  frame.environment.sun.castShadows = false;
+  Camera camera;
+  camera.view = glm::lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
+  camera.clear = ClearMode::Color;
+  frame.cameras.push_back(camera);
+  // Twelve systems, as a fight leaves them (sparks, fire, smoke of several wrecks),
+  // listed with the glow before the smoke it must be drawn over.
+  for (int i = 0; i < 6; ++i) {
+    ParticleBatch glow;
+    glow.particles.push_back({{-1.5f + 0.6f * static_cast<float>(i), 0, 0}, 0.5f, {0, 0, 1, 1}, 0.0f});
+    frame.particles.push_back(glow);
+    ParticleBatch smoke;
+    smoke.blend = ParticleBlend::Alpha;
+    smoke.particles.push_back({{-1.5f + 0.6f * static_cast<float>(i), 0, 0}, 0.5f, {1, 0, 0, 1}, 0.0f});
+    frame.particles.push_back(smoke);
+  }
+  const ImageRgba image = capture(frame);
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2u) << "one call for the smoke, one for the glow";
+  const glm::vec2 first = project(camera, {-1.5f, 0, 0});
+  // Smoke drawn last would cover the blue glow with red; the glow added over it keeps both.
+  const Rgb c = sample(image, first.x, first.y);
+  EXPECT_GT(c.b, 0.6f) << "the glow adds to the smoke under it: " << c;
+  EXPECT_NEAR(c.r, c.b, 0.05f) << c;
+}
+
 TEST_F(GlRendererTest, TextTexturesAreCachedPerStringSizeAndColourAndFreedWhenUnused) {
   Frame frame;
   OverlayText text;
