@@ -19,6 +19,7 @@
 #include "game/level/GameSetup.h"
 #include "game/level/HealthManager.h"
 #include "game/level/HitCheck.h"
+#include "game/level/MissionLook.h"
 #include "game/level/hittingBuildings.h"
 #include "game/menus/HanddlingRewardedVideos.h"
 #include "game/menus/SelectionTypes.h"
@@ -42,6 +43,7 @@
 namespace {
 
 void registerLevelTypes(ss::TypeRegistry& r) {
+  MissionLook::bind(r);
   using G = GameSetup;
   r.add<G>("GameSetup")
       .field("player", &G::player)
