@@ -17,6 +17,7 @@ import os
 import random
 import sys
 
+import menu_theme as theme
 import scene_models as models
 
 BLOCK = 40.0
@@ -274,9 +275,9 @@ def text(name, value, anchor, position, size, font=28, align="center", colour=No
 
 
 def button(name, label, position, method, target="MainCamera", component="GameSetup", size=(220, 64),
-           colour=(0.2, 0.45, 0.85), shortcut=None, pad=None):
+           colour=theme.SECONDARY, shortcut=None, pad=None):
     binding = {"target": ref(target), "component": component, "method": method}
-    b = {"type": "Button", "onClick": [binding]}
+    b = theme.button_states({"type": "Button", "onClick": [binding]})
     if shortcut:
         b["shortcut"] = shortcut
     if pad:
@@ -289,7 +290,7 @@ def dialog(name, title, buttons, extra=None, components=None):
     children = [text("Title", title, [0.5, 0.5], [0, 130], [560, 60], font=40)]
     children += extra or []
     children += buttons
-    comps = [rect([0.5, 0.5], [0, 0], [620, 420]), {"type": "Image", "color": [0.05, 0.07, 0.1, 0.88]}]
+    comps = [rect([0.5, 0.5], [0, 0], [620, 420]), {"type": "Image", "color": list(theme.PANEL)}]
     comps += components or []
     return obj(name, comps, children, active=False)
 
