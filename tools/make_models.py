@@ -94,14 +94,20 @@ def palette_uv(colour):
 
 
 def palette_png():
-    size = CELLS * CELL_PIXELS
+    def pixel(x, y):
+        i = (y // CELL_PIXELS) * CELLS + x // CELL_PIXELS
+        return (PALETTE[i][1] if i < len(PALETTE) else (1.0, 0.0, 1.0)), 1.0
+    return png_rgba(CELLS * CELL_PIXELS, pixel)
+
+
+def png_rgba(size, pixel):
+    """A square RGBA PNG of `size` pixels; pixel(x, y) gives ((r, g, b), alpha) in 0..1."""
     rows = []
     for y in range(size):
         row = bytearray([0])  # filter: none
         for x in range(size):
-            i = (y // CELL_PIXELS) * CELLS + x // CELL_PIXELS
-            rgb = PALETTE[i][1] if i < len(PALETTE) else (1.0, 0.0, 1.0)
-            row += bytes(int(round(c * 255)) for c in rgb) + b"\xff"
+            rgb, alpha = pixel(x, y)
+            row += bytes(int(round(c * 255)) for c in rgb) + bytes([int(round(alpha * 255))])
         rows.append(bytes(row))
 
     def chunk(kind, data):

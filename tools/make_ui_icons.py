@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the menus' icons as PNG pictures (assets/ui/): the padlock of locked buttons.
+"""Writes the menus' icons as PNG pictures (assets/ui/icons/): the padlock of locked buttons.
 Drawn shape by shape with an antialiased edge; deterministic, so a rerun writes the same
 bytes:
 
@@ -8,9 +8,9 @@ bytes:
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+from make_models import png_rgba
 
 SIZE = 64
 GOLD = (1.0, 0.80, 0.25)
@@ -48,30 +48,13 @@ def lock_pixel(px, py):
     return colour, max(a_outline, a_gold)
 
 
-def png(pixel):
-    rows = []
-    for y in range(SIZE):
-        row = bytearray([0])
-        for x in range(SIZE):
-            colour, alpha = pixel(x, y)
-            row += bytes(int(round(c * 255)) for c in colour) + bytes([int(round(alpha * 255))])
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.normpath(os.path.join(here, "..", "assets", "ui"))
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.normpath(os.path.join(here, "..", "assets", "ui", "icons"))
     os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, "lock.png")
     with open(path, "wb") as f:
-        f.write(png(lock_pixel))
+        f.write(png_rgba(SIZE, lock_pixel))
     print("%s: %d bytes" % (path, os.path.getsize(path)))
 
 

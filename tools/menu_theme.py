@@ -4,7 +4,7 @@ colours by role, the panels, and the padlock drawn on locked buttons
 (tools/make_ui_icons.py)."""
 
 BACKGROUND_PICTURE = "ui/menu_background.png"
-LOCK_ICON = "ui/lock.png"
+LOCK_ICON = "ui/icons/lock.png"
 
 # Button colours by role: the one thing to do next, everything else, and the way back.
 ACTION = (0.12, 0.62, 0.28)
