@@ -29,6 +29,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       ->default_str("real time");
   cli.add_option("--window", o.window, "Window size, WIDTHxHEIGHT")->default_str("1280x720, or the settings file's");
   cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen (default: off, or the settings file's)");
+  cli.add_flag("--grey-box", o.greyBox,
+               "Draw every model as the plain grey box around it, as before the models (default: off, or the "
+               "settings file's)");
   cli.add_flag("--gles", o.gles, "Draw with OpenGL ES 3.0, as on Android (default: desktop OpenGL 3.3 core)");
   cli.add_option("--screenshot", o.screenshot, "With --frames N: save frame N to this PNG file and exit")
       ->default_str("none");

@@ -17,6 +17,7 @@ struct Options {
   std::string window;            // --window WxH
   bool fullscreen = false;       // --fullscreen
   bool gles = false;             // --gles: an OpenGL ES 3.0 context, as on Android
+  bool greyBox = false;          // --grey-box: models drawn as plain grey boxes
   std::string screenshot;        // --screenshot FILE: with --frames N, save frame N as PNG
   int screenshotScale = 1;       // --screenshot-scale 1|2
   bool verbose = false;          // --verbose: echo every log line, not only warnings and errors

@@ -113,6 +113,7 @@ void Program::setUpServices() {
 void Program::setUpSystems() {
   addSystems(*world_, options_, settings_);
   ss::RenderSystem* render = ss::RenderSystem::of(*world_);
+  if (render) render->setGreyBox(options_.greyBox || settings_.greyBox);
   // Only a person's window is remembered: not screenshots, scripts or the autopilot.
   const bool person = options_.screenshot.empty() && options_.inputScript.empty() && !options_.autopilot;
   if (!options_.headless && person && render && render->window())

@@ -175,6 +175,7 @@ void loadSettingsFile(const std::filesystem::path& path, Settings& s) {
       {"window.height", readWhole(s.windowHeight, 120, 16384, file)},
       {"window.fullscreen", readBool(s.fullscreen, file)},
       {"window.pause_on_focus_loss", readBool(s.pauseOnFocusLoss, file)},
+      {"render.grey_box", readBool(s.greyBox, file)},
       {"audio.master_volume", readNumber(s.masterVolume, 0.0, 1.0, file)},
       {"ads.rewarded_video_available", readBool(s.rewardedVideoAvailable, file)},
       {"ads.rewarded_video_seconds", readNumber(s.rewardedVideoSeconds, 0.0, kLongest, file)},

@@ -17,6 +17,9 @@ struct Settings {
   bool fullscreen = false;
   /// Losing the window's focus pauses a level (the game is told of focus changes).
   bool pauseOnFocusLoss = true;
+  // [render]
+  /// Every model drawn as the plain grey box around it (the look before the models).
+  bool greyBox = false;
   // [audio]
   float masterVolume = 1.0f;
   // [ads] (the desktop house ads)

@@ -19,6 +19,7 @@
 #include "game/level/HitFlash.h"
 #include "game/level/hittingBuildings.h"
 #include "game/level/LevelEarnings.h"
+#include "game/level/MissionLook.h"
 #include "game/level/PathRunStart.h"
 #include "game/menus/DailyBonus.h"
 #include "game/menus/GunSelection.h"
@@ -78,6 +79,7 @@ void registerGameTypes(ss::TypeRegistry& r) {
   HitFlash::bind(r);
   hittingBuildings::bind(r);
   LevelEarnings::bind(r);
+  MissionLook::bind(r);
   PathRunStart::bind(r);
   // enemies
   EnemyAI::bind(r);

@@ -17,6 +17,7 @@ import os
 import random
 import sys
 
+import menu_theme as theme
 import scene_models as models
 
 BLOCK = 40.0
@@ -27,6 +28,10 @@ BLOCKS = 5
 STREETS = [(-BLOCKS / 2.0 + i) * PITCH for i in range(BLOCKS + 1)]
 BLOCK_CENTRES = [(-(BLOCKS - 1) / 2.0 + i) * PITCH for i in range(BLOCKS)]
 EXTENT = STREETS[-1] + STREET / 2.0
+
+# Every building placed by city(): (x, z, width, depth, height, side x, side z), the sides
+# saying which way from its block's centre it stands; the looks hang signs on them.
+BUILDINGS = []
 
 # Six picks per building (kept from the grey-box city so the layout stays the same), each a style.
 BUILDING_STYLES = range(6)
@@ -94,17 +99,11 @@ def city(rng):
                     px = cx + qx * 10.0
                     pz = cz + qz * 10.0
                     variant = rng.randrange(len(BUILDING_STYLES))
+                    BUILDINGS.append((px, pz, w, d, h, qx, qz))
                     parts.append(obj("Building%d%d" % ((qx + 1) // 2, (qz + 1) // 2),
                                      [models.building(h, variant), {"type": "BoxCollider", "size": [1, 1, 1]}],
                                      tag="building", position=[px, h / 2.0 + 0.2, pz], scale=[w, h, d]))
-            # A lamp post on one corner of the pavement, its arm over the crossing, and a tree
-            # in the middle of each side: props that make streets readable.
-            parts.append(obj("Lamp", [models.model("street_lamp")], layer=models.PROPS_LAYER,
-                             position=[cx + 18.5, 0.2, cz + 18.5], rotation=[0, 135, 0]))
-            for n, (tx, tz) in enumerate([(0, -19.2), (19.2, 0), (0, 19.2), (-19.2, 0)]):
-                parts.append(obj("Tree%d" % n, [models.model("tree")], layer=models.PROPS_LAYER,
-                                 position=[cx + tx, 0.2, cz + tz],
-                                 rotation=[0, 90 * n + 20, 0]))
+            # Lamps, trees and the other street props belong to each mission's look (below).
             blocks.append(obj(name, [], parts))
     children.append(obj("Blocks", [], blocks))
     children.append(parked_cars())
@@ -292,9 +291,9 @@ def text(name, value, anchor, position, size, font=28, align="center", colour=No
 
 
 def button(name, label, position, method, target="MainCamera", component="GameSetup", size=(220, 64),
-           colour=(0.2, 0.45, 0.85), shortcut=None, pad=None):
+           colour=theme.SECONDARY, shortcut=None, pad=None):
     binding = {"target": ref(target), "component": component, "method": method}
-    b = {"type": "Button", "onClick": [binding]}
+    b = theme.button_states({"type": "Button", "onClick": [binding]})
     if shortcut:
         b["shortcut"] = shortcut
     if pad:
@@ -307,7 +306,7 @@ def dialog(name, title, buttons, extra=None, components=None):
     children = [text("Title", title, [0.5, 0.5], [0, 130], [560, 60], font=40)]
     children += extra or []
     children += buttons
-    comps = [rect([0.5, 0.5], [0, 0], [620, 420]), {"type": "Image", "color": [0.05, 0.07, 0.1, 0.88]}]
+    comps = [rect([0.5, 0.5], [0, 0], [620, 420]), {"type": "Image", "color": list(theme.PANEL)}]
     comps += components or []
     return obj(name, comps, children, active=False)
 
@@ -785,6 +784,171 @@ def add_fight_feedback(objects):
         "bikeParts": [ref("TransformationRobot/BodyMesh/BikeParts/" + n) for n in ("Frame", "FrontWheel", "RearWheel")],
         "sparks": ref("TransformationRobot/BodyMesh/Sparks"),
         "flash": ref("TransformationRobot/BodyMesh/Flash")})
+# ---------------------------------------------------------------- the six missions' looks
+
+# Each mission plays the same streets under its own light, colours and props. The props are
+# scenery without colliders, on the pavements and kerbs, so the spawn points, the patrols,
+# the vehicles' routes and the navigation mesh are those of every mission.
+SIDES = [(0, -1), (1, 0), (0, 1), (-1, 0)]  # the middles of a block's four sides: north, east, south, west
+KERB = 19.2  # metres from a block's centre to a side's props, at the pavement's edge
+
+
+def prop(name, model, position, yaw=0.0, **fields):
+    return obj(name, [models.model(model, **fields)], layer=models.PROPS_LAYER, position=position, rotation=[0, yaw, 0])
+
+
+def blocks_of(build):
+    """One object per block holding what `build(cx, cz)` places on it."""
+    return [obj("Block%d_%d" % (bx, bz), [], build(cx, cz))
+            for bx, cx in enumerate(BLOCK_CENTRES) for bz, cz in enumerate(BLOCK_CENTRES)]
+
+
+def street_trees(sides=range(4), **fields):
+    """A tree in the middle of the given sides of every block."""
+    def build(cx, cz):
+        return [prop("Tree%d" % n, "tree", [cx + KERB * SIDES[n][0], 0.2, cz + KERB * SIDES[n][1]], 90 * n + 20,
+                     **fields) for n in sides]
+    return obj("Trees", [], blocks_of(build))
+
+
+# A lamp stands on each block's south-east corner, its arm (and head) over the crossing.
+LAMP_CORNER = 18.5
+LAMP_HEAD = (0.742, 4.86, 0.742)  # the head's light, from the post, for the post turned by 135 degrees
+
+
+def street_lamps(lit=None):
+    """The lamp posts; `lit` (a colour) makes each head glow and lays a pool of its light on
+    the road under it: flat unlit shapes, one batch each, no light sources to pay for."""
+    def build(cx, cz):
+        x, z = cx + LAMP_CORNER, cz + LAMP_CORNER
+        parts = [prop("Post", "street_lamp", [x, 0.2, z], 135)]
+        if lit:
+            hx, hy, hz = x + LAMP_HEAD[0], 0.2 + LAMP_HEAD[1], z + LAMP_HEAD[2]
+            parts.append(obj("Glow", [mesh("sphere", list(lit) + [1.0], unlit=True, castShadows=False)],
+                             layer=models.PROPS_LAYER, position=[hx, hy - 0.05, hz], scale=[0.8, 0.4, 0.8]))
+            pool = [round(0.5 * c, 3) for c in lit] + [1.0]
+            parts.append(obj("Pool", [mesh("cylinder", pool, unlit=True, castShadows=False)],
+                             layer=models.PROPS_LAYER, position=[hx + 1.0, 0.04, hz + 1.0], scale=[7.0, 0.01, 7.0]))
+        return parts
+    return obj("Lamps", [], blocks_of(build))
+
+
+def sun(rotation, colour, intensity, shadows=True):
+    return obj("Sun", [{"type": "Light", "color": colour, "intensity": intensity, "shadows": shadows}],
+               rotation=rotation)
+
+
+def atmosphere(ambient, sky_top, sky_horizon, fog_colour, fog_start, fog_end):
+    return {"type": "Atmosphere", "ambient": ambient, "skyTop": sky_top, "skyHorizon": sky_horizon,
+            "fogMode": "linear", "fogColor": fog_colour, "fogStart": fog_start, "fogEnd": fog_end}
+
+
+def neon_signs():
+    """A glowing sign on the street side of every other building, at the first floor."""
+    signs = []
+    for n, (px, pz, w, d, h, qx, qz) in enumerate(BUILDINGS):
+        if n % 2:
+            continue
+        # On the face toward the street the building looks onto along x; the sign's front
+        # (its -Z) turned to face out: yaw -90 faces +x, 90 faces -x.
+        x = px + qx * (w / 2.0 + 0.1)
+        signs.append(prop("Sign%d" % n, "neon_sign", [x, 4.2, pz + qz * 2.0], -90 * qx, unlit=True))
+    return obj("NeonSigns", [], signs)
+
+
+def market_stalls():
+    """Stalls along the east and west kerbs of every block, between the trees."""
+    def build(cx, cz):
+        return [prop("Stall%d" % n, "market_stall", [cx + 19.0 * SIDES[n][0], 0.2, cz + 6.0 * k], -90 * SIDES[n][0])
+                for n in (1, 3) for k in (-1, 1)]
+    return obj("Stalls", [], blocks_of(build))
+
+
+def container_stacks():
+    """Containers stacked on the north and south kerbs, as on a quay."""
+    def build(cx, cz):
+        return [prop("Containers%d" % n, "container_stack", [cx, 0.2, cz + 19.6 * SIDES[n][1]], 0)
+                for n in (0, 2)]
+    return obj("Containers", [], blocks_of(build))
+
+
+def roadworks():
+    """Roadworks on one kerb of each block, and puddles in the gutters."""
+    def build(cx, cz):
+        parts = [prop("Works", "roadworks", [cx - 19.0, 0.2, cz + 8.0], 90)]
+        for k, (dx, dz, r) in enumerate(((-8.0, 21.0, 2.6), (9.0, -21.5, 3.2))):
+            parts.append(obj("Puddle%d" % k, [mesh("cylinder", [0.20, 0.23, 0.28], castShadows=False)],
+                             layer=models.PROPS_LAYER, position=[cx + dx, 0.04, cz + dz], scale=[r, 0.01, r * 0.6]))
+        return parts
+    return obj("Roadworks", [], blocks_of(build))
+
+
+def rain():
+    """Rain around the camera: the look keeps the emitter above it (MissionLook)."""
+    return obj("Rain", [{"type": "ParticleSystem", "emissionRate": 700, "lifetime": 1.4, "startSpeed": 7.0,
+                         "direction": [0, 1, 0], "coneAngle": 85.0, "startSize": 0.07, "endSize": 0.05,
+                         "startColor": [0.75, 0.82, 0.92, 0.7], "endColor": [0.75, 0.82, 0.92, 0.35],
+                         "gravity": [0, -24.0, 0], "maxParticles": 1000}],
+               layer=models.PROPS_LAYER, position=[0, 12, 0])
+
+
+def war_zone():
+    """Sandbag posts at the crossings, burnt-out cars at the kerbs and smoke over a few."""
+    def build(cx, cz):
+        return [prop("Sandbags", "sandbags", [cx - 17.5, 0.2, cz - 19.3], 0),
+                prop("Wreck", "car_wreck", [cx + 10.0, 0.0, cz + 21.4], 90)]
+    parts = blocks_of(build)
+    for k, (bx, bz) in enumerate(((1, 1), (3, 1), (2, 3), (0, 3))):
+        parts.append(obj("Smoke%d" % k, [{
+            "type": "ParticleSystem", "emissionRate": 9, "lifetime": 6.0, "startSpeed": 1.2, "coneAngle": 12.0,
+            "startSize": 1.2, "endSize": 5.0, "startColor": [0.16, 0.14, 0.13, 0.75],
+            "endColor": [0.30, 0.27, 0.25, 0.0], "gravity": [0.25, 0.5, 0]}],
+            layer=models.PROPS_LAYER, position=[BLOCK_CENTRES[bx] + 10.0, 1.0, BLOCK_CENTRES[bz] + 21.4]))
+    return obj("WarZone", [], parts)
+
+
+LAMP_LIGHT = [1.0, 0.86, 0.55]
+MISSION_LOOKS = [
+    # Mission 1, downtown by day: the scene's own settings.
+    dict(name="Day", sun=([-50, 35, 0], [1.0, 0.96, 0.88], 1.1, True), building=[1, 1, 1, 1],
+         air=([0.32, 0.33, 0.36], [0.25, 0.45, 0.85], [0.80, 0.86, 0.95], [0.75, 0.80, 0.88], 80.0, 320.0),
+         props=lambda: [street_lamps(), street_trees()]),
+    # Mission 2, the market at dusk: a low orange sun, warm walls, stalls on the kerbs.
+    dict(name="Dusk", sun=([-24, -150, 0], [1.0, 0.64, 0.38], 1.2, True), building=[1.0, 0.88, 0.78, 1],
+         air=([0.42, 0.34, 0.38], [0.20, 0.18, 0.42], [0.98, 0.56, 0.34], [0.86, 0.56, 0.46], 60.0, 300.0),
+         props=lambda: [street_lamps(LAMP_LIGHT), street_trees((0, 2)), market_stalls()]),
+    # Mission 3, neon nights: moonlight, lit street lamps and glowing shop signs.
+    dict(name="Night", sun=([-60, 150, 0], [0.50, 0.60, 0.95], 0.6, True), building=[0.72, 0.76, 0.95, 1],
+         air=([0.18, 0.19, 0.28], [0.01, 0.02, 0.06], [0.08, 0.10, 0.22], [0.05, 0.06, 0.13], 40.0, 260.0),
+         props=lambda: [street_lamps(LAMP_LIGHT), street_trees(), neon_signs()]),
+    # Mission 4, the harbour in fog: grey light, containers on the quays.
+    dict(name="Fog", sun=([-35, 160, 0], [0.85, 0.88, 0.90], 0.75, True), building=[0.82, 0.86, 0.88, 1],
+         air=([0.58, 0.60, 0.61], [0.60, 0.64, 0.66], [0.72, 0.75, 0.76], [0.70, 0.73, 0.74], 12.0, 110.0),
+         props=lambda: [street_lamps(), container_stacks()]),
+    # Mission 5, the storm: overcast without shadows, rain, puddles and roadworks.
+    dict(name="Rain", sun=([-65, -20, 0], [0.66, 0.71, 0.80], 0.6, False), building=[0.72, 0.76, 0.82, 1],
+         air=([0.32, 0.34, 0.38], [0.24, 0.27, 0.32], [0.45, 0.48, 0.52], [0.42, 0.45, 0.50], 30.0, 200.0),
+         props=lambda: [street_lamps(LAMP_LIGHT), street_trees(), roadworks(), rain()]),
+    # Mission 6, the front line at dawn: red haze, dead trees, sandbags, wrecks and smoke.
+    dict(name="Ruins", sun=([-26, 160, 0], [1.0, 0.58, 0.34], 1.0, True), building=[0.86, 0.72, 0.66, 1],
+         air=([0.40, 0.30, 0.27], [0.34, 0.20, 0.18], [0.86, 0.46, 0.26], [0.60, 0.38, 0.28], 40.0, 240.0),
+         props=lambda: [street_lamps(), street_trees(color=[0.42, 0.34, 0.26, 1.0]), war_zone()]),
+]
+
+
+def mission_looks():
+    """One look per mission, placed inactive; MissionLook shows the chosen level's."""
+    looks = []
+    for m, look in enumerate(MISSION_LOOKS, start=1):
+        rotation, colour, intensity, shadows = look["sun"]
+        looks.append(obj("Look%d" % m, [atmosphere(*look["air"])],
+                         [sun(rotation, colour, intensity, shadows)] + look["props"](), active=False))
+    rain_refs = [ref("MissionLooks/Look%d/Rain" % m) for m, look in enumerate(MISSION_LOOKS, start=1)
+                 if any(p["name"] == "Rain" for p in look["props"]())]
+    return obj("MissionLooks", [{"type": "MissionLook",
+                                 "looks": [ref("MissionLooks/Look%d" % m) for m in range(1, len(looks) + 1)],
+                                 "buildingColors": [look["building"] for look in MISSION_LOOKS],
+                                 "aboveCamera": rain_refs, "aboveCameraHeight": 12.0}], looks)
 
 
 def scene():
@@ -799,9 +963,8 @@ def scene():
     }
     objects = [
         main_camera(),
-        obj("Sun", [{"type": "Light", "color": [1.0, 0.96, 0.88], "intensity": 1.1, "shadows": True}],
-            rotation=[-50, 35, 0]),
         city(rng),
+        mission_looks(),
         spawn_points(),
         obj("EnemyPaths", [], [waypoints("Path%d" % i, block_loop(*PATROL_BLOCKS[i])) for i in range(5)]),
         obj("Enemies", [], [enemy_robot(i) for i in range(5)]),

@@ -6,20 +6,11 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 game="${1:-build/ci/app/steelshift}"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-python3 - "$tmp/icon.json" <<'PY'
-import json, sys
-scene = json.load(open("assets/scenes/robotSelection.json"))
-for o in scene["objects"]:
-    if o.get("name") == "Canvas":
-        o["active"] = False  # the robot alone; the screen's references to its buttons still resolve
-json.dump(scene, open(sys.argv[1], "w"))
-PY
-SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$game" --scene "$tmp/icon.json" --frames 30 --fixed-dt 0.02 \
-  --window 1280x720 --data-dir "$tmp/data" --screenshot "$tmp/shot.png"
+shot="$(mktemp --suffix .png)"
+trap 'rm -f "$shot"' EXIT
+tools/render_scene.sh "$game" assets/scenes/robotSelection.json "$shot" "Canvas"
 for size in 48 64 128 256 512; do
-  ffmpeg -v error -y -i "$tmp/shot.png" -vf "crop=400:400:326:228,scale=$size:$size:flags=lanczos" \
+  ffmpeg -v error -y -i "$shot" -vf "crop=400:400:326:228,scale=$size:$size:flags=lanczos" \
     "packaging/icons/$size.png"
 done
 echo "icons written to packaging/icons"

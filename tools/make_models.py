@@ -72,6 +72,13 @@ PALETTE = [
     ("gun_red", (0.88, 0.20, 0.24)),
     ("plasma", (0.65, 0.95, 1.00)),
     ("wood", (0.45, 0.30, 0.18)),
+    # The districts' props (tools/make_city.py's mission looks).
+    ("container_blue", (0.14, 0.32, 0.55)),
+    ("container_orange", (0.80, 0.38, 0.10)),
+    ("canvas_cream", (0.92, 0.86, 0.70)),
+    ("sandbag", (0.55, 0.48, 0.33)),
+    ("neon_pink", (1.00, 0.25, 0.70)),
+    ("neon_cyan", (0.20, 0.95, 1.00)),
 ]
 CELLS = 8          # palette cells per row and column
 CELL_PIXELS = 8    # each cell is a flat square; faces sample its centre
@@ -87,14 +94,20 @@ def palette_uv(colour):
 
 
 def palette_png():
-    size = CELLS * CELL_PIXELS
+    def pixel(x, y):
+        i = (y // CELL_PIXELS) * CELLS + x // CELL_PIXELS
+        return (PALETTE[i][1] if i < len(PALETTE) else (1.0, 0.0, 1.0)), 1.0
+    return png_rgba(CELLS * CELL_PIXELS, pixel)
+
+
+def png_rgba(size, pixel):
+    """A square RGBA PNG of `size` pixels; pixel(x, y) gives ((r, g, b), alpha) in 0..1."""
     rows = []
     for y in range(size):
         row = bytearray([0])  # filter: none
         for x in range(size):
-            i = (y // CELL_PIXELS) * CELLS + x // CELL_PIXELS
-            rgb = PALETTE[i][1] if i < len(PALETTE) else (1.0, 0.0, 1.0)
-            row += bytes(int(round(c * 255)) for c in rgb) + b"\xff"
+            rgb, alpha = pixel(x, y)
+            row += bytes(int(round(c * 255)) for c in rgb) + bytes([int(round(alpha * 255))])
         rows.append(bytes(row))
 
     def chunk(kind, data):
@@ -691,8 +704,74 @@ def barrier_run(length=12.0):
     return m
 
 
+def container_stack():
+    """Two ribbed shipping containers on the kerb, 6 m along x: a blue one and an orange one
+    on top, turned a little, as on a quay."""
+    m = Mesh()
+    for y, colour, dx in ((1.3, "container_blue", 0.0), (3.9, "container_orange", 0.35)):
+        m.box((dx, y, 0), (6.0, 2.6, 2.4), colour)
+        for k in range(7):
+            m.box((dx - 2.7 + 0.9 * k, y, -1.22), (0.12, 2.4, 0.06), "steel")
+        m.box((dx + 3.02, y, 0), (0.06, 2.4, 2.2), "gunmetal")
+    return m
+
+
+def market_stall():
+    """A market stall 2.4 m along x: a wooden counter with crates and a striped awning."""
+    m = Mesh()
+    m.box((0, 0.45, 0), (2.4, 0.9, 1.0), "wood")
+    for x, colour in ((-0.7, "orange"), (0.0, "leaf_light"), (0.7, "car_red")):
+        m.box((x, 1.02, -0.1), (0.6, 0.25, 0.6), colour, top=(0.85, 0.85))
+    for x in (-1.15, 1.15):
+        m.box((x, 1.2, 0.45), (0.08, 2.4, 0.08), "wood")
+    for k in range(4):
+        colour = "canvas_cream" if k % 2 == 0 else "awning"
+        m.box((-0.9 + 0.6 * k, 2.45, -0.05), (0.6, 0.1, 1.4), colour, shift=(0.0, -0.2))
+    return m
+
+
+def neon_sign():
+    """A shop sign 3 m wide on a dark board, its glowing strips drawn unlit at night."""
+    m = Mesh()
+    m.box((0, 0, 0), (3.0, 1.0, 0.15), "black")
+    m.box((0, 0.3, -0.1), (2.6, 0.1, 0.06), "neon_pink")
+    m.box((0, -0.3, -0.1), (2.6, 0.1, 0.06), "neon_pink")
+    for x in (-0.9, -0.3, 0.3, 0.9):
+        m.box((x, 0, -0.1), (0.1, 0.45, 0.06), "neon_cyan")
+    return m
+
+
+def sandbags():
+    """A wall of sandbags 3 m along x and 1 m high, bags in staggered rows."""
+    m = Mesh()
+    for row in range(3):
+        shift = 0.25 if row % 2 else 0.0
+        count = 5 if row % 2 else 6
+        for k in range(count):
+            x = -1.25 + shift + 0.5 * k
+            m.box((x, 0.17 + 0.3 * row, 0), (0.48, 0.3, 0.7 - 0.1 * row), "sandbag", top=(0.85, 0.8))
+    return m
+
+
+def roadworks():
+    """Roadworks on the kerb: three cones and a striped trestle, 2.5 m along x."""
+    m = Mesh()
+    for x in (-1.0, 0.0, 1.0):
+        m.box((x, 0.03, 0.6), (0.4, 0.06, 0.4), "black")
+        m.prism((x, 0.4, 0.6), 0.16, 0.7, "y", "orange", sides=8, radius_end=0.03)
+        m.prism((x, 0.45, 0.6), 0.11, 0.1, "y", "white", sides=8)
+    for x in (-1.1, 1.1):
+        m.box((x, 0.5, -0.2), (0.08, 1.0, 0.5), "gunmetal", top=(1.0, 0.2))
+    for k in range(5):
+        colour = "stripe_red" if k % 2 == 0 else "white"
+        m.box((-1.0 + 0.5 * k, 0.95, -0.2), (0.5, 0.22, 0.06), colour)
+    return m
+
+
 def prop_models():
-    return {"street_lamp": street_lamp(), "tree": tree(), "barrier": barrier(), "barrier_run": barrier_run()}
+    return {"street_lamp": street_lamp(), "tree": tree(), "barrier": barrier(), "barrier_run": barrier_run(),
+            "container_stack": container_stack(), "market_stall": market_stall(), "neon_sign": neon_sign(),
+            "sandbags": sandbags(), "roadworks": roadworks()}
 
 
 # ---------------------------------------------------------------- output

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of every screen at 1280x720 for docs/screenshots and the README: the road
 # from the consent screen into a level (tools/screenshots/every_screen.txt, an input
-# script), a level won and a level lost by the autopilot. Needs a display or xvfb-run.
+# script), a level won and a level lost by the autopilot; then the same views drawn
+# twice, with the models and as grey boxes (--grey-box), in docs/screenshots/before-after.
+# Needs a display or xvfb-run.
 # Usage: tools/make_screenshots.sh [PROGRAM]   (default build/ci/app/steelshift)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -32,4 +34,30 @@ PY
 rm -f "$out/time-up.png"
 run --data-dir "$tmp/lose" --autopilot --scene "$tmp/levels.json" --level 1 --frames 9000 --screenshot "$out/time-up.png" || true
 [ -s "$out/time-up.png" ] || { echo "no picture of the lost level" >&2; exit 1; }
-ls -1 "$out"
+# Before and after: each view as the grey boxes the scenes had before the models, and as
+# they are now. A view is a name, an input script that ends with "shot view.png", and
+# the game's arguments. More views (a fight, an exploding car, the bike changing) are
+# added as one `pair` line each, with a script that brings the game there.
+pairs="$out/before-after"
+mkdir -p "$pairs"
+pair() {
+  local name="$1" script="$2"
+  shift 2
+  for look in before after; do
+    local dir="$tmp/pair-$name-$look"
+    local grey=()
+    [ "$look" = before ] && grey=(--grey-box)
+    mkdir -p "$dir"
+    (cd "$dir" && run --data-dir "$dir/data" --input-script "$script" "${grey[@]}" "$@") >/dev/null
+    cp "$dir/view.png" "$pairs/$name-$look.png"
+  done
+}
+views="$(pwd)/tools/screenshots"
+pair level-1-start "$views/level_start.txt" --scene levels --level 1
+for level in 6 11 16 21 26; do
+  pair "level-$level" "$views/level_start.txt" --scene levels --level "$level"
+done
+pair robot-shop "$views/robot_shop.txt" --scene robotSelection
+pair gun-shop "$views/gun_shop.txt" --scene gunSelection
+pair main-menu "$views/main_menu.txt" --scene main
+ls -1 "$out" "$pairs"

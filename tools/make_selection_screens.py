@@ -6,12 +6,13 @@ the chosen mission). Run from the repository root."""
 
 import json
 
+import menu_theme as theme
 import scene_models as models
 
-BLUE = (0.2, 0.45, 0.85, 1)
-GREEN = (0.2, 0.6, 0.3, 1)
-GREY = (0.35, 0.35, 0.4, 1)
-RED = (0.55, 0.22, 0.22, 1)
+BLUE = theme.rgba(theme.SECONDARY)
+GREEN = theme.rgba(theme.ACTION)
+GREY = theme.rgba(theme.SECONDARY)
+RED = theme.rgba(theme.BACK)
 BACKDROP = (0.07, 0.09, 0.13, 1)
 
 
@@ -40,7 +41,7 @@ def button(name, pos, size, caption, component, method, arg=None, color=BLUE, sh
     binding = {"target": {"ref": "Screen"}, "component": component, "method": method}
     if arg is not None:
         binding["arg"] = arg
-    b = {"type": "Button", "onClick": [binding], "interactable": interactable}
+    b = theme.button_states({"type": "Button", "onClick": [binding], "interactable": interactable})
     if shortcut:
         b["shortcut"] = shortcut
     if pad:
@@ -50,12 +51,10 @@ def button(name, pos, size, caption, component, method, arg=None, color=BLUE, sh
 
 
 def lock_marker():
-    # First child of a locked button: a dark veil with a padlock caption along its bottom
-    # edge, below the button's own caption.
+    # First child of a locked button: a dark veil with a padlock along its bottom edge,
+    # below the button's own caption.
     return {"name": "Lock", "components": [fill(), {"type": "Image", "color": [0, 0, 0, 0.6], "raycastTarget": False}],
-            "children": [{"name": "Label", "components": [
-                rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 6), size=(200, 26)),
-                text("LOCKED", 22, (1, 0.8, 0.3, 1))]}]}
+            "children": [theme.lock_icon(rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 8), size=(40, 40)))]}
 
 
 def panel(name, caption, active=False):
@@ -81,13 +80,15 @@ def fitted(o):
 
 
 def backdrop(transparent=False):
-    color = [0, 0, 0, 0] if transparent else list(BACKDROP)
-    return {"name": "Backdrop", "components": [fill(), {"type": "Image", "color": color, "raycastTarget": False}]}
+    # Over a 3D view (the robot on its stand, the gun rack) the view is the backdrop.
+    if transparent:
+        return {"name": "Backdrop", "components": [fill(), {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": False}]}
+    return theme.backdrop_image(fill())
 
 
 def title(caption):
     return {"name": "Title", "components": [rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(900, 80)),
-                                            text(caption, 56, (1, 0.85, 0.2, 1), True)]}
+                                            text(caption, 56, theme.ACCENT, True)]}
 
 
 def camera(name="Camera", position=(0, 0, 0), rotation=(0, 0, 0), sky=False):

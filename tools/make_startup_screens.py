@@ -8,6 +8,7 @@ root."""
 import copy
 import json
 
+import menu_theme as theme
 import scene_models as models
 
 BACKGROUND = [0.07, 0.09, 0.13, 1.0]
@@ -45,15 +46,15 @@ def text(name, value, anchor, position, size, font=28, colour=None, bold=False):
                        "bold": bold}])
 
 
-def button(name, label, position, method, target, component, size=(240, 64), colour=(0.2, 0.45, 0.85),
+def button(name, label, position, method, target, component, size=(240, 64), colour=theme.SECONDARY,
            shortcut=None, pad=None, anchor=(0.5, 0.5)):
     binding = {"target": ref(target), "component": component, "method": method}
-    b = {"type": "Button", "onClick": [binding]}
+    b = theme.button_states({"type": "Button", "onClick": [binding]})
     if shortcut:
         b["shortcut"] = shortcut
     if pad:
         b["gamepadShortcut"] = pad
-    return obj(name, [rect(list(anchor), position, list(size)), {"type": "Image", "color": list(colour) + [1.0]}, b],
+    return obj(name, [rect(list(anchor), position, list(size)), {"type": "Image", "color": theme.rgba(colour)}, b],
                [text("Label", label, [0.5, 0.5], [0, 0], list(size), font=26)])
 
 
@@ -65,6 +66,11 @@ def canvas(children, order=0):
 def backdrop(name="Backdrop", colour=None, active=True, blocks=False):
     return obj(name, [stretch(), {"type": "Image", "color": colour or BACKGROUND, "raycastTarget": blocks}],
                active=active)
+
+
+def city_backdrop():
+    """The menus' picture of the city behind the main menu."""
+    return theme.backdrop_image(stretch())
 
 
 def camera():
@@ -87,15 +93,16 @@ def consent_scene():
         text("Body4", "You can change your answer later with the privacy button.", [0.5, 0.5], [0, -45],
              [760, 36], font=20, colour=[0.75, 0.8, 0.9, 1]),
         button("Yes", "Yes, I agree", [-160, -150], "OnClickYes", consent, "UserConsentManager",
-               size=(280, 70), colour=(0.2, 0.6, 0.3), shortcut="Y", pad="South"),
+               size=(280, 70), colour=theme.ACTION, shortcut="Y", pad="South"),
         button("No", "No, thanks", [160, -150], "OnClickNo", consent, "UserConsentManager",
-               size=(280, 70), colour=(0.45, 0.25, 0.25), shortcut="N", pad="East"),
+               size=(280, 70), colour=theme.BACK, shortcut="N", pad="East"),
     ], active=False)
     privacy = obj("PrivacyButton", [rect([1.0, 0.0], [-110, 50], [180, 56]), {"type": "Image", "color": [0.3, 0.3, 0.4, 1]},
                                     {"type": "Button", "onClick": []}],
                   [text("Label", "Privacy", [0.5, 0.5], [0, 0], [180, 56], font=24)], active=False)
     ui = canvas([
-        obj("Background", [stretch(), {"type": "Image", "color": BACKGROUND, "raycastTarget": False}], [
+        obj("Background", [stretch(), {"type": "Image", "sprite": theme.BACKGROUND_PICTURE,
+                                       "color": theme.BACKDROP_TINT, "raycastTarget": False}], [
             text("Title", "STEELSHIFT", [0.5, 1.0], [0, -80], [800, 90], font=72, colour=[1, 0.85, 0.2, 1], bold=True)]),
         terms, privacy])
     manager = obj(consent, [{"type": "UserConsentManager", "TermsPanel": ref("Canvas/TermsPanel"),
@@ -118,9 +125,9 @@ def splash_scene():
 
 def main_buttons():
     menu, c = "MainMenu", "MainMenu"
-    side = (0.25, 0.3, 0.42)
+    side = theme.SECONDARY
     return [
-        button("Play", "PLAY", [0, 90], "btn_play", menu, c, size=(320, 90), colour=(0.2, 0.6, 0.3),
+        button("Play", "PLAY", [0, 90], "btn_play", menu, c, size=(320, 90), colour=theme.ACTION,
                shortcut="Return", pad="South"),
         button("Feedback", "Rate us", [-450, -250], "feedback", menu, c, size=(200, 60), colour=side),
         button("MoreApps", "More games", [-225, -250], "more_apps", menu, c, size=(200, 60), colour=side),
@@ -130,18 +137,18 @@ def main_buttons():
         button("Privacy", "Privacy", [-110, 50], "privacy_policy", menu, c, size=(180, 50), colour=side,
                anchor=(1.0, 0.0)),
         # The back key opens the exit dialog through the menu itself, so this button has no shortcut.
-        button("Exit", "Exit", [90, -50], "Exit", menu, c, size=(140, 56), colour=(0.45, 0.2, 0.2),
+        button("Exit", "Exit", [90, -50], "Exit", menu, c, size=(140, 56), colour=theme.BACK,
                anchor=(0.0, 1.0)),
     ]
 
 
 def exit_dialogue():
     menu, c = "MainMenu", "MainMenu"
-    return obj("ExitDialogue", [rect([0.5, 0.5], [0, 0], [620, 320]), {"type": "Image", "color": [0.05, 0.07, 0.1, 0.94]}], [
+    return obj("ExitDialogue", [rect([0.5, 0.5], [0, 0], [620, 320]), {"type": "Image", "color": theme.PANEL}], [
         text("Title", "Leave the game?", [0.5, 0.5], [0, 80], [560, 60], font=40),
-        button("Yes", "Yes", [-130, -70], "btn_yes", menu, c, size=(200, 64), colour=(0.45, 0.2, 0.2),
+        button("Yes", "Yes", [-130, -70], "btn_yes", menu, c, size=(200, 64), colour=theme.BACK,
                shortcut="Y", pad="North"),
-        button("No", "No", [130, -70], "btn_no", menu, c, size=(200, 64), colour=(0.2, 0.6, 0.3),
+        button("No", "No", [130, -70], "btn_no", menu, c, size=(200, 64), colour=theme.ACTION,
                shortcut="N", pad="East"),
     ], active=False)
 
@@ -228,8 +235,8 @@ def promo_persistent():
 
 def main_scene():
     ui = canvas([
-        backdrop(),
-        text("Title", "STEELSHIFT", [0.5, 1.0], [0, -90], [900, 110], font=96, colour=[1, 0.85, 0.2, 1], bold=True),
+        city_backdrop(),
+        text("Title", "STEELSHIFT", [0.5, 1.0], [0, -90], [900, 110], font=96, colour=theme.ACCENT, bold=True),
         *main_buttons(),
         icon_strip(),
         icon_panel(),

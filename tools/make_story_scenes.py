@@ -18,11 +18,12 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_selection_screens import fill, rect  # noqa: E402  (the screens' layout helpers)
+import menu_theme as theme  # noqa: E402
 import scene_models as models  # noqa: E402
 from story_script import MISSIONS, TYPED_ONLY_LEVELS, TYPED_TEXTS, clip_name, first_level, picture_file  # noqa: E402
 
 GOLD = [1, 0.85, 0.2, 1]
-GREY = [0.35, 0.35, 0.4, 1]
+GREY = theme.rgba(theme.SECONDARY)
 # Escape is the back key, which never leaves a screen on the desktop; skipping goes on.
 SKIP_KEY = "Return"
 
@@ -57,8 +58,8 @@ def camera(name, tag=None, active=True, extra=()):
 def skip_button(target, component, method):
     return {"name": "Skip", "components": [
         rect(anchor=(1, 1), pivot=(1, 1), pos=(-32, -28), size=(170, 58)), {"type": "Image", "color": GREY},
-        {"type": "Button", "shortcut": SKIP_KEY, "gamepadShortcut": "South",
-         "onClick": [{"target": {"ref": target}, "component": component, "method": method}]}],
+        theme.button_states({"type": "Button", "shortcut": SKIP_KEY, "gamepadShortcut": "South",
+                             "onClick": [{"target": {"ref": target}, "component": component, "method": method}]})],
         "children": [{"name": "Label", "components": [fill(), text("SKIP  >>", 26, bold=True)]}]}
 
 

@@ -7,7 +7,10 @@ Prints, for each window size: frames per second, wall milliseconds per frame and
 milliseconds per frame (every thread of the process, the renderer's included, so a machine
 with fewer cores can be compared).
 
-  bench/render/windowed_fps.py [--build build/release] [--level 5] [--sizes 1280x720,1920x1080]
+With --grey-box-too each size is measured twice in the same run, with the models and
+drawn as grey boxes (the game's --grey-box), side by side.
+
+  bench/render/windowed_fps.py [--build build/release] [--level 5] [--sizes 1280x720,1920x1080] [--grey-box-too]
 """
 import argparse
 import os
@@ -18,11 +21,11 @@ import tempfile
 import time
 
 
-def run(program, level, size, frames, data_dir):
+def run(program, level, size, frames, data_dir, extra=()):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.monotonic()
     cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24", program, "--scene", "levels", "--level", str(level),
-           "--window", size, "--frames", str(frames), "--fixed-dt", "0.016666", "--data-dir", data_dir]
+           "--window", size, "--frames", str(frames), "--fixed-dt", "0.016666", "--data-dir", data_dir, *extra]
     env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
     subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     wall = time.monotonic() - start
@@ -31,11 +34,11 @@ def run(program, level, size, frames, data_dir):
     return wall, cpu
 
 
-def measure(program, level, size, short=60, long=360):
+def measure(program, level, size, short=60, long=360, extra=()):
     with tempfile.TemporaryDirectory(prefix="steelshift-fps-") as data:
-        run(program, level, size, short, data)  # warm caches (navigation mesh, shaders on disk)
-        wall0, cpu0 = run(program, level, size, short, data)
-        wall1, cpu1 = run(program, level, size, long, data)
+        run(program, level, size, short, data, extra)  # warm caches (navigation mesh, shaders on disk)
+        wall0, cpu0 = run(program, level, size, short, data, extra)
+        wall1, cpu1 = run(program, level, size, long, data, extra)
     frames = long - short
     wall_ms = max(wall1 - wall0, 1e-9) * 1000.0 / frames
     cpu_ms = max(cpu1 - cpu0, 0.0) * 1000.0 / frames
@@ -47,6 +50,7 @@ def main():
     parser.add_argument("--build", default="build/release")
     parser.add_argument("--level", type=int, default=5)
     parser.add_argument("--sizes", default="1280x720,1920x1080")
+    parser.add_argument("--grey-box-too", action="store_true", help="also measure the level drawn as grey boxes")
     args = parser.parse_args()
     program = os.path.join(args.build, "app", "steelshift")
     if not os.path.exists(program):
@@ -55,6 +59,9 @@ def main():
     for size in args.sizes.split(","):
         fps, wall_ms, cpu_ms = measure(program, args.level, size)
         print(f"{size}: {fps:.1f} fps, {wall_ms:.2f} ms per frame, {cpu_ms:.2f} ms CPU per frame")
+        if args.grey_box_too:
+            fps, wall_ms, cpu_ms = measure(program, args.level, size, extra=("--grey-box",))
+            print(f"{size}, grey boxes: {fps:.1f} fps, {wall_ms:.2f} ms per frame, {cpu_ms:.2f} ms CPU per frame")
 
 
 if __name__ == "__main__":

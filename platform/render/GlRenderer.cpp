@@ -58,6 +58,12 @@ std::uint32_t packColor(const glm::vec4& c) {
   return channel(c.r) << 24 | channel(c.g) << 16 | channel(c.b) << 8 | channel(c.a);
 }
 
+/// The fog a camera sees: a perspective view looks through the air; an orthographic one is
+/// a map seen from high above (the mini-map), drawn clear whatever the weather.
+Fog fogSeenBy(const Camera& camera, const Environment& env) {
+  return camera.projection == Projection::Orthographic ? Fog{} : env.fog;
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer(const Window& window, GlRendererSettings settings)
@@ -605,7 +611,8 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     const Camera& camera = frame.cameras[cameraOrder[c]];
     const glm::vec3 eye = camera.worldPosition();
     const glm::mat4 viewProj = camera.projectionMatrix(viewportAspect(camera, target)) * camera.view;
-    collectBatches(frame, opaque, camera.layerMask, false, cullVolume(viewProj, eye, env.fog), opaqueBatches[c]);
+    collectBatches(frame, opaque, camera.layerMask, false, cullVolume(viewProj, eye, fogSeenBy(camera, env)),
+                   opaqueBatches[c]);
     std::vector<std::pair<float, std::size_t>> sorted;
     for (std::size_t index : transparent) {
       const DrawItem& item = frame.items[index];
@@ -682,9 +689,10 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     glUniform1f(u.shadowBias, env.sun.shadowBias);
     const glm::vec3 eye = camera.worldPosition();
     glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
-    glUniform1i(u.fogMode, static_cast<int>(env.fog.mode));
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(env.fog.color));
-    glUniform3f(u.fogParams, env.fog.start, env.fog.end, env.fog.density);
+    const Fog fog = fogSeenBy(camera, env);
+    glUniform1i(u.fogMode, static_cast<int>(fog.mode));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(fog.color));
+    glUniform3f(u.fogParams, fog.start, fog.end, fog.density);
     glUniform1i(u.texture, 0);
     glUniform1i(u.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);

@@ -40,12 +40,17 @@ RenderResources::~RenderResources() {
 
 MeshId RenderResources::mesh(const std::string& name) {
   auto it = meshes_.find(name);
-  if (it == meshes_.end()) it = meshes_.emplace(name, Entry<MeshId>{loadMesh(name), 0}).first;
+  if (it == meshes_.end()) it = meshes_.emplace(name, loadMesh(name)).first;
   it->second.lastUsed = frame_;
   return it->second.handle;
 }
 
-MeshId RenderResources::loadMesh(const std::string& name) {
+RenderResources::Bounds RenderResources::meshBounds(const std::string& name) {
+  auto it = meshes_.find(name);
+  return it == meshes_.end() ? Bounds{} : it->second.bounds;
+}
+
+RenderResources::Entry<MeshId> RenderResources::loadMesh(const std::string& name) {
   MeshData data;
   if (name == "box")
     data = makeBox();
@@ -71,7 +76,16 @@ MeshId RenderResources::loadMesh(const std::string& name) {
                "' (use box, plane, sphere, cylinder, capsule, cone or an .obj file under the assets)");
     return {};
   }
-  return renderer_.createMesh(data);
+  Entry<MeshId> entry;
+  if (!data.vertices.empty()) {
+    entry.bounds.low = entry.bounds.high = data.vertices.front().position;
+    for (const Vertex& v : data.vertices) {
+      entry.bounds.low = glm::min(entry.bounds.low, v.position);
+      entry.bounds.high = glm::max(entry.bounds.high, v.position);
+    }
+  }
+  entry.handle = renderer_.createMesh(data);
+  return entry;
 }
 
 TextureId RenderResources::texture(const std::string& file) {

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 
@@ -45,6 +47,13 @@ class RenderResources {
   /// 1 m across) or an OBJ file path relative to the asset folder ("models/x.obj"). An unknown
   /// name or an unreadable file gives an invalid handle (the item is skipped).
   MeshId mesh(const std::string& name);
+  /// The box around a mesh's vertices in its own space, once mesh(name) has loaded it;
+  /// a mesh that did not load has an empty box at the origin.
+  struct Bounds {
+    glm::vec3 low{0.0f};
+    glm::vec3 high{0.0f};
+  };
+  Bounds meshBounds(const std::string& name);
   /// A texture from a picture file relative to the asset folder; empty or unreadable gives none.
   TextureId texture(const std::string& file);
   /// The material with exactly these values, created on first use.
@@ -67,9 +76,10 @@ class RenderResources {
   struct Entry {
     Handle handle{};
     std::uint64_t lastUsed = 0;
+    Bounds bounds{};
   };
 
-  MeshId loadMesh(const std::string& name);
+  Entry<MeshId> loadMesh(const std::string& name);
   void reportOnce(const std::string& problem);
 
   Renderer& renderer_;

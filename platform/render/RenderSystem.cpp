@@ -25,7 +25,31 @@ glm::mat4 viewOf(const Transform& t) {
   return glm::inverse(pose);
 }
 
+/// A model file, as opposed to one of the built-in shapes.
+bool isModelFile(const std::string& mesh) { return mesh.size() > 4 && mesh.compare(mesh.size() - 4, 4, ".obj") == 0; }
+
 }  // namespace
+
+void RenderSystem::applyAtmosphere(const Atmosphere& air, render::Environment& env, World& world) {
+  env.ambient = air.ambient;
+  env.sky.top = air.skyTop;
+  env.sky.horizon = air.skyHorizon;
+  env.fog.color = air.fogColor;
+  env.fog.start = air.fogStart;
+  env.fog.end = air.fogEnd;
+  env.fog.density = air.fogDensity;
+  if (air.fogMode == "linear") {
+    env.fog.mode = render::FogMode::Linear;
+  } else if (air.fogMode == "exponential") {
+    env.fog.mode = render::FogMode::Exponential;
+  } else if (air.fogMode == "none" || air.fogMode.empty()) {
+    env.fog.mode = render::FogMode::None;
+  } else {
+    warnOnce(world, "Atmosphere on '" + air.gameObject().name() + "': unknown fogMode '" + air.fogMode +
+                        "' (use none, linear or exponential); no fog");
+    env.fog.mode = render::FogMode::None;
+  }
+}
 
 RenderSystem::RenderSystem(World& world, std::unique_ptr<render::Window> window,
                            std::unique_ptr<render::Renderer> renderer)
@@ -76,11 +100,13 @@ void RenderSystem::onSceneLoaded(World& world) {
 }
 
 void RenderSystem::onComponentEnabled(World&, Component& c) {
-  meshes_.add(c) || cameras_.add(c) || lights_.add(c) || particleComponents_.add(c) || sprites_.add(c);
+  meshes_.add(c) || cameras_.add(c) || lights_.add(c) || atmospheres_.add(c) || particleComponents_.add(c) ||
+      sprites_.add(c);
 }
 
 void RenderSystem::onComponentDisabled(World&, Component& c) {
-  meshes_.remove(c) || cameras_.remove(c) || lights_.remove(c) || particleComponents_.remove(c) || sprites_.remove(c);
+  meshes_.remove(c) || cameras_.remove(c) || lights_.remove(c) || atmospheres_.remove(c) ||
+      particleComponents_.remove(c) || sprites_.remove(c);
 }
 
 void RenderSystem::onObjectDestroyed(World&, GameObject& object) {
@@ -156,6 +182,7 @@ void RenderSystem::gather(World& world) {
     sun.color = light->color * light->intensity;
     sun.castShadows = light->shadows;
   }
+  if (const Atmosphere* air = atmospheres_.first()) applyAtmosphere(*air, frame_.environment, world);
   cameras_.forEach([&](Camera& camera) { gatherCamera(camera, camera.gameObject()); });
   particleComponents_.forEach(
       [&](ParticleSystemComponent& particles) { gatherParticles(particles, particles.gameObject(), dt); });
@@ -167,6 +194,10 @@ void RenderSystem::gather(World& world) {
 }
 
 void RenderSystem::gatherMesh(const MeshRenderer& mesh, const GameObject& object) {
+  if (greyBox_ && isModelFile(mesh.mesh)) {
+    gatherGreyBox(mesh, object);
+    return;
+  }
   const render::MeshId meshId = resources_->mesh(mesh.mesh);
   if (!meshId.valid()) return;
   render::Material material;
@@ -179,6 +210,26 @@ void RenderSystem::gatherMesh(const MeshRenderer& mesh, const GameObject& object
   item.mesh = meshId;
   item.material = resources_->material(material);
   item.model = object.transform().localToWorld();
+  item.layer = object.layer();
+  item.castShadows = mesh.castShadows;
+  frame_.items.push_back(item);
+}
+
+void RenderSystem::gatherGreyBox(const MeshRenderer& mesh, const GameObject& object) {
+  if (!resources_->mesh(mesh.mesh).valid()) return;
+  const render::RenderResources::Bounds bounds = resources_->meshBounds(mesh.mesh);
+  const render::MeshId box = resources_->mesh("box");
+  if (!box.valid()) return;
+  // Flat and the same for every model, so they all draw in one batch, as the boxes did.
+  render::Material material;
+  material.baseColor = {0.62f, 0.63f, 0.65f, mesh.color.a};
+  material.transparent = mesh.transparent;
+  // A flat model (a sign, a decal) still shows as a thin slab.
+  const glm::vec3 size = glm::max(bounds.high - bounds.low, glm::vec3(0.02f));
+  render::DrawItem item;
+  item.mesh = box;
+  item.material = resources_->material(material);
+  item.model = glm::scale(glm::translate(object.transform().localToWorld(), (bounds.low + bounds.high) * 0.5f), size);
   item.layer = object.layer();
   item.castShadows = mesh.castShadows;
   frame_.items.push_back(item);

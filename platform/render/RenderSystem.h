@@ -84,6 +84,13 @@ class RenderSystem : public EngineSystem {
   /// still run): for a program that draws nothing, like the headless one. True by default.
   void setGatherDrawItems(bool gather) { gatherDrawItems_ = gather; }
 
+  /// With true every model (a mesh read from an .obj file) is drawn as the plain box around
+  /// it, flat grey: the look of the scenes before they had models, for side-by-side pictures
+  /// and timings. The built-in shapes (box, cylinder, ...) stay as they are. Off by default;
+  /// it can be switched between any two frames.
+  void setGreyBox(bool on) { greyBox_ = on; }
+  bool greyBox() const { return greyBox_; }
+
   void onRender(World& world) override;
   void onComponentEnabled(World& world, Component& component) override;
   void onComponentDisabled(World& world, Component& component) override;
@@ -103,11 +110,13 @@ class RenderSystem : public EngineSystem {
 
   void gather(World& world);
   void gatherMesh(const MeshRenderer& mesh, const GameObject& object);
+  void gatherGreyBox(const MeshRenderer& mesh, const GameObject& object);
   void gatherCamera(const Camera& camera, const GameObject& object);
   void gatherParticles(ParticleSystemComponent& particles, const GameObject& object, float dt);
   void gatherSprite(const SpriteRenderer& sprite, const GameObject& object);
   void gatherOverlay(World& world);
   void readEnvironment(World& world);
+  void applyAtmosphere(const Atmosphere& air, render::Environment& env, World& world);
   void present();
   void warnOnce(World& world, const std::string& text);
 
@@ -126,10 +135,12 @@ class RenderSystem : public EngineSystem {
   std::string screenshotError_;
   std::unordered_map<std::string, bool> warned_;
   bool gatherDrawItems_ = true;
+  bool greyBox_ = false;
   // What the scene shows, told by the World as components come and go.
   ComponentSet<MeshRenderer> meshes_;
   ComponentSet<Camera> cameras_;
   ComponentSet<Light> lights_;
+  ComponentSet<Atmosphere> atmospheres_;
   ComponentSet<ParticleSystemComponent> particleComponents_;
   ComponentSet<SpriteRenderer> sprites_;
 };

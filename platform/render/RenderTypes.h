@@ -30,6 +30,15 @@ inline void registerRenderTypes(TypeRegistry& r) {
       .field("color", &Light::color)
       .field("intensity", &Light::intensity)
       .field("shadows", &Light::shadows);
+  r.add<Atmosphere>("Atmosphere")
+      .field("ambient", &Atmosphere::ambient)
+      .field("skyTop", &Atmosphere::skyTop)
+      .field("skyHorizon", &Atmosphere::skyHorizon)
+      .field("fogMode", &Atmosphere::fogMode)
+      .field("fogColor", &Atmosphere::fogColor)
+      .field("fogStart", &Atmosphere::fogStart)
+      .field("fogEnd", &Atmosphere::fogEnd)
+      .field("fogDensity", &Atmosphere::fogDensity);
   using P = ParticleSystemComponent;
   r.add<P>("ParticleSystem")
       .field("emissionRate", &P::emissionRate)

@@ -50,6 +50,22 @@ class Light : public Component {
   bool shadows = true;
 };
 
+/// The sky, fog and ambient light of a district, over the scene's "render" settings while
+/// it is enabled on an active object (the first such in scene order wins). One scene can
+/// carry several, for places or times of day, and switch between them by activating one.
+class Atmosphere : public Component {
+ public:
+  glm::vec3 ambient{0.25f};
+  glm::vec3 skyTop{0.25f, 0.45f, 0.85f};
+  glm::vec3 skyHorizon{0.75f, 0.85f, 0.95f};
+  /// "none", "linear" or "exponential".
+  std::string fogMode = "none";
+  glm::vec3 fogColor{0.7f, 0.75f, 0.8f};
+  float fogStart = 20.0f;    // metres, linear fog
+  float fogEnd = 200.0f;     // metres, linear fog
+  float fogDensity = 0.01f;  // per metre, exponential fog
+};
+
 /// Fire, smoke, explosions and hits: a CPU particle system drawn as camera-facing quads.
 class ParticleSystemComponent : public Component {
  public:

@@ -61,8 +61,9 @@ TEST_P(AutopilotLevel, WinsTheLevelWithinItsTimeThroughAPersonsInputs) {
   EXPECT_EQ(std::find(log.begin(), log.end(), "LevelProgression:" + std::to_string(level) + "_LevelFailed"), log.end());
 }
 
-// One enemy robot (levels 1 and 6) and five (levels 5 and 30), first and last mission.
-INSTANTIATE_TEST_SUITE_P(Levels, AutopilotLevel, ::testing::Values(1, 5, 6, 30),
+// One enemy robot (levels 1 and 6) and five (levels 5, 15, 25 and 30), under the looks of
+// the first, second, third, fifth and last missions.
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotLevel, ::testing::Values(1, 5, 6, 15, 25, 30),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
 TEST(Autopilot, GoesFromTheConsentScreenThroughTheMenusToLevelSixOfMissionTwo) {

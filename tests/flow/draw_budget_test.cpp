@@ -16,14 +16,16 @@
 
 namespace {
 
-TEST(DrawBudget, TheShippedLevelBatchesEachModelIntoOneDraw) {
+class DrawBudget : public ::testing::TestWithParam<int> {};
+
+TEST_P(DrawBudget, TheShippedLevelBatchesEachModelIntoOneDraw) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
   resetAllStatics();
   ss::testing::TempDir data;
   app::Options o;
   o.dataDir = data.path().string();
   o.scene = "levels";
-  o.level = 5;  // five enemies, the busiest level of the first mission
+  o.level = GetParam();  // five enemies: the busiest level of its mission
   o.fixedDt = 0.02f;
   app::Program program(o, app::Settings{});
   program.world().log().setEcho(false);
@@ -46,6 +48,15 @@ TEST(DrawBudget, TheShippedLevelBatchesEachModelIntoOneDraw) {
   // a draw per object and pass would be about a thousand; the budget is 50.
   EXPECT_GT(stats.drawCalls, 0u);
   EXPECT_LE(stats.drawCalls, 50u) << "for " << shown << " objects with meshes";
+  // Drawn as grey boxes the models share one mesh and one material: no more draws.
+  render->setGreyBox(true);
+  program.world().run(2, 0.02f);
+  EXPECT_GT(render->lastFrameStats().drawCalls, 0u);
+  EXPECT_LE(render->lastFrameStats().drawCalls, stats.drawCalls);
 }
+
+// The last level of each mission, each under its mission's look.
+INSTANTIATE_TEST_SUITE_P(EachMission, DrawBudget, ::testing::Values(5, 10, 15, 20, 25, 30),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -30,13 +31,13 @@ using ss::testing::Picture;
 /// OpenGL ES 3.0 context. What the program printed (with --verbose: the "graphics:" line naming
 /// the context) goes to `log` when given.
 bool screenshot(const std::string& png, int scale, bool gles = false, const std::string& log = "/dev/null",
-                const std::string& scene = STEELSHIFT_FIXTURE_DIR "/app/screen.json") {
+                const std::string& scene = STEELSHIFT_FIXTURE_DIR "/app/screen.json", const std::string& extra = "") {
   ss::testing::TempDir data;
   // Each frame lasts 20 ms, so whatever moves (a turntable) is where it is on every run.
   const std::string cmd = std::string(STEELSHIFT_PROGRAM) + " --data-dir " + data.path().string() +
                           " --window 1280x720 --fixed-dt 0.02 --scene " + scene + " --frames 30 --screenshot " + png +
-                          " --screenshot-scale " + std::to_string(scale) + (gles ? " --gles --verbose" : "") + " > " +
-                          log + " 2>&1";
+                          " --screenshot-scale " + std::to_string(scale) + (gles ? " --gles --verbose" : "") + " " +
+                          extra + " > " + log + " 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
 
@@ -188,6 +189,74 @@ TEST(ShippedScreens, ShowTheGeneratedModelsInTheirColours) {
       for (int x = c.x0; x < c.x1; ++x) found += sameHue(p.at(x, y), c.colour);
     EXPECT_GE(found, c.minPixels);
   }
+}
+
+// A level's first frame (the mission statement over the street), as the desktop draws it.
+// Other tests' windows come and go on the same display: losing the focus must not pause.
+void levelPicture(Picture& p, const ss::testing::TempDir& out, int level, bool greyBox = false) {
+  const std::string settings = (out.path() / "settings.toml").string();
+  std::ofstream(settings) << "[window]\npause_on_focus_loss = false\n";
+  const std::string png = (out.path() / ("level" + std::to_string(level) + (greyBox ? "grey" : "") + ".png")).string();
+  ASSERT_TRUE(
+      screenshot(png, 1, false, "/dev/null", "levels",
+                 "--settings " + settings + " --level " + std::to_string(level) + (greyBox ? " --grey-box" : "")));
+  Picture fresh;
+  load(fresh, png);
+  std::swap(p.surface, fresh.surface);
+}
+
+int countPixels(const Picture& p, int x0, int y0, int x1, int y1, bool (*test)(glm::vec3)) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += test(p.at(x, y));
+  return n;
+}
+
+TEST(ShippedLevels, EachMissionsLookShowsInItsSkyAndTheMiniMapStaysClearInFog) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  ss::testing::TempDir out;
+  Picture p;
+  // The sky above the street, at the top of the screen.
+  levelPicture(p, out, 1);
+  const glm::vec3 day = p.at(640, 40);
+  EXPECT_GT(day.b, day.r + 0.2f) << "mission 1: a blue day sky";
+  EXPECT_GT(day.b, 0.7f);
+  levelPicture(p, out, 11);
+  const glm::vec3 night = p.at(640, 40);
+  EXPECT_LT(glm::max(night.r, glm::max(night.g, night.b)), 0.2f) << "mission 3: a night sky";
+  EXPECT_GT(night.b, night.r);
+  levelPicture(p, out, 16);
+  const glm::vec3 fog = p.at(640, 40);
+  EXPECT_GT(fog.r, 0.55f) << "mission 4: the pale grey of the fog";
+  EXPECT_LT(glm::abs(fog.b - fog.r), 0.1f);
+  // The mini-map (top right) looks down from 120 m, beyond the fog's end: still a map.
+  float darkest = 1.0f, brightest = 0.0f;
+  for (int y = 80; y < 300; y += 2)
+    for (int x = 1160; x < 1270; x += 2) {
+      const glm::vec3 c = p.at(x, y);
+      const float luma = (c.r + c.g + c.b) / 3.0f;
+      darkest = glm::min(darkest, luma);
+      brightest = glm::max(brightest, luma);
+    }
+  EXPECT_GT(brightest - darkest, 0.3f) << "the mini-map shows streets and roofs, not a wall of fog";
+}
+
+TEST(ShippedLevels, TheGreyBoxSwitchDrawsTheModelsAsPlainGreyBoxes) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  ss::testing::TempDir out;
+  Picture p;
+  // The buildings along the left of the street: red brick and coloured walls, or grey.
+  auto coloured = [](glm::vec3 c) {
+    return glm::max(c.r, glm::max(c.g, c.b)) - glm::min(c.r, glm::min(c.g, c.b)) > 0.15f;
+  };
+  levelPicture(p, out, 1);
+  const int withModels = countPixels(p, 0, 0, 380, 380, coloured);
+  levelPicture(p, out, 1, true);
+  const int greyBoxes = countPixels(p, 0, 0, 380, 380, coloured);
+  EXPECT_GT(withModels, 3000) << "the models' palette colours";
+  EXPECT_LT(greyBoxes, withModels / 10) << "grey boxes carry no colour (" << greyBoxes << " coloured pixels)";
+  const glm::vec3 sky = p.at(640, 40);
+  EXPECT_GT(sky.b, sky.r + 0.2f) << "the sky and the light stay as they are";
 }
 
 // A level in play on the desktop renderer, with an enemy robot under the crosshair: the

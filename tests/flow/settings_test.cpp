@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Options.h"
+#include "app/Program.h"
 #include "app/Settings.h"
+#include "platform/render/RenderSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -102,6 +105,7 @@ TEST(SettingsFile, ValuesWithinTheirRangesAreRead) {
   std::ofstream(file)
       << "# a player's own settings\n"
          "[window]\nwidth = 16384\nheight = 120\n"
+         "[render]\ngrey_box = true\n"
          "[audio]\nmaster_volume = 0 # silence\n"
          "[ads]\nrewarded_video_seconds = 3600.0\ninterstitial_interval_seconds = 0\n"
          "[links]\npromo_feed_url = '''http://127.0.0.1:9000/a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.json'''\n"
@@ -110,11 +114,39 @@ TEST(SettingsFile, ValuesWithinTheirRangesAreRead) {
   app::loadSettingsFile(file, settings);
   EXPECT_EQ(settings.windowWidth, 16384);
   EXPECT_EQ(settings.windowHeight, 120);
+  EXPECT_TRUE(settings.greyBox);
   EXPECT_EQ(settings.masterVolume, 0.0f);
   EXPECT_EQ(settings.rewardedVideoSeconds, 3600.0f);
   EXPECT_EQ(settings.interstitialIntervalSeconds, 0.0f) << "0 switches the interstitial cap off";
   EXPECT_EQ(settings.promoFeedUrl, "http://127.0.0.1:9000/a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.json");
   EXPECT_EQ(settings.pushAppId, "[[[[[[[[[[[[[[[[[[[[{{{{{{{") << "brackets and dots inside texts are plain text";
+}
+
+TEST(GreyBoxSwitch, TheOptionOrTheSettingDrawsTheModelsAsGreyBoxes) {
+  struct Case {
+    const char* what;
+    bool option;
+    bool setting;
+  };
+  for (const Case& c :
+       {Case{"neither", false, false}, Case{"--grey-box", true, false}, Case{"[render] grey_box", false, true}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"steelshift", "--headless"};
+    if (c.option) args.push_back("--grey-box");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    app::Options options;
+    ASSERT_FALSE(app::parseOptions(static_cast<int>(argv.size()), argv.data(), options).has_value());
+    EXPECT_EQ(options.greyBox, c.option);
+    ss::testing::TempDir data("steelshift-grey-box");
+    options.dataDir = data.path().string();
+    app::Settings settings;
+    settings.greyBox = c.setting;
+    app::Program program(options, settings);
+    auto* render = program.world().system<ss::RenderSystem>();
+    ASSERT_NE(render, nullptr);
+    EXPECT_EQ(render->greyBox(), c.option || c.setting);
+  }
 }
 
 }  // namespace

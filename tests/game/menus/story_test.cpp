@@ -463,7 +463,8 @@ TEST_F(StoryScreenshot, TheStoryShowsItsPictureItsSpokenLineTheMissionAndSkip) {
   EXPECT_GT(p.count(60, 616, 1220, 690, whiteish), 150) << "the spoken line's text in its caption strip";
   EXPECT_GT(p.count(36, 30, 300, 84, gold), 80) << "the mission's title";
   const glm::vec3 skip = p.at(1086, 80);
-  EXPECT_NEAR(skip.r, 0.35f, 0.08f) << "the skip button";
+  EXPECT_NEAR(skip.r, 0.18f, 0.08f) << "the skip button, in the menus' blue";
+  EXPECT_GT(skip.b, skip.r + 0.2f) << "the skip button, in the menus' blue";
 }
 
 TEST_F(StoryScreenshot, TheTypewriterShowsTheTextTypedSoFar) {

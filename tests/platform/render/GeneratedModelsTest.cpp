@@ -139,3 +139,27 @@ TEST(GeneratedModels, TheEnemyCannonReachesTheMuzzleButNotPastIt) {
 
 }  // namespace
 }  // namespace ss::render
+
+namespace ss::render {
+namespace {
+
+const std::filesystem::path kIcons = std::filesystem::path(STEELSHIFT_ASSET_DIR) / "ui" / "icons";
+
+TEST(GeneratedIcons, CommittedIconsAreWhatTheGeneratorWritesAndShowAShapeOnClearGround) {
+  const testing::GeneratorRun run = testing::runGenerator("make_ui_icons.py", kIcons, ".png");
+  ASSERT_EQ(run.exitCode, 0) << "tools/make_ui_icons.py failed";
+  ASSERT_FALSE(run.generated.empty());
+  EXPECT_TRUE(run.differing.empty()) << run.differing.front() << " differs: run python3 tools/make_ui_icons.py";
+  EXPECT_TRUE(run.missing.empty()) << run.missing.front() << " is not committed";
+  EXPECT_TRUE(run.stale.empty()) << run.stale.front() << " is no longer generated";
+  const ImageRgba lock = loadImageFile((kIcons / "lock.png").string());
+  ASSERT_EQ(lock.width, 64);
+  ASSERT_EQ(lock.height, 64);
+  auto alpha = [&lock](int x, int y) { return lock.pixels[static_cast<std::size_t>((y * lock.width + x) * 4 + 3)]; };
+  EXPECT_EQ(alpha(1, 1), 0) << "the corners are clear, so the button shows around it";
+  EXPECT_EQ(alpha(16, 42), 255) << "the padlock's body is solid";
+  EXPECT_EQ(alpha(32, 18), 0) << "the shackle's ring is open in the middle";
+}
+
+}  // namespace
+}  // namespace ss::render

@@ -332,3 +332,92 @@ TEST_F(RenderSystemHeadlessTest, AScreenshotWithoutAWindowIsReportedNotHung) {
 
 }  // namespace
 }  // namespace ss
+
+namespace ss {
+namespace {
+
+TEST_F(RenderSystemHeadlessTest, GreyBoxDrawsEachModelAsTheFlatBoxAroundItAndLeavesShapesAlone) {
+  // A second model of another size: a spike 2 m tall standing on a 0.5 m square.
+  std::ofstream(assets_.path() / "models/spike.obj") << "v -0.25 0 -0.25\nv 0.25 0 -0.25\nv 0.25 0 0.25\n"
+                                                        "v -0.25 0 0.25\nv 0 2 0\nf 1 2 5\nf 2 3 5\nf 3 4 5\n"
+                                                        "f 4 1 5\nf 1 4 3\nf 1 3 2\n";
+  load({{"objects",
+         {object("Crate", {{{"type", "MeshRenderer"}, {"mesh", "box"}, {"color", {1, 0, 0, 1}}}}),
+          object("Ramp", {{{"type", "MeshRenderer"}, {"mesh", "models/wedge.obj"}, {"texture", "textures/dot.png"}}},
+                 {{"position", {3, 0, 0}}, {"scale", 2}, {"layer", 8}}),
+          object("Spike", {{{"type", "MeshRenderer"}, {"mesh", "models/spike.obj"}, {"castShadows", false}}},
+                 {{"position", {-4, 0, 0}}})}}});
+  world_->step(kFrame);
+  ASSERT_EQ(frame().items.size(), 3u);
+  const render::MeshId rampMesh = frame().items[1].mesh;
+  EXPECT_NE(rampMesh.value, frame().items[0].mesh.value);
+
+  render_->setGreyBox(true);
+  world_->step(kFrame);
+  ASSERT_EQ(frame().items.size(), 3u);
+  const render::DrawItem crate = frame().items[0], ramp = frame().items[1], spike = frame().items[2];
+  EXPECT_EQ(ramp.mesh.value, crate.mesh.value) << "a model draws as the built-in box";
+  EXPECT_EQ(spike.mesh.value, crate.mesh.value);
+  EXPECT_EQ(ramp.material.value, spike.material.value) << "every grey box shares one flat material";
+  EXPECT_NE(ramp.material.value, crate.material.value) << "the red box keeps its own colour";
+  // The wedge spans x and z -0.5..0.5 and y 0..1; scaled by 2 at x = 3, its box does too.
+  const glm::vec3 centre = ramp.model * glm::vec4(0, 0, 0, 1);
+  const glm::vec3 corner = ramp.model * glm::vec4(0.5f, 0.5f, 0.5f, 1);
+  EXPECT_NEAR(glm::distance(centre, glm::vec3(3, 1, 0)), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::distance(corner, glm::vec3(4, 2, 1)), 0.0f, 1e-4f);
+  const glm::vec3 spikeTop = spike.model * glm::vec4(0.5f, 0.5f, 0.5f, 1);
+  EXPECT_NEAR(glm::distance(spikeTop, glm::vec3(-3.75f, 2, 0.25f)), 0.0f, 1e-4f) << "its box is its own size";
+  EXPECT_EQ(ramp.layer, 8) << "layers and shadows stay the object's";
+  EXPECT_FALSE(spike.castShadows);
+
+  render_->setGreyBox(false);
+  world_->step(kFrame);
+  EXPECT_EQ(frame().items[1].mesh.value, rampMesh.value) << "switched back, the model draws again";
+}
+
+TEST_F(RenderSystemHeadlessTest, AnActiveAtmosphereReplacesTheScenesSkyFogAndAmbient) {
+  auto air = [](const char* name, float shade, const char* fog, bool active) {
+    return object(name,
+                  {{{"type", "Atmosphere"},
+                    {"ambient", {shade, shade, shade}},
+                    {"skyTop", {0, 0, shade}},
+                    {"skyHorizon", {shade, 0, 0}},
+                    {"fogMode", fog},
+                    {"fogColor", {0, shade, 0}},
+                    {"fogStart", 10 * shade},
+                    {"fogEnd", 100 * shade}}},
+                  {{"active", active}});
+  };
+  load({{"settings", {{"render", {{"ambient", {0.5, 0.5, 0.5}}, {"fog", {{"mode", "none"}}}}}}},
+        {"objects",
+         {air("Night", 0.1f, "linear", false), air("Fog", 0.6f, "exponential", true),
+          air("Odd", 0.3f, "thick", false)}}});
+  world_->step(kFrame);
+  const render::Environment& env = frame().environment;
+  EXPECT_FLOAT_EQ(env.ambient.x, 0.6f);
+  EXPECT_FLOAT_EQ(env.sky.top.z, 0.6f);
+  EXPECT_FLOAT_EQ(env.sky.horizon.x, 0.6f);
+  EXPECT_EQ(env.fog.mode, render::FogMode::Exponential);
+  EXPECT_FLOAT_EQ(env.fog.color.y, 0.6f);
+
+  world().findByPath("Night")->setActive(true);
+  world_->step(kFrame);
+  EXPECT_FLOAT_EQ(frame().environment.ambient.x, 0.1f) << "the first active one in scene order";
+  EXPECT_EQ(frame().environment.fog.mode, render::FogMode::Linear);
+  EXPECT_FLOAT_EQ(frame().environment.fog.start, 1.0f);
+  EXPECT_FLOAT_EQ(frame().environment.fog.end, 10.0f);
+
+  world().findByPath("Night")->setActive(false);
+  world().findByPath("Fog")->setActive(false);
+  world_->step(kFrame);
+  EXPECT_FLOAT_EQ(frame().environment.ambient.x, 0.5f) << "with none active, the scene's settings";
+  EXPECT_EQ(frame().environment.fog.mode, render::FogMode::None);
+
+  world().findByPath("Odd")->setActive(true);
+  world_->step(kFrame);
+  EXPECT_EQ(frame().environment.fog.mode, render::FogMode::None) << "an unknown fog mode draws no fog";
+  EXPECT_FLOAT_EQ(frame().environment.ambient.x, 0.3f);
+}
+
+}  // namespace
+}  // namespace ss
