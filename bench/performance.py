@@ -140,14 +140,20 @@ def main():
         f"{ms(prefs['SetIntCommitted']) * 1000:.1f} us / {ms(prefs['GetInt']) * 1e6:.0f} ns")
     # Frames per second are wall-clock: other work on the machine takes the rasteriser's threads.
     load_before = os.getloadavg()[0]
-    fps = sh([sys.executable, os.path.join(ROOT, "bench/render/windowed_fps.py"), "--build", build])
+    # Each size also drawn as grey boxes (the look before the models), in the same run.
+    fps = sh([sys.executable, os.path.join(ROOT, "bench/render/windowed_fps.py"), "--build", build, "--grey-box-too"])
     load = max(load_before, os.getloadavg()[0])
     for line in fps.splitlines()[1:]:
         size, rest = line.split(": ", 1)
+        if size.endswith(", grey boxes"):
+            size = size[: -len(", grey boxes")]
+            row(f"level 5 in a {size} window drawn as grey boxes (before the models), shadows on",
+                "render/windowed_fps.py", rest)
+            continue
         aim = "45 fps" if size == "1280x720" else "30 fps"
         row(f"level 5 in a {size} window, shadows on (Mesa llvmpipe, Xvfb)", "render/windowed_fps.py", rest, aim)
     calls = sh(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", os.path.join(build, "bench/floor/bench_level_draw_calls"),
-                "--levels", "1,5,10,20,30"])
+                "--levels", "1,5,10,15,20,25,30"])
     worst = re.search(r"most draw calls in any level: (\d+)", calls).group(1)
     per_level = "; ".join(re.sub(r"at most | a frame", "", l) for l in calls.splitlines() if l.startswith("level "))
     row("draw calls a frame, most in any level (1280x720 window)", "floor/bench_level_draw_calls",
