@@ -36,7 +36,7 @@ run --data-dir "$tmp/lose" --autopilot --scene "$tmp/levels.json" --level 1 --fr
 [ -s "$out/time-up.png" ] || { echo "no picture of the lost level" >&2; exit 1; }
 # Before and after: each view as the grey boxes the scenes had before the models, and as
 # they are now. A view is a name, an input script that ends with "shot view.png", and
-# the game's arguments. More views (a fight, an exploding car, the bike changing) are
+# the game's arguments. More views (a fight, an exploding car) are
 # added as one `pair` line each, with a script that brings the game there.
 pairs="$out/before-after"
 mkdir -p "$pairs"
@@ -57,6 +57,7 @@ pair level-1-start "$views/level_start.txt" --scene levels --level 1
 for level in 6 11 16 21 26; do
   pair "level-$level" "$views/level_start.txt" --scene levels --level "$level"
 done
+pair bike-transforming "$views/transforming.txt" --scene levels --level 1
 pair robot-shop "$views/robot_shop.txt" --scene robotSelection
 pair gun-shop "$views/gun_shop.txt" --scene gunSelection
 pair main-menu "$views/main_menu.txt" --scene main
