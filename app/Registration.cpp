@@ -41,8 +41,9 @@ void addSystems(ss::World& world, const Options& options, const Settings& settin
   // Order matters within each phase of the frame: input is read before the UI
   // routes it, physics steps before navigation moves agents, rendering gathers
   // the overlays of the UI, the ads and the video last.
-  const bool drawing = installGraphics(world, options.headless, settings.windowWidth, settings.windowHeight,
-                                       settings.fullscreen, options.wantsScreenshots(), options.gles);
+  const bool drawing =
+      installGraphics(world, options.headless, settings.windowWidth, settings.windowHeight, settings.fullscreen,
+                      options.wantsScreenshots(), options.gles, settings.fitWindowToDisplay);
   ss::RenderSystem* render = ss::RenderSystem::of(world);
   if (auto* input = world.system<ss::InputSystem>()) input->setWindowFocusReported(settings.pauseOnFocusLoss);
 

@@ -15,7 +15,7 @@
 namespace app {
 
 bool installGraphics(ss::World& world, bool headless, int width, int height, bool fullscreen, bool windowForScreenshots,
-                     bool gles) {
+                     bool gles, bool fitToDisplay) {
   width = width > 0 ? width : 1280;
   height = height > 0 ? height : 720;
   std::unique_ptr<ss::render::Window> window;
@@ -28,6 +28,7 @@ bool installGraphics(ss::World& world, bool headless, int width, int height, boo
     settings.hidden = headless;
     settings.vsync = !headless;
     settings.gles = gles;
+    settings.fitToDisplay = fitToDisplay && !headless;  // an off-screen frame keeps its size
     try {
       window = std::make_unique<ss::render::Window>(settings);
       renderer = std::make_unique<ss::render::GlRenderer>(*window);

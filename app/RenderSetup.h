@@ -14,9 +14,10 @@ namespace app {
 /// of width x height screen pixels (desktop fullscreen with `fullscreen`) and a GL renderer;
 /// when no display or GL context can be had, prints why to stderr and runs headless.
 /// With `gles` the context is OpenGL ES 3.0 (as on Android) instead of desktop core.
+/// With `fitToDisplay` a window larger than the display's usable area is shrunk to it.
 /// Returns true when a GL renderer is drawing.
 bool installGraphics(ss::World& world, bool headless, int width, int height, bool fullscreen,
-                     bool windowForScreenshots = false, bool gles = false);
+                     bool windowForScreenshots = false, bool gles = false, bool fitToDisplay = false);
 
 /// For `--screenshot FILE --frames N`: call before each frame with its 0-based index; before
 /// frame N-1 (the last) it asks the render system to save that frame to `pngPath` at `scale`

@@ -17,6 +17,10 @@ struct Settings {
   bool fullscreen = false;
   /// Losing the window's focus pauses a level (the game is told of focus changes).
   bool pauseOnFocusLoss = true;
+  /// Shrink the window to the display's usable area when it would not fit. Set by the
+  /// program for a size that comes from the settings or from the last run (a window
+  /// remembered on a larger monitor), never for an explicit --window.
+  bool fitWindowToDisplay = false;
   // [render]
   /// Every model drawn as the plain grey box around it (the look before the models).
   bool greyBox = false;

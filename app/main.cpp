@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
     }
     settings.windowWidth = w;
     settings.windowHeight = h;
+  } else {
+    settings.fitWindowToDisplay = true;
   }
   if (options.fullscreen) settings.fullscreen = true;
 

@@ -59,7 +59,8 @@ def peak_memory_mb(build, windowed=False):
         # Xvfb started first, so the figure is the game's own, not the X server's.
         display = subprocess.Popen(["Xvfb", ":97", "-screen", "0", "1280x720x24"], stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
-        env = dict(os.environ, DISPLAY=":97", SDL_AUDIODRIVER="dummy")
+        # Its own config folder: the run must neither read nor write a person's remembered window.
+        env = dict(os.environ, DISPLAY=":97", SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME="/tmp/steelshift-perf-memory")
     else:
         cmd.append("--headless")
         env = dict(os.environ)

@@ -26,7 +26,8 @@ def run(program, level, size, frames, data_dir, extra=()):
     start = time.monotonic()
     cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24", program, "--scene", "levels", "--level", str(level),
            "--window", size, "--frames", str(frames), "--fixed-dt", "0.016666", "--data-dir", data_dir, *extra]
-    env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
+    # The game remembers a person's window size in the config folder: keep the bench's out of it.
+    env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=data_dir)
     subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     wall = time.monotonic() - start
     after = resource.getrusage(resource.RUSAGE_CHILDREN)

@@ -34,16 +34,28 @@ SDL_Window* createWithContext(const WindowSettings& settings, int profile, int m
   return window;
 }
 
+/// The settings with the size shrunk to the first display's usable area, when asked and
+/// when the display is known (SDL reports no bounds on some headless drivers).
+WindowSettings fitToDisplay(const WindowSettings& settings) {
+  WindowSettings fitted = settings;
+  SDL_Rect usable{};
+  if (!settings.fitToDisplay || settings.fullscreen || SDL_GetDisplayUsableBounds(0, &usable) != 0) return fitted;
+  if (usable.w >= 160 && fitted.width > usable.w) fitted.width = usable.w;
+  if (usable.h >= 120 && fitted.height > usable.h) fitted.height = usable.h;
+  return fitted;
+}
+
 }  // namespace
 
 Window::Window(const WindowSettings& settings) : fullscreen_(settings.fullscreen) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
   }
+  const WindowSettings fitted = fitToDisplay(settings);
   SDL_GLContext context = nullptr;
-  if (!settings.gles) window_ = createWithContext(settings, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, context);
+  if (!settings.gles) window_ = createWithContext(fitted, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, context);
   if (window_ == nullptr) {
-    window_ = createWithContext(settings, SDL_GL_CONTEXT_PROFILE_ES, 3, 0, context);
+    window_ = createWithContext(fitted, SDL_GL_CONTEXT_PROFILE_ES, 3, 0, context);
     dialect_ = ShaderDialect::Gles30;
   }
   if (window_ == nullptr) {

@@ -20,6 +20,9 @@ struct WindowSettings {
   bool hidden = false;  ///< No visible window (still renders into its back buffer).
   /// Ask for OpenGL ES 3.0 only (what Android gives), never desktop core.
   bool gles = false;
+  /// Shrink width x height to the first display's usable area when larger (keeping it at
+  /// least 160 x 120), so a window never opens partly off screen.
+  bool fitToDisplay = false;
 };
 
 /// An SDL2 window with a current OpenGL context: 3.3 core on desktop, OpenGL ES 3.0 when core

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/DesktopWindow.h"
@@ -82,6 +83,29 @@ TEST_F(DesktopWindowTest, TheWindowIsRememberedForTheNextRunAndADamagedMemoryIsI
     EXPECT_EQ(s.windowWidth, 1280) << damaged;
     EXPECT_EQ(s.windowHeight, 720) << damaged;
   }
+}
+
+TEST_F(DesktopWindowTest, AWindowRememberedOnALargerDisplayIsShrunkToFit) {
+  // The suite's display is 1280x720; the window was last left at 1920x1080 on a larger monitor.
+  std::ofstream(app::windowStateFile()) << "fullscreen = false\nwidth = 1920\nheight = 1080\n";
+  app::Settings settings;
+  ASSERT_TRUE(app::applyRememberedWindow(app::windowStateFile(), settings));
+  settings.fitWindowToDisplay = true;
+  auto program = start(settings);
+  ss::render::Window* window = ss::RenderSystem::of(program->world())->window();
+  ASSERT_NE(window, nullptr) << "needs a display (Xvfb)";
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  EXPECT_LE(window->windowSize().x, usable.w);
+  EXPECT_LE(window->windowSize().y, usable.h);
+  EXPECT_GE(window->windowSize().x, 160);
+
+  // An explicit size (the command line's) is kept as asked.
+  app::Settings asked;
+  asked.windowWidth = 900;
+  asked.windowHeight = 600;
+  auto second = start(asked);
+  EXPECT_EQ(ss::RenderSystem::of(second->world())->window()->windowSize(), glm::ivec2(900, 600));
 }
 
 }  // namespace
