@@ -15,6 +15,7 @@
 #include "game/menus/MissionSelection.h"
 #include "game/state/Levels.h"
 #include "platform/core/SceneError.h"
+#include "platform/core/ProcessTime.h"
 #include "platform/core/SceneFile.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -148,6 +149,17 @@ bool Program::loadFirstScene() {
   return true;
 }
 
+void Program::logFirstFrame() {
+  ss::RenderSystem* render = ss::RenderSystem::of(*world_);
+  if (!render || !render->window()) return;
+  // What a player waits from the launch to the first screen (bench/app/startup.py reads it).
+  if (const auto ms = ss::millisecondsSinceProcessStart()) {
+    char line[80];
+    std::snprintf(line, sizeof line, "first frame shown %ld ms after the start", static_cast<long>(*ms));
+    world_->log().info(line);
+  }
+}
+
 int Program::run() {
   if (!startError_.empty()) {
     std::fprintf(stderr, "steelshift: %s\n", startError_.c_str());
@@ -185,6 +197,7 @@ int Program::run() {
     }
     if (frames > 0) screenshotBeforeFrame(*world_, options_.screenshot, options_.screenshotScale, frame, frames);
     world_->step(dt);
+    if (frame == 0) logFirstFrame();
     if (world_->quitRequested()) break;
   }
   if (desktopWindow_) desktopWindow_->remember(*world_);

@@ -37,6 +37,8 @@ class Program {
   /// Before each frame with --fixed-dt: lets the background scene reads and the video decoder
   /// catch up, so every run of the same inputs sees the same frames.
   void settleWorkers();
+  /// Logs, once a window has shown its first frame, how long that took from the launch.
+  void logFirstFrame();
 
   /// F11 and the remembered window; null without a visible window.
   DesktopWindow* desktopWindow_ = nullptr;

@@ -159,6 +159,11 @@ def main():
     per_level = "; ".join(re.sub(r"at most | a frame", "", l) for l in calls.splitlines() if l.startswith("level "))
     row("draw calls a frame, most in any level (1280x720 window)", "floor/bench_level_draw_calls",
         f"{worst} ({per_level})", "<= 50")
+    start = sh([sys.executable, os.path.join(ROOT, "bench/app/startup.py"), "--build", build])
+    found = re.search(r"first main-menu frame: (\d+) ms; bare SDL window with GL context: (\d+) ms; ratio ([\d.]+)x",
+                      start)
+    row("a windowed start to the first main-menu frame / a bare SDL window with a GL context", "app/startup.py",
+        f"{found.group(1)} ms / {found.group(2)} ms = {found.group(3)}x", "1.5x")
     row("peak memory, level 5 for 300 frames, headless", "app/steelshift", f"{peak_memory_mb(build):.0f} MB")
     row("peak memory, level 5 for 300 frames, in a window", "app/steelshift",
         f"{peak_memory_mb(build, windowed=True):.0f} MB")
