@@ -17,6 +17,9 @@ import struct
 import sys
 import wave
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sound_levels  # noqa: E402
+
 RATE = 22050
 MUSIC_RATE = 16000
 
@@ -39,6 +42,14 @@ def lowpass(samples, amount):
     return out
 
 
+def saturate(samples, drive):
+    """Soft clipping (tanh): rounds off the loudest peaks so a burst of noise carries more
+    body for its peak, as a compressor on an explosion would."""
+    top = max(1e-9, max(abs(x) for x in samples))
+    scale = math.tanh(drive)
+    return [math.tanh(drive * x / top) / scale for x in samples]
+
+
 def explosion(rng):
     length = 1.2
     noise = [rng.uniform(-1.0, 1.0) for _ in range(int(RATE * length))]
@@ -48,7 +59,7 @@ def explosion(rng):
         t = i / RATE
         rumble = math.sin(2 * math.pi * (55 - 25 * t) * t)
         out.append((3.2 * x + 0.5 * rumble) * math.exp(-3.2 * t) * envelope(t, length, 0.005, 0.1))
-    return out
+    return saturate(out, 3.0)
 
 
 def zap(rng, length, sweep, floor, drop, wave, tone, grit, decay):
@@ -94,8 +105,8 @@ def game_over(_rng):
 
 
 def click(_rng):
-    length = 0.03
-    return [math.sin(2 * math.pi * 2200 * i / RATE) * math.exp(-220 * i / RATE)
+    length = 0.04
+    return [math.sin(2 * math.pi * 2200 * i / RATE) * math.exp(-140 * i / RATE)
             for i in range(int(RATE * length))]
 
 
@@ -178,8 +189,8 @@ def hit(rng):
     for i, n in enumerate(noise):
         t = i / RATE
         thud = math.sin(2 * math.pi * (160 - 300 * t) * t)
-        out.append((0.8 * thud + 1.2 * n) * math.exp(-22 * t))
-    return out
+        out.append((0.8 * thud + 1.2 * n) * math.exp(-14 * t))
+    return saturate(out, 2.5)
 
 
 class Loop:
@@ -340,44 +351,70 @@ def button(_rng):
     return out
 
 
+class Sound:
+    """One clip of the table: how it is made, what kind of sound it is (tools/sound_levels.py
+    gives each kind its loudness and limits) and its noise seed, fixed per name so that
+    adding a clip changes no other."""
+
+    def __init__(self, make, kind, seed):
+        self.make, self.kind, self.seed = make, kind, seed
+
+
 CLIPS = {
-    "levelComplete": level_complete,
-    "levelFailed": level_failed,
-    "gamePlay": game_play,
-    "button": button,
-    "explosion": explosion,
-    "shoot": shoot,
-    "levelcomplete": level_complete,
-    "gameover": game_over,
-    "click": click,
-    "bike_engine": bike_engine,
-    "transform": transform,
-    "hit": hit,
-    "menuMusic": menu_music,
-    "footstep": footstep,
-    "enemy_shoot": enemy_shoot,
-    "locked": locked,
-    "purchase": purchase,
+    "levelComplete": Sound(level_complete, "jingle", 2002),
+    "levelFailed": Sound(level_failed, "jingle", 2003),
+    "gamePlay": Sound(game_play, "music", 2001),
+    "button": Sound(button, "ui", 2000),
+    "explosion": Sound(explosion, "explosion", 1002),
+    "shoot": Sound(shoot, "gun", 1006),
+    "levelcomplete": Sound(level_complete, "jingle", 1005),
+    "gameover": Sound(game_over, "jingle", 1003),
+    "click": Sound(click, "ui", 1001),
+    "bike_engine": Sound(bike_engine, "engine", 1000),
+    "transform": Sound(transform, "transform", 1007),
+    "hit": Sound(hit, "hit", 1004),
+    "menuMusic": Sound(menu_music, "music", 3000),
+    "footstep": Sound(footstep, "steps", 3001),
+    "enemy_shoot": Sound(enemy_shoot, "gun", 3002),
+    "locked": Sound(locked, "ui", 3003),
+    "purchase": Sound(purchase, "ui", 3004),
 }
-CLIPS.update({"bike_engine_%d" % i: engine_loop(f) for i, f in enumerate(ENGINE_FIRING)})
-
-# Clips written at the music rate; the rest at RATE.
-MUSIC = {"gamePlay", "menuMusic"}
+CLIPS.update({"bike_engine_%d" % i: Sound(engine_loop(f), "engine", 4000 + i) for i, f in enumerate(ENGINE_FIRING)})
 
 
-# Noise seed of each clip, fixed per name so that adding a clip changes no other.
-SEEDS = {
-    "bike_engine": 1000, "click": 1001, "explosion": 1002, "gameover": 1003,
-    "hit": 1004, "levelcomplete": 1005, "shoot": 1006, "transform": 1007,
-    "button": 2000, "gamePlay": 2001, "levelComplete": 2002, "levelFailed": 2003,
-    "menuMusic": 3000, "footstep": 3001, "enemy_shoot": 3002, "locked": 3003, "purchase": 3004,
-}
-SEEDS.update({"bike_engine_%d" % i: 4000 + i for i in range(len(ENGINE_FIRING))})
+def remove_dc(samples, loop):
+    """A loop loses its mean (a constant shift keeps its seam whole); a one-shot goes through
+    a 10 Hz high pass, which starts from silence as the clip does."""
+    if loop:
+        mean = sum(samples) / len(samples)
+        return [x - mean for x in samples]
+    r = 1.0 - 2.0 * math.pi * 10.0 / RATE
+    out, x1, y1 = [], 0.0, 0.0
+    for x in samples:
+        y1 = x - x1 + r * y1
+        x1 = x
+        out.append(y1)
+    return out
 
 
-def normalise(samples, peak=0.9):
-    top = max(1e-9, max(abs(x) for x in samples))
-    return [x * peak / top for x in samples]
+def fade_out(samples, rate, seconds=0.01):
+    """Eases a one-shot's last moments to silence, so it never stops on a click."""
+    n = min(len(samples), int(rate * seconds))
+    out = list(samples)
+    for k in range(n):
+        out[len(out) - n + k] *= 0.5 * (1.0 + math.cos(math.pi * (k + 1) / n))
+    return out
+
+
+def finish(samples, kind, rate):
+    """A clip as it ships: no DC offset, a one-shot faded at its end, and the loudness of its
+    kind (tools/sound_levels.py), its peak kept under the ceiling."""
+    spec = sound_levels.KINDS[kind]
+    samples = remove_dc(samples, spec.loop)
+    if not spec.loop:
+        samples = fade_out(samples, rate)
+    gain = 10.0 ** (sound_levels.gain_db(sound_levels.Clip(None, rate, samples, 1, 16, 0), spec) / 20.0)
+    return [x * gain for x in samples]
 
 
 def write_wav(path, samples, rate):
@@ -392,9 +429,9 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.normpath(os.path.join(here, "..", "assets", "audio"))
     os.makedirs(folder, exist_ok=True)
-    for name, make in sorted(CLIPS.items()):
-        samples = normalise(make(random.Random(SEEDS[name])))
-        rate = MUSIC_RATE if name in MUSIC else RATE
+    for name, sound in sorted(CLIPS.items()):
+        rate = MUSIC_RATE if sound.kind == "music" else RATE
+        samples = finish(sound.make(random.Random(sound.seed)), sound.kind, rate)
         path = os.path.join(folder, name + ".wav")
         write_wav(path, samples, rate)
         print(f"{path}: {len(samples) / rate:.3f} s")

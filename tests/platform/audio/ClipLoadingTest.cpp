@@ -19,7 +19,7 @@ TEST(ClipLoading, EveryGameClipLoadsWithItsLength) {
   // Lengths as written by tools/make_sounds.py.
   const GameClip clips[] = {
       {"explosion", 1.2}, {"shoot", 0.16},      {"levelcomplete", 1.02}, {"gameover", 1.45},
-      {"click", 0.03},    {"bike_engine", 1.0}, {"transform", 0.7},      {"hit", 0.22},
+      {"click", 0.04},    {"bike_engine", 1.0}, {"transform", 0.7},      {"hit", 0.22},
   };
   std::vector<std::string> log;
   SilentAudio audio(std::string(STEELSHIFT_ASSET_DIR) + "/audio", [&](const std::string& l) { log.push_back(l); });
