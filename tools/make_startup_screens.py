@@ -97,9 +97,11 @@ def consent_scene():
         button("No", "No, thanks", [160, -150], "OnClickNo", consent, "UserConsentManager",
                size=(280, 70), colour=theme.BACK, shortcut="N", pad="East"),
     ], active=False)
-    privacy = obj("PrivacyButton", [rect([1.0, 0.0], [-110, 50], [180, 56]), {"type": "Image", "color": [0.3, 0.3, 0.4, 1]},
-                                    {"type": "Button", "onClick": []}],
-                  [text("Label", "Privacy", [0.5, 0.5], [0, 0], [180, 56], font=24)], active=False)
+    privacy = theme.with_icon(obj("PrivacyButton", [rect([1.0, 0.0], [-110, 50], [180, 56]),
+                                                    {"type": "Image", "color": [0.3, 0.3, 0.4, 1]},
+                                                    theme.button_states({"type": "Button", "onClick": []})],
+                                  [text("Label", "Privacy", [0.5, 0.5], [0, 0], [180, 56], font=24)], active=False),
+                              "privacy")
     ui = canvas([
         obj("Background", [stretch(), {"type": "Image", "sprite": theme.BACKGROUND_PICTURE,
                                        "color": theme.BACKDROP_TINT, "raycastTarget": False}], [
@@ -127,18 +129,23 @@ def main_buttons():
     menu, c = "MainMenu", "MainMenu"
     side = theme.SECONDARY
     return [
-        button("Play", "PLAY", [0, 90], "btn_play", menu, c, size=(320, 90), colour=theme.ACTION,
-               shortcut="Return", pad="South"),
-        button("Feedback", "Rate us", [-450, -250], "feedback", menu, c, size=(200, 60), colour=side),
-        button("MoreApps", "More games", [-225, -250], "more_apps", menu, c, size=(200, 60), colour=side),
-        button("Facebook", "Facebook", [225, -250], "facebook_clicked", menu, c, size=(200, 60), colour=side),
-        button("YouTube", "YouTube", [450, -250], "youtube_clicked", menu, c, size=(200, 60), colour=side),
-        button("Share", "Share", [0, -250], "facebookshare", menu, c, size=(200, 60), colour=side),
-        button("Privacy", "Privacy", [-110, 50], "privacy_policy", menu, c, size=(180, 50), colour=side,
-               anchor=(1.0, 0.0)),
+        theme.with_icon(button("Play", "PLAY", [0, 90], "btn_play", menu, c, size=(320, 90), colour=theme.ACTION,
+                               shortcut="Return", pad="South"), "play", size=52),
+        theme.with_icon(button("Feedback", "Rate us", [-450, -250], "feedback", menu, c, size=(200, 60), colour=side),
+                        "star"),
+        theme.with_icon(button("MoreApps", "More games", [-225, -250], "more_apps", menu, c, size=(200, 60),
+                               colour=side), "more_games", size=24),
+        theme.with_icon(button("Facebook", "Facebook", [225, -250], "facebook_clicked", menu, c, size=(200, 60),
+                               colour=side), "social"),
+        theme.with_icon(button("YouTube", "YouTube", [450, -250], "youtube_clicked", menu, c, size=(200, 60),
+                               colour=side), "video"),
+        theme.with_icon(button("Share", "Share", [0, -250], "facebookshare", menu, c, size=(200, 60), colour=side),
+                        "share"),
+        theme.with_icon(button("Privacy", "Privacy", [-110, 50], "privacy_policy", menu, c, size=(180, 50),
+                               colour=side, anchor=(1.0, 0.0)), "privacy"),
         # The back key opens the exit dialog through the menu itself, so this button has no shortcut.
-        button("Exit", "Exit", [90, -50], "Exit", menu, c, size=(140, 56), colour=theme.BACK,
-               anchor=(0.0, 1.0)),
+        theme.with_icon(button("Exit", "Exit", [90, -50], "Exit", menu, c, size=(140, 56), colour=theme.BACK,
+                               anchor=(0.0, 1.0)), "exit"),
     ]
 
 
@@ -176,8 +183,8 @@ def icon_panel():
     return obj("AdIconPanel", [rect([0.5, 0.0], [0, 318], [1040, 44])], [
         text("Heading", "MORE GAMES FROM OUR STUDIO", [0.0, 0.5], [260, 0], [520, 40], font=22,
              colour=[1, 0.85, 0.2, 1], bold=True),
-        button("SeeAll", "See all", [-80, 0], "CallAd", "Canvas/PromoPanels", "LocalInterstitialCall",
-               size=(150, 40), colour=(0.25, 0.3, 0.42), anchor=(1.0, 0.5)),
+        theme.with_icon(button("SeeAll", "See all", [-80, 0], "CallAd", "Canvas/PromoPanels", "LocalInterstitialCall",
+                               size=(150, 40), colour=(0.25, 0.3, 0.42), anchor=(1.0, 0.5)), "more_games", size=26),
     ], active=False)
 
 
