@@ -146,9 +146,10 @@ def robot_selection():
         theme.icon_only(button("Right", (420, 0), (90, 90), ">", c, "SelectionBtn", "right", shortcut="Right",
                                pad="RightShoulder"), "right"),
         {"name": "Price", "components": [rect(pos=(0, -200), size=(300, 50)), text("Free", 34, (1, 0.85, 0.2, 1), True)]},
-        # Buy shows only while the robot on the stand is locked: the padlock says so.
+        # The padlock left of the price while the robot on the stand is still to be bought.
+        theme.lock_icon(rect(pos=(-70, -200), size=(40, 40)), "PriceLock"),
         theme.with_icon(button("Buy", (0, -270), (220, 60), "BUY", c, "BuyButton", color=GREEN, shortcut="B",
-                               pad="North"), "lock", size=36),
+                               pad="North"), "coin"),
         theme.with_icon(button("Select", (0, -270), (220, 60), "SELECT", c, "ChangeScene", 4, color=GREEN,
                                shortcut="Return", pad="South"), "play"),
         back_button(c, "ChangeScene", 2),
@@ -157,6 +158,7 @@ def robot_selection():
         {"type": "PlayerSelection", "Players": [{"ref": f"Turntable/Robot{i}"} for i in (1, 2, 3)],
          "leftBtn": {"ref": "Canvas/Left"}, "rightBtn": {"ref": "Canvas/Right"}, "BuyBtn": {"ref": "Canvas/Buy"},
          "SelectBtn": {"ref": "Canvas/Select"}, "buyText": {"ref": "Canvas/Price"}, "coins": {"ref": "Canvas/Cash"},
+         "lockMark": {"ref": "Canvas/PriceLock"},
          "buttonSound": "click"},
         {"type": "AudioSource"}]}
     cam = camera(position=(0, 1.8, 6.5), rotation=(0, -8, 0))

@@ -43,9 +43,9 @@ def backdrop_image(fill_rect, name="Backdrop"):
                                                      "color": list(BACKDROP_TINT), "raycastTarget": False}]}
 
 
-def lock_icon(rect_component):
-    """The padlock of a locked button."""
-    return {"name": "LockIcon", "components": [rect_component, {"type": "Image", "sprite": LOCK_ICON,
+def lock_icon(rect_component, name="LockIcon"):
+    """The padlock of a locked button or item."""
+    return {"name": name, "components": [rect_component, {"type": "Image", "sprite": LOCK_ICON,
                                                                 "raycastTarget": False}]}
 
 
