@@ -128,19 +128,18 @@ def splash_scene():
 def main_buttons():
     menu, c = "MainMenu", "MainMenu"
     side = theme.SECONDARY
+    # The row of links keeps to the bottom edge, under the strip of the studio's games, on
+    # screens taller than 16:9 too.
+    row = {"anchor": (0.5, 0.0), "size": (200, 60), "colour": side}
     return [
         theme.with_icon(button("Play", "PLAY", [0, 90], "btn_play", menu, c, size=(320, 90), colour=theme.ACTION,
                                shortcut="Return", pad="South"), "play", size=52),
-        theme.with_icon(button("Feedback", "Rate us", [-450, -250], "feedback", menu, c, size=(200, 60), colour=side),
-                        "star"),
-        theme.with_icon(button("MoreApps", "More games", [-225, -250], "more_apps", menu, c, size=(200, 60),
-                               colour=side), "more_games", size=24),
-        theme.with_icon(button("Facebook", "Facebook", [225, -250], "facebook_clicked", menu, c, size=(200, 60),
-                               colour=side), "social"),
-        theme.with_icon(button("YouTube", "YouTube", [450, -250], "youtube_clicked", menu, c, size=(200, 60),
-                               colour=side), "video"),
-        theme.with_icon(button("Share", "Share", [0, -250], "facebookshare", menu, c, size=(200, 60), colour=side),
-                        "share"),
+        theme.with_icon(button("Feedback", "Rate us", [-450, 110], "feedback", menu, c, **row), "star"),
+        theme.with_icon(button("MoreApps", "More games", [-225, 110], "more_apps", menu, c, **row), "more_games",
+                        size=24),
+        theme.with_icon(button("Facebook", "Facebook", [225, 110], "facebook_clicked", menu, c, **row), "social"),
+        theme.with_icon(button("YouTube", "YouTube", [450, 110], "youtube_clicked", menu, c, **row), "video"),
+        theme.with_icon(button("Share", "Share", [0, 110], "facebookshare", menu, c, **row), "share"),
         theme.with_icon(button("Privacy", "Privacy", [-110, 50], "privacy_policy", menu, c, size=(180, 50),
                                colour=side, anchor=(1.0, 0.0)), "privacy"),
         # The back key opens the exit dialog through the menu itself, so this button has no shortcut.
