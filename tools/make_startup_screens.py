@@ -152,10 +152,10 @@ def exit_dialogue():
     menu, c = "MainMenu", "MainMenu"
     return obj("ExitDialogue", [rect([0.5, 0.5], [0, 0], [620, 320]), {"type": "Image", "color": theme.PANEL}], [
         text("Title", "Leave the game?", [0.5, 0.5], [0, 80], [560, 60], font=40),
-        button("Yes", "Yes", [-130, -70], "btn_yes", menu, c, size=(200, 64), colour=theme.BACK,
-               shortcut="Y", pad="North"),
-        button("No", "No", [130, -70], "btn_no", menu, c, size=(200, 64), colour=theme.ACTION,
-               shortcut="N", pad="East"),
+        theme.with_icon(button("Yes", "Yes", [-130, -70], "btn_yes", menu, c, size=(200, 64), colour=theme.BACK,
+                               shortcut="Y", pad="North"), "exit"),
+        theme.with_icon(button("No", "No", [130, -70], "btn_no", menu, c, size=(200, 64), colour=theme.ACTION,
+                               shortcut="N", pad="East"), "play"),
     ], active=False)
 
 
@@ -213,6 +213,7 @@ def promo_panels():
 
     rebase(panels)
     mark_interstitial_panel(panels)
+    theme_promo_panels(panels)
     menu = {"target": ref("MainMenu"), "component": "MainMenu"}
     for child in panels["children"]:
         if child["name"] != "ExitPanel":
@@ -225,6 +226,29 @@ def promo_panels():
                 if comp["type"] == "Button":
                     comp["onClick"].append(dict(menu, method=extra))
     return panels
+
+
+def theme_promo_panels(panels):
+    """The menus' look on the template's panels: the dimmed city behind them in place of a
+    black screen, and its buttons in the theme's colours and states with their glyphs."""
+    looks = {"Close": (theme.BACK, "back"), "Yes": (theme.BACK, "exit"), "No": (theme.ACTION, "play")}
+    for panel in panels["children"]:
+        if panel["name"] not in ("InterstitialPanel", "ExitPanel"):
+            continue
+        for comp in panel["components"]:
+            if comp["type"] == "Image":
+                comp["sprite"] = theme.BACKGROUND_PICTURE
+                comp["color"] = list(theme.PANEL_BACKDROP_TINT)
+        for b in panel.get("children", []):
+            if b["name"] not in looks:
+                continue
+            colour, glyph = looks[b["name"]]
+            for comp in b["components"]:
+                if comp["type"] == "Image":
+                    comp["color"] = theme.rgba(colour)
+                if comp["type"] == "Button":
+                    theme.button_states(comp)
+            theme.with_icon(b, glyph)
 
 
 def mark_interstitial_panel(panels):

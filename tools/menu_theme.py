@@ -19,6 +19,8 @@ ACCENT = (1.0, 0.80, 0.22, 1.0)
 PANEL = [0.04, 0.06, 0.10, 0.90]
 # The backdrop picture is dimmed so that captions over it read.
 BACKDROP_TINT = [0.55, 0.55, 0.62, 1.0]
+# Full-screen panels over a menu show the city darker still, so their own pictures lead.
+PANEL_BACKDROP_TINT = [0.28, 0.28, 0.33, 1.0]
 # Pressed buttons darken; disabled ones go grey and see-through.
 PRESSED_TINT = [0.62, 0.62, 0.62, 1.0]
 DISABLED_TINT = [0.45, 0.45, 0.48, 0.7]
