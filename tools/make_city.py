@@ -302,10 +302,22 @@ def button(name, label, position, method, target="MainCamera", component="GameSe
                [text("Label", label, [0.5, 0.5], [0, 0], list(size), font=26)])
 
 
+# The glyph on each kind of in-level button, by the handler it calls.
+BUTTON_ICONS = {"btn_Play": "play", "Resume": "play", "btn_restart": "restart", "btn_main": "home",
+                "btn_next": "next", "CloseHowToPlay": "back", "ShowRewardedVideo": "video",
+                "showRewarded_unlock_next_level_": "video"}
+
+
+def iconned(b):
+    """A dialog button with the glyph of what it does beside its caption."""
+    method = next(c for c in b["components"] if c["type"] == "Button")["onClick"][0]["method"]
+    return theme.with_icon(b, BUTTON_ICONS[method]) if method in BUTTON_ICONS else b
+
+
 def dialog(name, title, buttons, extra=None, components=None):
     children = [text("Title", title, [0.5, 0.5], [0, 130], [560, 60], font=40)]
     children += extra or []
-    children += buttons
+    children += [iconned(b) for b in buttons]
     comps = [rect([0.5, 0.5], [0, 0], [620, 420]), {"type": "Image", "color": list(theme.PANEL)}]
     comps += components or []
     return obj(name, comps, children, active=False)
@@ -340,9 +352,9 @@ def success_dialog():
         "cashText": ref("Canvas/SuccessDialog/Cash"),
     }
     return dialog("SuccessDialog", "Level complete", [
-        button("Next", "Next", [-195, -140], "btn_next", size=(180, 64), shortcut="Return", pad="South"),
-        button("Restart", "Restart", [0, -140], "btn_restart", size=(180, 64), shortcut="R", pad="West"),
-        button("Main", "Main menu", [195, -140], "btn_main", size=(180, 64), shortcut="M", pad="North"),
+        button("Next", "Next", [-200, -140], "btn_next", size=(190, 64), shortcut="Return", pad="South"),
+        button("Restart", "Restart", [0, -140], "btn_restart", size=(190, 64), shortcut="R", pad="West"),
+        button("Main", "Main menu", [200, -140], "btn_main", size=(190, 64), shortcut="M", pad="North"),
     ], extra=lines, components=[earnings])
 
 
@@ -357,7 +369,8 @@ def canvas():
         obj("HealthBar", [rect([0.0, 1.0], [230, -110], [300, 24]), {"type": "Image", "color": [0, 0, 0, 0.5]}],
             [obj("Fill", [rect([0.5, 0.5], [0, 0], [296, 20]),
                           {"type": "Image", "color": [0.2, 0.85, 0.3, 1.0], "fillMethod": 1}])]),
-        button("PauseButton", "II", [560, 300], "Pause", size=(90, 90), shortcut="P", pad="Start"),
+        theme.icon_only(button("PauseButton", "II", [560, 300], "Pause", size=(90, 90), shortcut="P", pad="Start"),
+                        "pause", scale=0.55),
     ], active=False)
     statement = dialog("MissionStatement", "Mission", [
         button("Play", "Play", [-130, -140], "btn_Play", shortcut="Return", pad="South"),
@@ -380,7 +393,8 @@ def canvas():
         return dialog(name, title, [
             button("Restart", "Restart", [0, 40], "btn_restart", shortcut="R", pad="West"),
             button("Main", "Main menu", [0, -40], "btn_main", shortcut="M", pad="North"),
-            button("Video", "Continue (video)", [0, -120], "ShowRewardedVideo", colour=(0.85, 0.55, 0.1)),
+            # The video glyph beside the caption says what the continue costs.
+            button("Video", "Continue", [0, -120], "ShowRewardedVideo", colour=(0.85, 0.55, 0.1)),
         ])
     crash = dialog("CrashDialog", "Crashed", [
         button("Restart", "Restart", [0, 0], "btn_restart", shortcut="R", pad="West"),

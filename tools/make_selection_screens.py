@@ -37,7 +37,7 @@ def label(value, size, name="Label"):
 
 
 def button(name, pos, size, caption, component, method, arg=None, color=BLUE, shortcut=None, pad=None,
-           anchor=(0.5, 0.5), children=(), interactable=True):
+           anchor=(0.5, 0.5), children=(), interactable=True, font=26):
     binding = {"target": {"ref": "Screen"}, "component": component, "method": method}
     if arg is not None:
         binding["arg"] = arg
@@ -47,7 +47,12 @@ def button(name, pos, size, caption, component, method, arg=None, color=BLUE, sh
     if pad:
         b["gamepadShortcut"] = pad
     return {"name": name, "components": [rect(anchor=anchor, pos=pos, size=size), {"type": "Image", "color": list(color)}, b],
-            "children": list(children) + [label(caption, 26)]}
+            "children": list(children) + [label(caption, font)]}
+
+
+def back_button(component, method, arg=None):
+    return theme.with_icon(button("Back", (90, 50), (140, 56), "BACK", component, method, arg, color=RED, pad="East",
+                                  anchor=(0, 0)), "back")
 
 
 def lock_marker():
@@ -84,6 +89,19 @@ def backdrop(transparent=False):
     if transparent:
         return {"name": "Backdrop", "components": [fill(), {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": False}]}
     return theme.backdrop_image(fill())
+
+
+def city_behind(position, width=52.0, tint=theme.BACKDROP_TINT, name="City"):
+    """The empty street standing far behind a shop's 3D view, wide enough to fill a 20:9
+    phone; the shop's robots and guns stand in front of it."""
+    return {"name": name, "position": list(position), "components": [
+        {"type": "SpriteRenderer", "sprite": theme.SHOP_PICTURE, "color": list(tint),
+         "size": [width, width * 9 / 16]}]}
+
+
+def sprite(name, picture, position, size, color=(1, 1, 1, 1)):
+    return {"name": name, "position": list(position), "components": [
+        {"type": "SpriteRenderer", "sprite": picture, "color": list(color), "size": list(size)}]}
 
 
 def title(caption):
@@ -123,28 +141,37 @@ def robot_selection():
         backdrop(True),
         title("CHOOSE YOUR ROBOT"),
         {"name": "Cash", "components": [rect(anchor=(1, 1), pivot=(1, 1), pos=(-40, -40), size=(260, 50)), text("0", 32)]},
-        button("Left", (-420, 0), (90, 90), "<", c, "SelectionBtn", "left", shortcut="Left", pad="LeftShoulder"),
-        button("Right", (420, 0), (90, 90), ">", c, "SelectionBtn", "right", shortcut="Right", pad="RightShoulder"),
+        theme.icon_only(button("Left", (-420, 0), (90, 90), "<", c, "SelectionBtn", "left", shortcut="Left",
+                               pad="LeftShoulder"), "left"),
+        theme.icon_only(button("Right", (420, 0), (90, 90), ">", c, "SelectionBtn", "right", shortcut="Right",
+                               pad="RightShoulder"), "right"),
         {"name": "Price", "components": [rect(pos=(0, -200), size=(300, 50)), text("Free", 34, (1, 0.85, 0.2, 1), True)]},
-        button("Buy", (0, -270), (220, 60), "BUY", c, "BuyButton", color=GREEN, shortcut="B", pad="North"),
-        button("Select", (0, -270), (220, 60), "SELECT", c, "ChangeScene", 4, color=GREEN, shortcut="Return", pad="South"),
-        button("Back", (90, 50), (140, 56), "BACK", c, "ChangeScene", 2, color=RED, pad="East", anchor=(0, 0)),
+        # The padlock left of the price while the robot on the stand is still to be bought.
+        theme.lock_icon(rect(pos=(-70, -200), size=(40, 40)), "PriceLock"),
+        theme.with_icon(button("Buy", (0, -270), (220, 60), "BUY", c, "BuyButton", color=GREEN, shortcut="B",
+                               pad="North"), "coin"),
+        theme.with_icon(button("Select", (0, -270), (220, 60), "SELECT", c, "ChangeScene", 4, color=GREEN,
+                               shortcut="Return", pad="South"), "play"),
+        back_button(c, "ChangeScene", 2),
     ])
     screen = {"name": "Screen", "components": [
         {"type": "PlayerSelection", "Players": [{"ref": f"Turntable/Robot{i}"} for i in (1, 2, 3)],
          "leftBtn": {"ref": "Canvas/Left"}, "rightBtn": {"ref": "Canvas/Right"}, "BuyBtn": {"ref": "Canvas/Buy"},
          "SelectBtn": {"ref": "Canvas/Select"}, "buyText": {"ref": "Canvas/Price"}, "coins": {"ref": "Canvas/Cash"},
+         "lockMark": {"ref": "Canvas/PriceLock"},
          "buttonSound": "click"},
         {"type": "AudioSource"}]}
     cam = camera(position=(0, 1.8, 6.5), rotation=(0, -8, 0))
-    return {"settings": {}, "objects": [cam, sun(), turntable, screen, ui, models.music("menuMusic")]}
+    return {"settings": {}, "objects": [cam, sun(), city_behind((0, 1.8, -14)), turntable, screen, ui,
+                                        models.music("menuMusic")]}
 
 
 def gun(name, x, kind, collider=True, sprite=False):
     # A gun laid out on the rack, barrel to the right; the box collider takes the tap.
     comps = [{"type": "BoxCollider", "size": [1.3, 1.0, 0.6], "center": [0, 0.2, 0], "enabled": collider}]
     if sprite:
-        comps.append({"type": "SpriteRenderer", "color": [0.1, 0.1, 0.1, 0.85], "size": [1.4, 1.2]})
+        # A gun the player cannot afford yet wears a padlock (hidden once the cash is there).
+        comps.append({"type": "SpriteRenderer", "sprite": theme.LOCK_ICON, "size": [0.8, 0.8]})
     return {"name": name, "position": [x, 0, 0], "components": comps, "children": [models.gun_on_rack(kind)]}
 
 
@@ -156,12 +183,17 @@ def tappable(name, position, scale, color):
 def gun_selection():
     xs = [-4.4, -2.2, 0, 2.2, 4.4]
     guns = [fitted(gun(f"Gun{i + 1}", xs[i], i + 1, collider=i < 3, sprite=i >= 3)) for i in range(5)]
+    # The buy buttons sit under the prices with a coin on them; the way back is a red key
+    # with the back arrow on it.
     buy4 = {"name": "Gun4Buy", "active": False, "components": [], "children": [
-        fitted(tappable("buyGun4", (xs[3], -1.1, 0), (1.4, 0.5, 0.2), GREEN))]}
+        fitted(tappable("buyGun4", (xs[3], -1.75, 0), (1.4, 0.5, 0.2), GREEN)),
+        fitted(sprite("Coin4", theme.icon_path("coin"), (xs[3], -1.75, 0.2), (0.42, 0.42)))]}
     buy5 = {"name": "Gun5Buy", "active": False, "components": [], "children": [
-        fitted(tappable("buyGun5", (xs[4], -1.1, 0), (1.4, 0.5, 0.2), GREEN))]}
+        fitted(tappable("buyGun5", (xs[4], -1.75, 0), (1.4, 0.5, 0.2), GREEN)),
+        fitted(sprite("Coin5", theme.icon_path("coin"), (xs[4], -1.75, 0.2), (0.42, 0.42)))]}
     back = fitted(tappable("Back", (-5.2, -2.6, 0), (1.4, 0.6, 0.2), RED))
-    rack = {"name": "Rack", "components": [], "children": guns + [buy4, buy5, back]}
+    back_arrow = fitted(sprite("BackArrow", theme.icon_path("back"), (-5.2, -2.6, 0.2), (0.5, 0.5)))
+    rack = {"name": "Rack", "components": [], "children": guns + [buy4, buy5, back, back_arrow]}
     captions = canvas([
         backdrop(True),
         title("CHOOSE YOUR GUN"),
@@ -171,7 +203,6 @@ def gun_selection():
             {"name": f"Price{i + 1}", "components": [rect(pos=(-380 + 190 * i, 0), size=(160, 40)),
                                                    text(price, 26, (1, 0.85, 0.2, 1))]}
             for i, price in enumerate(["Free", "Free", "Free", "100", "300"])]},
-        {"name": "BackCaption", "components": [rect(pos=(-450, -225), size=(140, 40)), text("BACK", 24)]},
         panel("Loading", "LOADING..."),
     ], match=0)
     # The loading screen leads on to mission selection after a short pause.
@@ -182,7 +213,8 @@ def gun_selection():
          "loadingScreen": {"ref": "Canvas/Loading"}, "bsound": "click"},
         {"type": "AudioSource"}]}
     cam = camera("UICamera", position=(0, 0, 9))
-    return {"settings": {}, "objects": [cam, sun(), rack, screen, captions, models.music("menuMusic")]}
+    return {"settings": {}, "objects": [cam, sun(), city_behind((0, 0, -12)), rack, screen, captions,
+                                        models.music("menuMusic")]}
 
 
 def facebook():
@@ -199,8 +231,8 @@ STORE_PAGE = "https://play.google.com/store/apps/details?id=com.steelshift.game"
 def level_share_panel():
     """The level screen's share button: it reaches the social network through the scene's
     FacebookDemo forwarder on "Screen", with the store page as the button's text."""
-    share = button("ShareButton", (0, 0), (300, 60), "SHARE: OPEN ALL", "FacebookDemo", "OnShareButtonClicked",
-                   STORE_PAGE, color=GREY, shortcut="S")
+    share = theme.with_icon(button("ShareButton", (0, 0), (300, 60), "SHARE: OPEN ALL", "FacebookDemo",
+                                   "OnShareButtonClicked", STORE_PAGE, color=GREY, shortcut="S"), "share")
     return {"name": "Share", "components": [rect(anchor=(1, 0), pos=(-210, 140), size=(300, 60)),
                                             {"type": "facebooksharing"}], "children": [
         share,
@@ -219,15 +251,16 @@ def mission_selection():
         backdrop(),
         title("MISSIONS"),
         {"name": "Missions", "components": [rect(size=(1000, 420))], "children": missions},
-        button("Video", (-210, 60), (300, 60), "WATCH VIDEO: +1", c, "ShowRewardedVideo", color=GREY, shortcut="V",
-               pad="North", anchor=(1, 0)),
+        theme.with_icon(button("Video", (-210, 60), (300, 60), "WATCH VIDEO: +1", c, "ShowRewardedVideo", color=GREY,
+                               shortcut="V", pad="North", anchor=(1, 0)), "video"),
         {"name": "Share", "components": [rect(anchor=(1, 0), pos=(-210, 140), size=(300, 60))], "children": [
-            button("ShareButton", (0, 0), (300, 60), "SHARE: OPEN ALL", c, "facebookshare", color=GREY, shortcut="S"),
+            theme.with_icon(button("ShareButton", (0, 0), (300, 60), "SHARE: OPEN ALL", c, "facebookshare", color=GREY,
+                                   shortcut="S"), "share"),
             {"name": "Caption", "components": [rect(pos=(0, 50), size=(360, 30)), text("Share the game to open every mission", 18)]},
             # The screenshot share: the picture goes to the desktop (the share sheet on a phone).
-            button("Screenshot", (-320, -80), (300, 60), "SHARE SCREENSHOT", "NativeShareScript", "ShareScreenshot",
-                   color=GREY, shortcut="C")]},
-        button("Back", (90, 50), (140, 56), "BACK", c, "OnBtnBack", color=RED, pad="East", anchor=(0, 0)),
+            theme.with_icon(button("Screenshot", (-320, -80), (300, 60), "SHARE SCREENSHOT", "NativeShareScript",
+                                   "ShareScreenshot", color=GREY, shortcut="C", font=22), "share")]},
+        back_button(c, "OnBtnBack"),
         panel("Loading", "LOADING..."),
     ])
     screen = {"name": "Screen", "components": [
@@ -248,10 +281,10 @@ def level_selection():
         backdrop(),
         title("LEVELS"),
         {"name": "Levels", "components": [rect(size=(1120, 220))], "children": levels},
-        button("Video", (-210, 60), (300, 60), "WATCH VIDEO: +1", c, "ShowRewardedVideo", color=GREY, shortcut="V",
-               pad="North", anchor=(1, 0)),
+        theme.with_icon(button("Video", (-210, 60), (300, 60), "WATCH VIDEO: +1", c, "ShowRewardedVideo", color=GREY,
+                               shortcut="V", pad="North", anchor=(1, 0)), "video"),
         level_share_panel(),
-        button("Back", (90, 50), (140, 56), "BACK", c, "OnBtnBack", color=RED, pad="East", anchor=(0, 0)),
+        back_button(c, "OnBtnBack"),
         panel("Loading", "LOADING..."),
     ])
     screen = {"name": "Screen", "components": [

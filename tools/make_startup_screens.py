@@ -97,9 +97,11 @@ def consent_scene():
         button("No", "No, thanks", [160, -150], "OnClickNo", consent, "UserConsentManager",
                size=(280, 70), colour=theme.BACK, shortcut="N", pad="East"),
     ], active=False)
-    privacy = obj("PrivacyButton", [rect([1.0, 0.0], [-110, 50], [180, 56]), {"type": "Image", "color": [0.3, 0.3, 0.4, 1]},
-                                    {"type": "Button", "onClick": []}],
-                  [text("Label", "Privacy", [0.5, 0.5], [0, 0], [180, 56], font=24)], active=False)
+    privacy = theme.with_icon(obj("PrivacyButton", [rect([1.0, 0.0], [-110, 50], [180, 56]),
+                                                    {"type": "Image", "color": [0.3, 0.3, 0.4, 1]},
+                                                    theme.button_states({"type": "Button", "onClick": []})],
+                                  [text("Label", "Privacy", [0.5, 0.5], [0, 0], [180, 56], font=24)], active=False),
+                              "privacy")
     ui = canvas([
         obj("Background", [stretch(), {"type": "Image", "sprite": theme.BACKGROUND_PICTURE,
                                        "color": theme.BACKDROP_TINT, "raycastTarget": False}], [
@@ -126,19 +128,23 @@ def splash_scene():
 def main_buttons():
     menu, c = "MainMenu", "MainMenu"
     side = theme.SECONDARY
+    # The row of links keeps to the bottom edge, under the strip of the studio's games, on
+    # screens taller than 16:9 too.
+    row = {"anchor": (0.5, 0.0), "size": (200, 60), "colour": side}
     return [
-        button("Play", "PLAY", [0, 90], "btn_play", menu, c, size=(320, 90), colour=theme.ACTION,
-               shortcut="Return", pad="South"),
-        button("Feedback", "Rate us", [-450, -250], "feedback", menu, c, size=(200, 60), colour=side),
-        button("MoreApps", "More games", [-225, -250], "more_apps", menu, c, size=(200, 60), colour=side),
-        button("Facebook", "Facebook", [225, -250], "facebook_clicked", menu, c, size=(200, 60), colour=side),
-        button("YouTube", "YouTube", [450, -250], "youtube_clicked", menu, c, size=(200, 60), colour=side),
-        button("Share", "Share", [0, -250], "facebookshare", menu, c, size=(200, 60), colour=side),
-        button("Privacy", "Privacy", [-110, 50], "privacy_policy", menu, c, size=(180, 50), colour=side,
-               anchor=(1.0, 0.0)),
+        theme.with_icon(button("Play", "PLAY", [0, 90], "btn_play", menu, c, size=(320, 90), colour=theme.ACTION,
+                               shortcut="Return", pad="South"), "play", size=52),
+        theme.with_icon(button("Feedback", "Rate us", [-450, 110], "feedback", menu, c, **row), "star"),
+        theme.with_icon(button("MoreApps", "More games", [-225, 110], "more_apps", menu, c, **row), "more_games",
+                        size=24),
+        theme.with_icon(button("Facebook", "Facebook", [225, 110], "facebook_clicked", menu, c, **row), "social"),
+        theme.with_icon(button("YouTube", "YouTube", [450, 110], "youtube_clicked", menu, c, **row), "video"),
+        theme.with_icon(button("Share", "Share", [0, 110], "facebookshare", menu, c, **row), "share"),
+        theme.with_icon(button("Privacy", "Privacy", [-110, 50], "privacy_policy", menu, c, size=(180, 50),
+                               colour=side, anchor=(1.0, 0.0)), "privacy"),
         # The back key opens the exit dialog through the menu itself, so this button has no shortcut.
-        button("Exit", "Exit", [90, -50], "Exit", menu, c, size=(140, 56), colour=theme.BACK,
-               anchor=(0.0, 1.0)),
+        theme.with_icon(button("Exit", "Exit", [90, -50], "Exit", menu, c, size=(140, 56), colour=theme.BACK,
+                               anchor=(0.0, 1.0)), "exit"),
     ]
 
 
@@ -146,10 +152,10 @@ def exit_dialogue():
     menu, c = "MainMenu", "MainMenu"
     return obj("ExitDialogue", [rect([0.5, 0.5], [0, 0], [620, 320]), {"type": "Image", "color": theme.PANEL}], [
         text("Title", "Leave the game?", [0.5, 0.5], [0, 80], [560, 60], font=40),
-        button("Yes", "Yes", [-130, -70], "btn_yes", menu, c, size=(200, 64), colour=theme.BACK,
-               shortcut="Y", pad="North"),
-        button("No", "No", [130, -70], "btn_no", menu, c, size=(200, 64), colour=theme.ACTION,
-               shortcut="N", pad="East"),
+        theme.with_icon(button("Yes", "Yes", [-130, -70], "btn_yes", menu, c, size=(200, 64), colour=theme.BACK,
+                               shortcut="Y", pad="North"), "exit"),
+        theme.with_icon(button("No", "No", [130, -70], "btn_no", menu, c, size=(200, 64), colour=theme.ACTION,
+                               shortcut="N", pad="East"), "play"),
     ], active=False)
 
 
@@ -176,8 +182,8 @@ def icon_panel():
     return obj("AdIconPanel", [rect([0.5, 0.0], [0, 318], [1040, 44])], [
         text("Heading", "MORE GAMES FROM OUR STUDIO", [0.0, 0.5], [260, 0], [520, 40], font=22,
              colour=[1, 0.85, 0.2, 1], bold=True),
-        button("SeeAll", "See all", [-80, 0], "CallAd", "Canvas/PromoPanels", "LocalInterstitialCall",
-               size=(150, 40), colour=(0.25, 0.3, 0.42), anchor=(1.0, 0.5)),
+        theme.with_icon(button("SeeAll", "See all", [-80, 0], "CallAd", "Canvas/PromoPanels", "LocalInterstitialCall",
+                               size=(150, 40), colour=(0.25, 0.3, 0.42), anchor=(1.0, 0.5)), "more_games", size=26),
     ], active=False)
 
 
@@ -207,6 +213,7 @@ def promo_panels():
 
     rebase(panels)
     mark_interstitial_panel(panels)
+    theme_promo_panels(panels)
     menu = {"target": ref("MainMenu"), "component": "MainMenu"}
     for child in panels["children"]:
         if child["name"] != "ExitPanel":
@@ -219,6 +226,29 @@ def promo_panels():
                 if comp["type"] == "Button":
                     comp["onClick"].append(dict(menu, method=extra))
     return panels
+
+
+def theme_promo_panels(panels):
+    """The menus' look on the template's panels: the dimmed city behind them in place of a
+    black screen, and its buttons in the theme's colours and states with their glyphs."""
+    looks = {"Close": (theme.BACK, "back"), "Yes": (theme.BACK, "exit"), "No": (theme.ACTION, "play")}
+    for panel in panels["children"]:
+        if panel["name"] not in ("InterstitialPanel", "ExitPanel"):
+            continue
+        for comp in panel["components"]:
+            if comp["type"] == "Image":
+                comp["sprite"] = theme.BACKGROUND_PICTURE
+                comp["color"] = list(theme.PANEL_BACKDROP_TINT)
+        for b in panel.get("children", []):
+            if b["name"] not in looks:
+                continue
+            colour, glyph = looks[b["name"]]
+            for comp in b["components"]:
+                if comp["type"] == "Image":
+                    comp["color"] = theme.rgba(colour)
+                if comp["type"] == "Button":
+                    theme.button_states(comp)
+            theme.with_icon(b, glyph)
 
 
 def mark_interstitial_panel(panels):

@@ -56,11 +56,11 @@ def camera(name, tag=None, active=True, extra=()):
 
 
 def skip_button(target, component, method):
-    return {"name": "Skip", "components": [
+    return theme.with_icon({"name": "Skip", "components": [
         rect(anchor=(1, 1), pivot=(1, 1), pos=(-32, -28), size=(170, 58)), {"type": "Image", "color": GREY},
         theme.button_states({"type": "Button", "shortcut": SKIP_KEY, "gamepadShortcut": "South",
                              "onClick": [{"target": {"ref": target}, "component": component, "method": method}]})],
-        "children": [{"name": "Label", "components": [fill(), text("SKIP  >>", 26, bold=True)]}]}
+        "children": [{"name": "Label", "components": [fill(), text("SKIP", 26, bold=True)]}]}, "next")
 
 
 def story(mission):
@@ -92,7 +92,8 @@ def story(mission):
 def typewriter(level):
     """The main camera object with the typed text of `level` and the way on to the level."""
     typed = {"name": "Typewriter", "components": [
-        fill(), {"type": "Image", "color": [0.05, 0.07, 0.12, 1]},
+        # The city behind the typed text, dimmed well down so the text on its frame reads.
+        fill(), {"type": "Image", "sprite": theme.BACKGROUND_PICTURE, "color": [0.4, 0.4, 0.46, 1]},
         {"type": "TextTyping", "clip": "story/type", "StoryText": TYPED_TEXTS.get(level, ""),
          "StoryBoard": {"ref": "MainCamera/Canvas/Typewriter/Board"},
          "audioSource": {"ref": "MainCamera/Canvas/Typewriter"}},
@@ -100,7 +101,7 @@ def typewriter(level):
         {"name": "Heading", "components": [rect(anchor=(0, 1), pivot=(0, 1), pos=(60, -40), size=(600, 54)),
                                            text(f"LEVEL {level}", 40, GOLD, True, "left")]},
         {"name": "Frame", "components": [stretch((0.04, 0.15), (0.96, 0.82)),
-                                          {"type": "Image", "color": [0.1, 0.14, 0.22, 1], "raycastTarget": False}]},
+                                          {"type": "Image", "color": list(theme.PANEL), "raycastTarget": False}]},
         {"name": "Board", "active": False, "components": [stretch((0.06, 0.17), (0.94, 0.8)),
                                                           text("", 32, (0.85, 1, 0.85, 1), alignment="left")]},
         skip_button("MainCamera/Canvas/Typewriter", "TextTyping", "Skip")]}

@@ -1,9 +1,12 @@
 """The one look of every menu screen, for the scene generators: the backdrop picture of the
 city (tools/make_menu_background.sh renders it from the game's own level), the button
-colours by role, the panels, and the padlock drawn on locked buttons
+colours by role, the panels, the pressed and disabled tints, the padlock drawn on locked
+buttons and the glyphs drawn on buttons beside (or instead of) their words
 (tools/make_ui_icons.py)."""
 
 BACKGROUND_PICTURE = "ui/menu_background.png"
+# The same street without the player's robot, behind the shops' own robot and guns.
+SHOP_PICTURE = "ui/shop_background.png"
 LOCK_ICON = "ui/icons/lock.png"
 
 # Button colours by role: the one thing to do next, everything else, and the way back.
@@ -16,8 +19,10 @@ ACCENT = (1.0, 0.80, 0.22, 1.0)
 PANEL = [0.04, 0.06, 0.10, 0.90]
 # The backdrop picture is dimmed so that captions over it read.
 BACKDROP_TINT = [0.55, 0.55, 0.62, 1.0]
+# Full-screen panels over a menu show the city darker still, so their own pictures lead.
+PANEL_BACKDROP_TINT = [0.28, 0.28, 0.33, 1.0]
 # Pressed buttons darken; disabled ones go grey and see-through.
-PRESSED_TINT = [0.72, 0.72, 0.72, 1.0]
+PRESSED_TINT = [0.62, 0.62, 0.62, 1.0]
 DISABLED_TINT = [0.45, 0.45, 0.48, 0.7]
 
 
@@ -40,7 +45,63 @@ def backdrop_image(fill_rect, name="Backdrop"):
                                                      "color": list(BACKDROP_TINT), "raycastTarget": False}]}
 
 
-def lock_icon(rect_component):
-    """The padlock of a locked button."""
-    return {"name": "LockIcon", "components": [rect_component, {"type": "Image", "sprite": LOCK_ICON,
+def lock_icon(rect_component, name="LockIcon"):
+    """The padlock of a locked button or item."""
+    return {"name": name, "components": [rect_component, {"type": "Image", "sprite": LOCK_ICON,
                                                                 "raycastTarget": False}]}
+
+
+def icon_path(name):
+    """The picture of a glyph that tools/make_ui_icons.py draws."""
+    return "ui/icons/%s.png" % name
+
+
+def icon(name, rect_component, node_name="Icon", color=None):
+    """A glyph that lets presses through to the button under it."""
+    image = {"type": "Image", "sprite": icon_path(name), "raycastTarget": False}
+    if color:
+        image["color"] = list(color)
+    return {"name": node_name, "components": [rect_component, image]}
+
+
+def _rect(anchor, pos, size):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def _label_rect(button):
+    for child in button.get("children", []):
+        if child["name"] == "Label":
+            return next(c for c in child["components"] if c["type"] == "RectTransform")
+    return None
+
+
+def _button_size(button):
+    r = next(c for c in button["components"] if c["type"] == "RectTransform")
+    return r["sizeDelta"]
+
+
+def with_icon(button, name, size=None):
+    """Puts the glyph `name` at the left end of a button and moves its caption over to the
+    space on its right (the caption keeps its words). Returns the button."""
+    width, height = _button_size(button)
+    side = size or min(height * 0.5, 40)
+    pad = 10 if height < 80 else 18
+    button.setdefault("children", []).append(icon(name, _rect((0, 0.5), (pad + side / 2, 0), (side, side))))
+    label = _label_rect(button)
+    if label:
+        shift = pad + side
+        label["sizeDelta"] = [label.get("sizeDelta", [0, 0])[0] - shift, label.get("sizeDelta", [0, 0])[1]]
+        pos = label.get("anchoredPosition", [0, 0])
+        label["anchoredPosition"] = [pos[0] + shift / 2, pos[1]]
+    return button
+
+
+def icon_only(button, name, scale=0.66):
+    """Draws the glyph `name` in the middle of a button in place of its symbol caption
+    ("<", "II" and the like, which the glyph says better)."""
+    width, height = _button_size(button)
+    side = min(width, height) * scale
+    button["children"] = [c for c in button.get("children", []) if c["name"] != "Label"]
+    button["children"].append(icon(name, _rect((0.5, 0.5), (0, 0), (side, side))))
+    return button

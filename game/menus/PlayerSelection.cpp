@@ -19,6 +19,7 @@ void PlayerSelection::bind(ss::TypeRegistry& r) {
       .field("BuyBtn", &P::BuyBtn)
       .field("SelectBtn", &P::SelectBtn)
       .field("buyText", &P::buyText)
+      .field("lockMark", &P::lockMark)
       .field("coins", &P::coins)
       .field("buttonSound", &P::buttonSoundClip)
       .method("SelectionBtn", &P::SelectionBtn)
@@ -124,5 +125,7 @@ void PlayerSelection::Click() { game::playOnce(world(), audioSource_, buttonSoun
 void PlayerSelection::ShowBuyArea(bool buy, bool select, const char* label) {
   show(BuyBtn, buy);
   show(SelectBtn, select);
+  // Every robot that cannot be chosen yet is one still to be bought.
+  show(lockMark, !select);
   if (buyText) buyText->text = label;
 }

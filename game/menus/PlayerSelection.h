@@ -32,6 +32,8 @@ class PlayerSelection : public ss::Component {
   ss::Ref<ss::GameObject> SelectBtn;
   /// Price or status label of the robot on display.
   ss::Ref<ss::Text> buyText;
+  /// Optional padlock by the price: shown while the robot on display is still to be bought.
+  ss::Ref<ss::GameObject> lockMark;
   /// Shows the stored cash.
   ss::Ref<ss::Text> coins;
   /// Click played on every button press.

@@ -36,18 +36,34 @@ std::optional<render::PixelRect> toClip(const std::optional<glm::vec4>& clip) {
   return toPixelRect(*clip);
 }
 
-void paintImage(const Image& image, const Button* button, const UiElement& e, const UiPaintContext& context,
+/// The tint of a button's state on its own image: greyed while not interactable, darker
+/// while held down.
+glm::vec4 stateTint(const Button* button) {
+  if (!button || !button->enabled()) return glm::vec4(1.0f);
+  if (!button->interactable) return button->disabledTint;
+  if (button->pressed) return button->pressedTint;
+  return glm::vec4(1.0f);
+}
+
+/// What is drawn on a held-down button (its caption, its glyphs) darkens with it, so the
+/// whole key reads as pushed in. A greyed button's glyphs keep their colour: the padlock
+/// over a locked one must stand out.
+glm::vec4 pressedParentTint(const GameObject& object) {
+  for (const Transform* t = object.transform().parent(); t; t = t->parent()) {
+    if (const Button* button = t->gameObject().getComponent<Button>()) {
+      const bool held = button->enabled() && button->interactable && button->pressed;
+      return held ? button->pressedTint : glm::vec4(1.0f);
+    }
+  }
+  return glm::vec4(1.0f);
+}
+
+void paintImage(const Image& image, const glm::vec4& tint, const UiElement& e, const UiPaintContext& context,
                 std::vector<render::OverlayCommand>& out) {
   render::OverlayQuad quad;
   quad.rect = toPixelRect(e.rect);
   quad.clip = toClip(e.clip);
-  quad.color = image.color;
-  if (button && button->enabled()) {
-    if (!button->interactable)
-      quad.color *= button->disabledTint;
-    else if (button->pressed)
-      quad.color *= button->pressedTint;
-  }
+  quad.color = image.color * tint;
   if (!image.sprite.empty() && context.texture) quad.texture = context.texture(image.sprite);
   quad.fillMode = toFillMode(image.fillMethod);
   quad.fill = quad.fillMode == render::FillMode::None ? 1.0f : image.fillAmount();
@@ -64,7 +80,7 @@ void paintScrollbarHandle(const Scrollbar& bar, const UiElement& e, std::vector<
   out.emplace_back(quad);
 }
 
-void paintText(const Text& text, const UiElement& e, const UiPaintContext& context,
+void paintText(const Text& text, const glm::vec4& tint, const UiElement& e, const UiPaintContext& context,
                std::vector<render::OverlayCommand>& out) {
   if (text.text.empty()) return;
   const glm::vec4& rect = e.rect;
@@ -74,7 +90,7 @@ void paintText(const Text& text, const UiElement& e, const UiPaintContext& conte
   line.text = text.text;
   line.style = text.bold ? render::FontStyle::Bold : render::FontStyle::Regular;
   line.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
-  line.color = text.color;
+  line.color = text.color * tint;
   line.align = toTextAlign(text.alignment);
   float x = rect.x + rect.z * 0.5f;
   if (line.align == render::TextAlign::Left) x = rect.x;
@@ -165,8 +181,9 @@ void paintUi(const std::vector<UiElement>& elements, const UiPaintContext& conte
     GameObject* object = e.object.get();
     if (!object) continue;
     const Button* button = object->getComponent<Button>();
+    const glm::vec4 onButton = pressedParentTint(*object);
     if (const Image* image = object->getComponent<Image>(); image && image->enabled())
-      paintImage(*image, button, e, context, out);
+      paintImage(*image, stateTint(button) * onButton, e, context, out);
     if (const Scrollbar* bar = object->getComponent<Scrollbar>(); bar && bar->enabled())
       paintScrollbarHandle(*bar, e, out);
     for (const auto& component : object->components()) {
@@ -174,7 +191,8 @@ void paintUi(const std::vector<UiElement>& elements, const UiPaintContext& conte
       if (auto* drawer = dynamic_cast<UiOverlayDrawer*>(component.get()))
         drawer->appendUiOverlay(UiDrawContext{e.rect, e.scale, context.texture}, out);
     }
-    if (const Text* text = object->getComponent<Text>(); text && text->enabled()) paintText(*text, e, context, out);
+    if (const Text* text = object->getComponent<Text>(); text && text->enabled())
+      paintText(*text, onButton, e, context, out);
     if (button && button->enabled() && button->interactable && context.hints != UiPaintContext::Hints::None) {
       const std::string hint = buttonHint(*button, context.hints, button == context.focused);
       if (!hint.empty()) hints.push_back({hint, e});

@@ -201,7 +201,8 @@ TEST_F(InputScriptRun, TheFirstRideWindowedSavesPicturesOfWhatTheScreenShows) {
   } expectations[] = {
       {"main-menu.png", "the green Play button", {0.5f, 0.345f}, 1},
       {"mission-statement.png", "the blue Play button of the mission statement", {0.4f, 0.69f}, 2},
-      {"riding.png", "the HUD's blue pause button", {0.9375f, 0.078f}, 2},
+      // Beside the white pause glyph in its middle.
+      {"riding.png", "the HUD's blue pause button", {0.963f, 0.078f}, 2},
       {"paused.png", "the blue Resume button", {0.5f, 0.44f}, 2},
   };
   glm::vec3 previous(-1.0f);

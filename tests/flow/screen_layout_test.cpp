@@ -1,6 +1,7 @@
 // Every shipped screen laid out on the window sizes a player meets (a 16:9 laptop,
 // a 20:9 phone, a 4:3 tablet and a small 4:3 window): each control a press can
-// reach lies inside the window, no two such controls cover each other, none sits
+// reach lies inside the window, no two such controls cover each other, no button hides
+// under another one, none sits
 // under the banner strip while the banner shows, and every label on them is big
 // enough to read and fits its control.
 
@@ -104,8 +105,9 @@ class ScreenLayout : public ::testing::TestWithParam<glm::ivec2> {
     for (int i = 0; i < frames; ++i) program->world().step(1.0f / 60.0f);
   }
 
-  /// What a player would find wrong with the screen as it stands.
-  std::vector<std::string> faults() {
+  /// What a player would find wrong with the screen as it stands. With `opened` (a click
+  /// opened a dialog or panel over the screen) the buttons under it are meant to be covered.
+  std::vector<std::string> faults(bool opened) {
     std::vector<std::string> out;
     const glm::ivec2 size = GetParam();
     const glm::vec4 window{0.0f, 0.0f, static_cast<float>(size.x), static_cast<float>(size.y)};
@@ -127,7 +129,12 @@ class ScreenLayout : public ::testing::TestWithParam<glm::ivec2> {
         visible = {x0, y0, x1 - x0, y1 - y0};
       }
       const glm::vec2 centre{visible.x + visible.z * 0.5f, visible.y + visible.w * 0.5f};
-      if (ui->controlAt(centre) != o) continue;  // behind a dialog, or not a control
+      ss::GameObject* top = ui->controlAt(centre);
+      // A button whose middle another button of the same screen covers is one the player cannot press.
+      if (!opened && top && top != o && o->getComponent<ss::Button>() && top->getComponent<ss::Button>() &&
+          !isAncestor(*o, *top) && !isAncestor(*top, *o))
+        out.push_back(pathOf(*o) + " " + describe(visible) + " lies under " + pathOf(*top));
+      if (top != o) continue;  // behind a dialog, or not a control
       reachable.push_back({o, visible});
     }
     for (const Control& c : reachable) {
@@ -216,7 +223,7 @@ TEST_P(ScreenLayout, NoControlCoversAnotherOrLeavesTheWindowAndEveryLabelReads) 
   for (const ScreenState& s : screens()) {
     SCOPED_TRACE(std::string(s.scene) + ": " + s.state);
     open(s);
-    for (const std::string& f : faults()) ADD_FAILURE() << s.scene << " (" << s.state << "): " << f;
+    for (const std::string& f : faults(!s.clicks.empty())) ADD_FAILURE() << s.scene << " (" << s.state << "): " << f;
   }
 }
 

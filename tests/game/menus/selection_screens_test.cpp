@@ -56,6 +56,7 @@ TEST_F(SelectionTest, RobotBuyAreaFollowsCashAndOwnership) {
     EXPECT_EQ(textAt("Canvas/Price"), c.label);
     EXPECT_EQ(visible("Canvas/Buy"), c.buy);
     EXPECT_EQ(visible("Canvas/Select"), c.select);
+    EXPECT_EQ(visible("Canvas/PriceLock"), !c.select) << "the padlock shows while the robot is to be bought";
     EXPECT_EQ(textAt("Canvas/Cash"), std::to_string(c.cash));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(visible("Turntable/Robot" + std::to_string(i + 1)), i == c.robot);
   }

@@ -43,18 +43,24 @@ TEST(UiDrawing, ImagesTextsAndButtonsComeInHierarchyOrderWithFillAndTint) {
                                "quad 440 640 400 40",         // Volume's track
                                "quad 440 640 80 40",          // and its handle at value 0
                            }));
+  EXPECT_EQ(std::get<render::OverlayText>(out[2]).color, glm::vec4(1.0f)) << "an idle button's caption is untinted";
+  EXPECT_EQ(std::get<render::OverlayQuad>(out[3]).color, glm::vec4(1.0f)) << "and so is its icon";
   const auto& locked = std::get<render::OverlayQuad>(out[4]);
   EXPECT_EQ(locked.color, m.find("Canvas/Locked")->getComponent<Button>()->disabledTint)
       << "greyed: white times the tint";
 
-  // Held down, Play is tinted by pressedTint; the text scales with the canvas.
+  // Held down, Play is tinted by pressedTint, with its caption and icon, so the whole key
+  // reads as pushed in; the text scales with the canvas.
   m.input.movePointer({640, 260});
   m.input.pointerDown();
   m.frame();
   out.clear();
   m.ui->appendOverlay(m.world(), {1920, 1080}, out);
   const auto& play = std::get<render::OverlayQuad>(out[1]);
-  EXPECT_EQ(play.color, glm::vec4(0.2f, 0.4f, 0.8f, 1.0f) * glm::vec4(0.75f, 0.75f, 0.75f, 1.0f));
+  const glm::vec4 pressed(0.75f, 0.75f, 0.75f, 1.0f);
+  EXPECT_EQ(play.color, glm::vec4(0.2f, 0.4f, 0.8f, 1.0f) * pressed);
+  EXPECT_EQ(std::get<render::OverlayText>(out[2]).color, pressed);
+  EXPECT_EQ(std::get<render::OverlayQuad>(out[3]).color, pressed);
   EXPECT_EQ(std::get<render::OverlayText>(out[2]).pixelSize, 48);
   EXPECT_EQ(std::get<render::OverlayText>(out[2]).align, render::TextAlign::Center);
 }
