@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/InputScriptQueries.h"
+#include "app/LookFinger.h"
 #include "game/enemies/EnemyAI.h"
 #include "game/level/HealthManager.h"
 #include "game/menus/LevelSelection.h"
@@ -38,9 +39,6 @@ constexpr float kNearest = 10.0f;
 constexpr float kCornerReached = 1.2f;
 // Metres the line of fire keeps clear of walls around it (the projectile's radius and more).
 constexpr float kShotClearance = 0.25f;
-// Look control: the share of the aim error corrected per frame, and the largest drag of one frame.
-constexpr float kLookGain = 0.6f;
-constexpr float kMaxDragPixels = 90.0f;
 // Degrees off a path corner within which the robot walks on (otherwise it turns first).
 constexpr float kWalkCone = 40.0f;
 // The bike: left kRideStop short of the goal, and taken only when riding the rest beats
@@ -53,19 +51,6 @@ constexpr float kRideSpeed = 15.0f;
 constexpr float kWalkSpeed = 6.0f;
 // Pitch, degrees down, of the view while walking.
 constexpr float kWalkPitch = 6.0f;
-
-float wrapDegrees(float a) {
-  a = std::fmod(a + 180.0f, 360.0f);
-  if (a < 0.0f) a += 360.0f;
-  return a - 180.0f;
-}
-
-// Yaw (0 along -Z, growing toward -X) and pitch (positive looking down) of a direction, degrees.
-float yawOf(const glm::vec3& d) { return glm::degrees(std::atan2(-d.x, -d.z)); }
-float pitchOf(const glm::vec3& d) {
-  const float len = glm::length(d);
-  return len < 1e-6f ? 0.0f : glm::degrees(std::asin(std::clamp(-d.y / len, -1.0f, 1.0f)));
-}
 
 bool isSelfOrChild(const ss::GameObject* candidate, const ss::GameObject* root) {
   if (!candidate || !root) return false;
@@ -109,7 +94,7 @@ bool parseLevelRange(const std::string& text, int& first, int& last) {
 }
 
 Autopilot::Autopilot(ss::World& world, AutopilotOptions options)
-    : world_(world), options_(options), device_(world), random_(options.seed) {
+    : world_(world), options_(options), device_(world), look_(world, device_, 100), random_(options.seed) {
   nextLevel_ = options_.firstLevel > 0 ? options_.firstLevel : 1;
 }
 
@@ -173,7 +158,7 @@ bool Autopilot::closeAdCard() {
 
 void Autopilot::releaseAll() {
   device_.releaseKeys();
-  liftFinger();
+  look_.lift();
 }
 
 // ---- the menus ----
@@ -297,14 +282,7 @@ std::optional<int> Autopilot::inLevel() {
 
 std::vector<Autopilot::Enemy> Autopilot::liveEnemies() const {
   std::vector<Enemy> out;
-  for (ss::GameObject* o : world_.findAllWithTag("EnemyRobot")) {
-    const auto* health = o->getComponent<HealthManager>();
-    if (!health || health->characterDead || health->currentHealth <= 0.0f) continue;
-    glm::vec3 centre = o->transform().position() + glm::vec3(0.0f, 1.2f, 0.0f);
-    if (const auto* capsule = o->getComponent<ss::CapsuleCollider>())
-      centre = o->transform().position() + capsule->center;
-    out.push_back({o, centre});
-  }
+  for (ss::GameObject* o : liveEnemyRobots(world_)) out.push_back({o, bodyCentre(*o)});
   return out;
 }
 
@@ -342,45 +320,6 @@ bool Autopilot::clearShot(const glm::vec3& from, const glm::vec3& to, const ss::
     return isSelfOrChild(hit->gameObject, target);
   }
   return false;
-}
-
-void Autopilot::liftFinger() {
-  if (!fingerDown_) return;
-  device_.touchUp(fingerId_, finger_);
-  fingerDown_ = false;
-  ++fingerId_;
-}
-
-void Autopilot::turnView(const glm::vec3& direction) {
-  const ss::GameObject* camera = world_.findWithTag("MainCamera");
-  const auto* orbit = world_.findObjectOfType<ss::FreeLookOrbit>();
-  if (!camera || !orbit || orbit->touchSpeed <= 0.0f) return;
-  const glm::vec3 forward = camera->transform().forward();
-  const float yawError = wrapDegrees(yawOf(direction) - yawOf(forward));
-  const float pitchError = pitchOf(direction) - pitchOf(forward);
-  // Dragging right turns the view right (yaw down); dragging down looks down (pitch up).
-  glm::vec2 drag{-yawError, pitchError};
-  drag *= kLookGain / orbit->touchSpeed;
-  drag = glm::clamp(drag, glm::vec2(-kMaxDragPixels), glm::vec2(kMaxDragPixels));
-
-  const glm::vec2 screen = device_.windowSize();
-  const glm::vec2 home = screen * glm::vec2(0.5f, 0.42f);
-  if (!fingerDown_) {
-    device_.touchDown(fingerId_, home);
-    finger_ = home;
-    fingerDown_ = true;
-    return;
-  }
-  if (glm::length(drag) < 0.25f) return;
-  const glm::vec2 next = finger_ + drag;
-  const glm::vec2 low = screen * glm::vec2(0.3f, 0.22f);
-  const glm::vec2 high = screen * glm::vec2(0.7f, 0.62f);
-  if (next.x < low.x || next.y < low.y || next.x > high.x || next.y > high.y) {
-    liftFinger();  // out of room: lift and put the finger down again next frame
-    return;
-  }
-  device_.touchMove(fingerId_, next);
-  finger_ = next;
 }
 
 float Autopilot::followPath(const glm::vec3& position, const glm::vec3& goal, float cornerReached) {
@@ -507,7 +446,7 @@ void Autopilot::fight() {
   const std::vector<Enemy> enemies = liveEnemies();
   if (enemies.empty()) {
     device_.releaseKeys();
-    liftFinger();
+    look_.lift();
     return;
   }
   const glm::vec3 position = player->transform().position();
@@ -517,7 +456,7 @@ void Autopilot::fight() {
     if (horizontalDistance(e.centre, position) < horizontalDistance(target->centre, position)) target = &e;
   nearestEnemy_ = horizontalDistance(target->centre, position);
   if (player->getComponent<ss::BikeController>()) {
-    liftFinger();
+    look_.lift();
     ride(*player, target->object->transform().position());
     return;
   }
@@ -585,7 +524,7 @@ void Autopilot::fight() {
   } else {
     walkTo(position, target->object->transform().position(), look);
   }
-  turnView(look);
+  look_.turnToward(look);
   if (frame_ % 50 == 0) {
     // Once a second at the usual step: what the autopilot is doing, for --verbose runs.
     char line[200];

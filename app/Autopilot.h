@@ -32,6 +32,7 @@
 #include <glm/glm.hpp>
 
 #include "app/InputScriptDevice.h"
+#include "app/LookFinger.h"
 #include "platform/core/Object.h"
 
 namespace ss {
@@ -93,8 +94,6 @@ class Autopilot {
   float followPath(const glm::vec3& position, const glm::vec3& goal, float cornerReached);
   void walkTo(const glm::vec3& playerPosition, const glm::vec3& goal, glm::vec3& lookDirection);
   void ride(const ss::GameObject& bike, const glm::vec3& goal);
-  void turnView(const glm::vec3& direction);
-  void liftFinger();
   /// Clicks the UI object at `path` when it can be pressed, at most once every half second.
   bool press(const std::string& path);
   void clickAt(glm::vec2 pixels);
@@ -104,6 +103,8 @@ class Autopilot {
   ss::World& world_;
   AutopilotOptions options_;
   InputScriptDevice device_;
+  /// The finger that turns the view.
+  LookFinger look_;
   std::mt19937 random_;
   std::int64_t frame_ = 0;
   std::int64_t lastClickFrame_ = -1000;
@@ -136,11 +137,6 @@ class Autopilot {
   std::int64_t rideAllowedFrom_ = 0;
   std::int64_t lastTransformFrame_ = -1000;
   bool dismounting_ = false;
-
-  // --- the finger that turns the view ---
-  bool fingerDown_ = false;
-  std::int64_t fingerId_ = 100;
-  glm::vec2 finger_{0.0f};
 
   std::vector<LevelResult> results_;
 };

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/InputScriptQueries.h"
+#include "game/player/PlayerFireInput.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/core/SceneManager.h"
@@ -168,6 +169,16 @@ InputScriptStep parseLine(LineReader& r) {
     if (r.word("what to close") != "ad") r.fail("expected \"close ad\"");
     s.kind = Kind::CloseAd;
     readWaitTimeout(r, s);
+  } else if (verb == "aim") {
+    s.kind = Kind::Aim;
+    s.name = r.word("what to aim at");
+    if (s.name != "enemy" && s.name != "car" && s.name != "off")
+      r.fail("expected aim enemy, car or off, got \"" + s.name + "\"");
+    if (s.name != "off" && r.more() && r.words[r.at] == "within") {
+      r.word("within");
+      s.number = r.nonNegative("metres");
+    }
+    if (s.name != "off") readWaitTimeout(r, s);
   } else if (verb == "shot") {
     s.kind = Kind::Shot;
     s.name = r.word("a PNG file");
@@ -180,8 +191,9 @@ InputScriptStep parseLine(LineReader& r) {
   return s;
 }
 
-bool isWait(Kind k) {
-  switch (k) {
+bool isWait(const InputScriptStep& step) {
+  if (step.kind == Kind::Aim) return step.name != "off";
+  switch (step.kind) {
     case Kind::WaitFrame:
     case Kind::WaitFrames:
     case Kind::WaitSeconds:
@@ -232,8 +244,11 @@ bool InputScript::takesShots() const {
   return false;
 }
 
+// Fingers of "aim" steps get ids from here on, clear of the ids a script gives its own.
+constexpr std::int64_t kAimFingerIds = 1'000'000;
+
 InputScriptPlayer::InputScriptPlayer(ss::World& world, InputScript script)
-    : world_(world), script_(std::move(script)), device_(world) {}
+    : world_(world), script_(std::move(script)), device_(world), look_(world, device_, kAimFingerIds) {}
 
 void InputScriptPlayer::fail(const InputScriptStep& step, const std::string& why) const {
   throw InputScriptError(script_.fileName() + ":" + std::to_string(step.line) + ": \"" + step.text + "\": " + why);
@@ -241,30 +256,38 @@ void InputScriptPlayer::fail(const InputScriptStep& step, const std::string& why
 
 std::optional<int> InputScriptPlayer::beforeFrame(std::int64_t frame) {
   device_.beginFrame();
+  turnedThisFrame_ = false;
   try {
-    if (shotPending_) {
-      const ss::RenderSystem* render = ss::RenderSystem::of(world_);
-      if (render && !render->screenshotDone()) return std::nullopt;
-      shotPending_ = false;
-      const InputScriptStep& shot = script_.steps()[next_ - 1];
-      if (!render) fail(shot, "the program has no render system");
-      if (!render->screenshotError().empty()) fail(shot, render->screenshotError());
-    }
-    while (next_ < script_.steps().size()) {
-      const InputScriptStep& step = script_.steps()[next_];
-      if (!run(step, frame)) return std::nullopt;
-      ++next_;
-      if (step.kind == Kind::Quit) return 0;
-      if (step.kind == Kind::Shot) {
-        shotPending_ = true;
-        return std::nullopt;
-      }
-    }
-    return shotPending_ ? std::nullopt : std::optional<int>(0);
+    const std::optional<int> code = runSteps(frame);
+    // The view follows the last target aimed at while the later steps run.
+    if (!code && !turnedThisFrame_) follow();
+    return code;
   } catch (const InputScriptError& e) {
     error_ = e.what();
     return 3;
   }
+}
+
+std::optional<int> InputScriptPlayer::runSteps(std::int64_t frame) {
+  if (shotPending_) {
+    const ss::RenderSystem* render = ss::RenderSystem::of(world_);
+    if (render && !render->screenshotDone()) return std::nullopt;
+    shotPending_ = false;
+    const InputScriptStep& shot = script_.steps()[next_ - 1];
+    if (!render) fail(shot, "the program has no render system");
+    if (!render->screenshotError().empty()) fail(shot, render->screenshotError());
+  }
+  while (next_ < script_.steps().size()) {
+    const InputScriptStep& step = script_.steps()[next_];
+    if (!run(step, frame)) return std::nullopt;
+    ++next_;
+    if (step.kind == Kind::Quit) return 0;
+    if (step.kind == Kind::Shot) {
+      shotPending_ = true;
+      return std::nullopt;
+    }
+  }
+  return shotPending_ ? std::nullopt : std::optional<int>(0);
 }
 
 std::string InputScriptPlayer::unfinished() const {
@@ -297,13 +320,47 @@ bool InputScriptPlayer::waitDone(const InputScriptStep& step, std::int64_t frame
         adClickFrame_ = frame;
       }
       return false;
+    case Kind::Aim:
+      return aimed(step);
     default:
       return true;
   }
 }
 
+bool InputScriptPlayer::aimed(const InputScriptStep& step) {
+  const ss::GameObject* player = world_.findWithTag("Player");
+  const ss::GameObject* camera = world_.findWithTag("MainCamera");
+  if (!player || !camera) fail(step, "no player form or main camera in play");
+  const bool cars = step.name == "car";
+  // The nearest, looked for afresh every frame until the crosshair is on it.
+  following_ = false;
+  ss::GameObject* target =
+      nearestTo(cars ? liveEnemyCars(world_) : liveEnemyRobots(world_), player->transform().position());
+  if (!target) fail(step, cars ? "no enemy vehicle left to aim at" : "no enemy robot left to aim at");
+  aimTarget_ = target;
+  const bool near = step.number <= 0.0 ||
+                    glm::distance(target->transform().position(), player->transform().position()) <= step.number;
+  if (near && crosshairOn(world_, *target)) {
+    following_ = true;
+    return true;
+  }
+  look_.turnToward(bodyCentre(*target) - camera->transform().position());
+  turnedThisFrame_ = true;
+  return false;
+}
+
+void InputScriptPlayer::follow() {
+  const ss::GameObject* camera = world_.findWithTag("MainCamera");
+  if (following_ && aimTarget_ && camera && !aimTarget_->destroyRequested()) {
+    look_.turnToward(bodyCentre(*aimTarget_) - camera->transform().position());
+    return;
+  }
+  following_ = false;
+  look_.liftUnlessTap();
+}
+
 bool InputScriptPlayer::run(const InputScriptStep& step, std::int64_t frame) {
-  if (isWait(step.kind)) {
+  if (isWait(step)) {
     if (!waiting_) {
       waiting_ = true;
       waitStartFrame_ = frame;
@@ -318,6 +375,16 @@ bool InputScriptPlayer::run(const InputScriptStep& step, std::int64_t frame) {
       std::string why = "scene \"" + world_.scenes().activeSceneName() + "\"";
       if (step.kind == Kind::WaitInteractive) why += ", " + whyNotInteractive(world_, step.name);
       if (step.kind == Kind::CloseAd) why += ", the ad card is still up";
+      if (step.kind == Kind::Aim) {
+        const std::string what = step.name == "car" ? "enemy vehicle" : "enemy robot";
+        const ss::GameObject* player = world_.findWithTag("Player");
+        if (step.number > 0.0 && aimTarget_ && player &&
+            glm::distance(aimTarget_->transform().position(), player->transform().position()) > step.number)
+          why += ", the nearest " + what + " \"" + aimTarget_->name() + "\" is farther than " +
+                 std::to_string(static_cast<int>(step.number)) + " m";
+        else
+          why += ", the crosshair is not on the nearest " + what;
+      }
       fail(step,
            "still waiting after " + std::to_string(static_cast<int>(std::lround(step.timeout))) + " s (" + why + ")");
     }
@@ -365,6 +432,10 @@ bool InputScriptPlayer::run(const InputScriptStep& step, std::int64_t frame) {
       break;
     case Kind::PadAxis:
       device_.padAxis(step.axis, static_cast<float>(step.number));
+      break;
+    case Kind::Aim:  // "aim off": the finger lifts as soon as that is no tap
+      following_ = false;
+      aimTarget_ = nullptr;
       break;
     case Kind::Shot: {
       ss::RenderSystem* render = ss::RenderSystem::of(world_);

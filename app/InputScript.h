@@ -19,6 +19,13 @@
 //   pad axis NAME VALUE               LeftX LeftY RightX RightY (-1..1, +Y up), LeftTrigger RightTrigger (0..1)
 //   close ad [timeout S]              when an ad card is up: waits until it can be closed,
 //                                     clicks its close button and waits until it is gone
+//   aim enemy|car [within M] [timeout S]
+//                                     a finger dragged on the free screen turns the view
+//                                     toward the nearest live enemy robot (enemy vehicle)
+//                                     until the crosshair is on it, within M metres of the
+//                                     player when given; the view then keeps following that
+//                                     one through the next steps (for screenshots and tests)
+//   aim off                           stops following; the finger lifts
 //   shot FILE                         saves the next frame drawn as PNG (needs a display)
 //   quit                              ends the run here
 //
@@ -36,6 +43,9 @@
 #include <glm/vec2.hpp>
 
 #include "app/InputScriptDevice.h"
+#include "app/LookFinger.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
 #include "platform/input/Gamepad.h"
 #include "platform/input/Key.h"
 
@@ -74,14 +84,15 @@ struct InputScriptStep {
     PadButton,
     PadAxis,
     CloseAd,
+    Aim,
     Shot,
     Quit,
   };
   Kind kind = Kind::Quit;
   int line = 0;              ///< 1-based line in the file
   std::string text;          ///< the line as written (for messages)
-  std::string name;          ///< object path, scene name or file
-  double number = 0.0;       ///< frame, frame count, seconds or axis value
+  std::string name;          ///< object path, scene name, file, or what to aim at
+  double number = 0.0;       ///< frame, frame count, seconds, axis value or aim distance (0: any)
   double timeout = 30.0;     ///< seconds of frame time a wait may take
   glm::vec2 position{0.0f};  ///< window coordinates 0..1
   std::int64_t touchId = 0;
@@ -122,14 +133,24 @@ class InputScriptPlayer {
   std::string unfinished() const;
 
  private:
+  /// Runs the steps that are due; an exit code when the run should end now.
+  std::optional<int> runSteps(std::int64_t frame);
   /// True when the step is done (input sent or wait over); false to hold until next frame.
   bool run(const InputScriptStep& step, std::int64_t frame);
   bool waitDone(const InputScriptStep& step, std::int64_t frame);
+  /// One frame of an "aim" step: true once the crosshair is on the target.
+  bool aimed(const InputScriptStep& step);
+  /// Keeps the view on the target of the last "aim" step, or lifts the finger once it may.
+  void follow();
   [[noreturn]] void fail(const InputScriptStep& step, const std::string& why) const;
 
   ss::World& world_;
   InputScript script_;
   InputScriptDevice device_;
+  LookFinger look_;
+  ss::Ref<ss::GameObject> aimTarget_;
+  bool following_ = false;
+  bool turnedThisFrame_ = false;
   std::size_t next_ = 0;
   bool waiting_ = false;
   std::int64_t waitStartFrame_ = 0;

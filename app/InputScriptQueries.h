@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 namespace ss {
 class GameObject;
@@ -33,5 +35,19 @@ bool adCardUp(const ss::World& world);
 /// The centre, in window pixels, of the close button of an interstitial card that can be
 /// closed now; nothing otherwise.
 std::optional<glm::vec2> adCloseButton(ss::World& world);
+
+/// The enemy robots that still fight (tagged "EnemyRobot", health above zero, not dead).
+std::vector<ss::GameObject*> liveEnemyRobots(const ss::World& world);
+/// The enemy vehicles not yet hit (tagged "EnemyCar", not destroyed).
+std::vector<ss::GameObject*> liveEnemyCars(const ss::World& world);
+/// The one of `candidates` nearest to `point`; null when there are none.
+ss::GameObject* nearestTo(const std::vector<ss::GameObject*>& candidates, const glm::vec3& point);
+
+/// The middle of an object's body: the centre of its first solid collider, world space (its
+/// position when it has none).
+glm::vec3 bodyCentre(const ss::GameObject& object);
+
+/// The active player form's gun aims at `target` or a part of it: the crosshair is on it.
+bool crosshairOn(const ss::World& world, const ss::GameObject& target);
 
 }  // namespace app

@@ -36,27 +36,32 @@ run --data-dir "$tmp/lose" --autopilot --scene "$tmp/levels.json" --level 1 --fr
 [ -s "$out/time-up.png" ] || { echo "no picture of the lost level" >&2; exit 1; }
 # Before and after: each view as the grey boxes the scenes had before the models, and as
 # they are now. A view is a name, an input script that ends with "shot view.png", and
-# the game's arguments. More views (a fight, an exploding car) are
-# added as one `pair` line each, with a script that brings the game there.
+# the game's arguments. More views are added as one `pair` line each, with a script that
+# brings the game there. The two looks of a view run side by side.
 pairs="$out/before-after"
 mkdir -p "$pairs"
 pair() {
   local name="$1" script="$2"
   shift 2
+  local pids=()
   for look in before after; do
     local dir="$tmp/pair-$name-$look"
     local grey=()
     [ "$look" = before ] && grey=(--grey-box)
     mkdir -p "$dir"
-    (cd "$dir" && run --data-dir "$dir/data" --input-script "$script" "${grey[@]}" "$@") >/dev/null
-    cp "$dir/view.png" "$pairs/$name-$look.png"
+    (cd "$dir" && run --data-dir "$dir/data" --input-script "$script" "${grey[@]}" "$@") >/dev/null &
+    pids+=($!)
   done
+  for pid in "${pids[@]}"; do wait "$pid" || { echo "$name: the input script failed" >&2; exit 1; }; done
+  for look in before after; do cp "$tmp/pair-$name-$look/view.png" "$pairs/$name-$look.png"; done
 }
 views="$(pwd)/tools/screenshots"
 pair level-1-start "$views/level_start.txt" --scene levels --level 1
 for level in 6 11 16 21 26; do
   pair "level-$level" "$views/level_start.txt" --scene levels --level "$level"
 done
+pair fight "$views/fight.txt" --scene levels --level 1
+pair vehicle-exploding "$views/vehicle_exploding.txt" --scene levels --level 3
 pair bike-transforming "$views/transforming.txt" --scene levels --level 1
 pair robot-shop "$views/robot_shop.txt" --scene robotSelection
 pair gun-shop "$views/gun_shop.txt" --scene gunSelection

@@ -11,6 +11,7 @@
 #include "game/player/RobotPlay.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SceneComponents.h"
 
@@ -86,7 +87,8 @@ void FightHud::bind(ss::TypeRegistry& r) {
       .field("hitMarkerSeconds", &F::hitMarkerSeconds)
       .field("damageSeconds", &F::damageSeconds)
       .field("healthBarHeight", &F::healthBarHeight)
-      .field("healthBarRange", &F::healthBarRange);
+      .field("healthBarRange", &F::healthBarRange)
+      .field("headHeight", &F::headHeight);
 }
 
 void FightHud::OnEnable() {
@@ -115,9 +117,16 @@ void FightHud::Update() {
 
 void FightHud::followEnemies(float) {
   std::unordered_map<const HealthManager*, float> seen;
+  behindWalls_.clear();
+  ss::GameObject* cameraObject = world().findWithTag("MainCamera");
   for (ss::GameObject* enemy : world().findAllWithTag("EnemyRobot")) {
     auto* health = enemy->getComponent<HealthManager>();
     if (!health) continue;
+    if (cameraObject && liveEnemyHealth(enemy)) {
+      const glm::vec3 eye = cameraObject->transform().position();
+      const glm::vec3 head = enemy->transform().position() + glm::vec3(0.0f, headHeight, 0.0f);
+      if (glm::distance(eye, head) <= healthBarRange && sceneryBetween(eye, head)) behindWalls_.insert(enemy);
+    }
     const auto before = enemyHealth_.find(health);
     if (before != enemyHealth_.end() && health->currentHealth < before->second && health->lastHitByPlayer &&
         before->second > 0.0f) {
@@ -127,6 +136,28 @@ void FightHud::followEnemies(float) {
     seen[health] = health->currentHealth;
   }
   enemyHealth_ = std::move(seen);
+}
+
+bool FightHud::sceneryBetween(const glm::vec3& eye, const glm::vec3& point) const {
+  const glm::vec3 along = point - eye;
+  float left = glm::length(along);
+  if (left < 1e-3f) return false;
+  const glm::vec3 direction = along / left;
+  glm::vec3 from = eye;
+  // Whatever moves (the player's robot beside the camera, other robots, cars, rounds in
+  // flight) does not hide the bar: look past it, a few bodies deep.
+  constexpr int kMaxBodies = 6;
+  constexpr float kStepPast = 0.05f;
+  for (int i = 0; i < kMaxBodies; ++i) {
+    const auto hit = ss::Raycast(world(), from, direction, left);
+    if (!hit) return false;
+    if (hit->isStatic) return true;
+    const float advance = hit->distance + kStepPast;
+    from += direction * advance;
+    left -= advance;
+    if (left <= 0.0f) return false;
+  }
+  return false;
 }
 
 void FightHud::followPlayer(float) {
@@ -227,7 +258,7 @@ void FightHud::drawEnemies(glm::ivec2 screen, float scale, std::vector<OverlayCo
     const bool onScreen =
         p->inFront && p->pixels.x >= 0.0f && p->pixels.x <= size.x && p->pixels.y >= 0.0f && p->pixels.y <= size.y;
     if (onScreen) {
-      if (glm::distance(head, eye) > healthBarRange) continue;
+      if (glm::distance(head, eye) > healthBarRange || behindWall(*enemy)) continue;
       const float w = 64.0f * scale;
       const float h = std::max(3.0f, 7.0f * scale);
       const float border = std::max(1.0f, 1.5f * scale);

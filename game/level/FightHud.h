@@ -7,7 +7,10 @@
 //  - a hit marker round it for a moment when a round of the player's hits an enemy
 //    robot (a larger red one for the hit that kills);
 //  - a health bar over the head of every live enemy robot in front of the camera and
-//    within `healthBarRange`, placed where the camera sees its head;
+//    within `healthBarRange`, placed where the camera sees its head; none for a robot
+//    whose head the camera cannot see for a building or other static scenery in between
+//    (a ray from the camera to its head; moving bodies such as the player's own robot,
+//    other robots and cars are looked through);
 //  - an arrow at the screen's edge toward every live enemy robot the camera does not
 //    show (off screen or behind it);
 //  - a red edge round the screen when the player loses health, with a marker on a ring
@@ -17,6 +20,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -45,6 +49,9 @@ class FightHud : public ss::Component, public ss::OverlayProvider {
   /// distance, metres, at which bars show.
   float healthBarHeight = 3.0f;
   float healthBarRange = 70.0f;
+  /// Height over an enemy robot's feet, metres, of its head: the point the camera must see
+  /// for the bar to show.
+  float headHeight = 2.2f;
 
   // --- run time (read by tests) ---
   /// The active form's gun is aimed at an enemy.
@@ -56,6 +63,9 @@ class FightHud : public ss::Component, public ss::OverlayProvider {
   /// when not known: a ram, a wall).
   float damageLeft = 0.0f;
   glm::vec3 damageFrom{0.0f};
+  /// The enemy robot's bar is hidden because static scenery stands between the main camera
+  /// and its head (as seen this frame; only robots within `healthBarRange` are looked at).
+  bool behindWall(const ss::GameObject& enemy) const { return behindWalls_.count(&enemy) > 0; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -80,6 +90,8 @@ class FightHud : public ss::Component, public ss::OverlayProvider {
  private:
   void followEnemies(float dt);
   void followPlayer(float dt);
+  /// True when a ray from `eye` to `point` meets static scenery before it gets there.
+  bool sceneryBetween(const glm::vec3& eye, const glm::vec3& point) const;
   void drawCrosshair(glm::vec2 centre, float scale, std::vector<ss::render::OverlayCommand>& out) const;
   void drawHitMarker(glm::vec2 centre, float scale, std::vector<ss::render::OverlayCommand>& out) const;
   void drawEnemies(glm::ivec2 screen, float scale, std::vector<ss::render::OverlayCommand>& out) const;
@@ -87,6 +99,7 @@ class FightHud : public ss::Component, public ss::OverlayProvider {
 
   bool joined_ = false;
   std::unordered_map<const HealthManager*, float> enemyHealth_;
+  std::unordered_set<const ss::GameObject*> behindWalls_;
   const HealthManager* playerForm_ = nullptr;
   float playerHealth_ = 0.0f;
 };

@@ -20,6 +20,9 @@ struct RaycastHit {
   glm::vec3 point{0.0f};
   glm::vec3 normal{0.0f};
   float distance = 0.0f;
+  /// The body hit is static scenery: a collider with no Rigidbody on its object or a parent
+  /// and no character controller (a building, a wall, the ground), not something that moves.
+  bool isStatic = false;
 };
 
 /// The nearest hit of the ray from `origin` along `direction` (normalised here), within

@@ -627,7 +627,7 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const 
   if (!hit) return std::nullopt;
   Body* body = find(hit->userHandle);
   if (!body || !body->reported) return std::nullopt;
-  return RaycastHit{body->reported.get(), hit->point, hit->normal, hit->distance};
+  return RaycastHit{body->reported.get(), hit->point, hit->normal, hit->distance, body->kind == BodyKind::Static};
 }
 
 std::optional<RaycastHit> PhysicsSystem::sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
@@ -645,7 +645,7 @@ std::optional<RaycastHit> PhysicsSystem::sphereCast(const glm::vec3& origin, flo
   if (!hit) return std::nullopt;
   Body* body = find(hit->userHandle);
   if (!body || !body->reported) return std::nullopt;
-  return RaycastHit{body->reported.get(), hit->point, hit->normal, hit->distance};
+  return RaycastHit{body->reported.get(), hit->point, hit->normal, hit->distance, body->kind == BodyKind::Static};
 }
 
 void PhysicsSystem::onSceneLoaded(World&) {

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "app/InputScript.h"
+#include "game/level/FightHud.h"
 #include "tests/flow/FlowSupport.h"
+#include "tests/flow/LevelProgram.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -20,6 +22,7 @@ using app::InputScriptError;
 using Kind = app::InputScriptStep::Kind;
 
 const std::string kFirstRide = STEELSHIFT_FIXTURE_DIR "/scripts/first_ride.txt";
+const std::string kScreenshotScripts = STEELSHIFT_FIXTURE_DIR "/../../tools/screenshots";
 
 InputScript read(const std::string& text) {
   std::istringstream in(text);
@@ -73,6 +76,21 @@ TEST(InputScriptReader, ReadsEveryKindOfStepWithItsValues) {
   EXPECT_TRUE(s.takesShots());
 }
 
+TEST(InputScriptReader, ReadsTheAimStepsWithTheirDistanceAndTimeout) {
+  const InputScript s = read("aim enemy\naim car within 32.5 timeout 40\naim enemy timeout 5\naim off\n");
+  ASSERT_EQ(s.steps().size(), 4u);
+  const auto& st = s.steps();
+  for (const auto& step : st) EXPECT_EQ(step.kind, Kind::Aim);
+  EXPECT_EQ(st[0].name, "enemy");
+  EXPECT_EQ(st[0].number, 0.0) << "any distance";
+  EXPECT_DOUBLE_EQ(st[0].timeout, 30.0);
+  EXPECT_EQ(st[1].name, "car");
+  EXPECT_DOUBLE_EQ(st[1].number, 32.5);
+  EXPECT_DOUBLE_EQ(st[1].timeout, 40.0);
+  EXPECT_DOUBLE_EQ(st[2].timeout, 5.0);
+  EXPECT_EQ(st[3].name, "off");
+}
+
 TEST(InputScriptReader, ABadLineIsRefusedNamingTheFileTheLineAndTheFault) {
   const struct {
     const char* text;
@@ -93,6 +111,11 @@ TEST(InputScriptReader, ABadLineIsRefusedNamingTheFileTheLineAndTheFault) {
       {"pad axis LeftX 2", "test.txt:2: axis values run from -1 to 1"},
       {"shot", "test.txt:2: missing a PNG file"},
       {"quit now", "test.txt:2: unexpected \"now\""},
+      {"aim robot", "test.txt:2: expected aim enemy, car or off, got \"robot\""},
+      {"aim enemy within", "test.txt:2: missing metres"},
+      {"aim car within -3", "test.txt:2: metres must not be negative"},
+      {"aim enemy timeout", "test.txt:2: missing timeout seconds"},
+      {"aim off timeout 3", "test.txt:2: unexpected \"timeout\""},
   };
   for (const auto& c : cases) {
     try {
@@ -166,15 +189,61 @@ TEST_F(InputScriptRun, AShotOfAHeadlessRunSavesThePicture) {
   EXPECT_EQ(p.height(), 720);
 }
 
+/// A script's text without its "shot" lines (which need a drawing window).
+std::string withoutShots(const std::string& text) {
+  std::string out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("shot ", 0) != 0) out += line + "\n";
+  return out;
+}
+
+TEST_F(InputScriptRun, TheScriptsOfTheFightAndTheExplodingCarPicturesReachTheirViews) {
+  // tools/make_screenshots.sh runs these with the same arguments; their own waits check the
+  // view (a round of the player's in flight, the car's explosion) and fail the run if not.
+  const struct {
+    const char* script;
+    const char* arguments;
+  } views[] = {{"fight.txt", "--scene levels --level 1"}, {"vehicle_exploding.txt", "--scene levels --level 3"}};
+  for (const auto& v : views) {
+    const auto r = run(write(withoutShots(readFile(kScreenshotScripts + "/" + v.script))), v.arguments);
+    EXPECT_EQ(r.exitCode, 0) << v.script << "\n" << r.output;
+  }
+}
+
+TEST(InputScriptAim, TheViewTurnsOntoTheNearestEnemyFollowsItAndTheFingerLiftsWithoutFiring) {
+  flowtest::LevelProgram level(3);
+  level.parkTheCars();
+  level.play();
+  const FightHud& hud = *level.find("FightHud")->getComponent<FightHud>();
+  ASSERT_FALSE(hud.onEnemy) << "the level starts looking down an empty street";
+  app::InputScriptPlayer player(level.world(), read("aim enemy timeout 10\nwait seconds 2\naim off\nwait seconds 1\n"));
+  std::int64_t frame = 0;
+  const auto step = [&] {
+    const auto code = player.beforeFrame(frame++);
+    level.frames(1);
+    return code;
+  };
+  while (!hud.onEnemy && frame < 60 * 10) ASSERT_FALSE(step().has_value()) << player.error();
+  ASSERT_TRUE(hud.onEnemy) << "the crosshair reached an enemy robot in " << frame << " frames";
+  // The robot walks its patrol meanwhile; the view keeps the crosshair on it.
+  int offTarget = 0;
+  for (int i = 0; i < 90; ++i) {
+    ASSERT_FALSE(step().has_value()) << player.error();
+    offTarget += hud.onEnemy ? 0 : 1;
+  }
+  EXPECT_LE(offTarget, 3) << "frames of the 90 that lost the robot";
+  std::optional<int> code;
+  for (int i = 0; i < 60 * 5 && !code; ++i) code = step();
+  ASSERT_EQ(code, 0) << player.error();
+  EXPECT_TRUE(level.input().touches().empty()) << "the finger is up again";
+  EXPECT_EQ(level.roundsFired("Projectile"), 0) << "a drag to look fires nothing, nor its release";
+}
+
 TEST_F(InputScriptRun, TheFirstRideRunsHeadlessThroughTheMenusIntoALevelAndBack) {
   // The committed example without its pictures, headless: every wait is met, the pause
   // dialog opens and closes through its buttons and the run ends on the main menu.
-  std::string text = readFile(kFirstRide);
-  std::string withoutShots;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("shot ", 0) != 0) withoutShots += line + "\n";
-  const auto r = run(write(withoutShots));
+  const auto r = run(write(withoutShots(readFile(kFirstRide))));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const std::string events = readFile(dir.path() / "data" / "analytics.log");
   for (const char* e : {"LevelProgression:1_started", "UINavigation:LevelPaused:pause_btn_clicked",

@@ -20,6 +20,8 @@
 #include "game/level/HitFlash.h"
 #include "game/player/RobotPlay.h"
 #include "game/player/TransformationShow.h"
+#include "platform/kits/FreeLookOrbit.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SceneComponents.h"
 #include "tests/flow/FightSupport.h"
@@ -243,6 +245,86 @@ TEST(FightFeedback, AnEnemyOffScreenGetsAnArrowAtTheEdgeOnItsSideAndNoBar) {
   level.frames(1);
   EXPECT_TRUE(quadsOf(level, arrow).empty());
   (void)hud;
+}
+
+/// Where the ray from `eye` along `direction` (unit) enters and leaves the axis-aligned box
+/// of `building` (a unit box collider scaled by its object), metres along the ray.
+std::optional<std::pair<float, float>> throughBuilding(const ss::GameObject& building, const glm::vec3& eye,
+                                                       const glm::vec3& direction) {
+  const glm::vec3 half = building.transform().localScale() * 0.5f;
+  const glm::vec3 centre = building.transform().position();
+  float enter = -1e9f, leave = 1e9f;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::abs(direction[axis]) < 1e-6f) {
+      if (std::abs(eye[axis] - centre[axis]) > half[axis]) return std::nullopt;
+      continue;
+    }
+    float a = (centre[axis] - half[axis] - eye[axis]) / direction[axis];
+    float b = (centre[axis] + half[axis] - eye[axis]) / direction[axis];
+    if (a > b) std::swap(a, b);
+    enter = std::max(enter, a);
+    leave = std::min(leave, b);
+  }
+  if (enter > leave || enter < 0.0f) return std::nullopt;
+  return std::make_pair(enter, leave);
+}
+
+TEST(FightFeedback, AnEnemyBehindABuildingHasNoBarAndNoRedCrosshairOneBeforeItHasBoth) {
+  LevelProgram level(1);
+  startPlaying(level);
+  FightHud& hud = fightHud(level);
+  auto* orbit = level.world().findObjectOfType<ss::FreeLookOrbit>();
+  ASSERT_NE(orbit, nullptr);
+  ss::GameObject* camera = level.find("MainCamera");
+  ss::GameObject* enemy = level.find("Enemies/EnemyRobot0");
+  const glm::vec4 barColour(0.95f, 0.2f, 0.15f, 1.0f);
+
+  // Turn the view level toward a building of the city, the first thing the view meets,
+  // with room for a robot in front of it.
+  ss::GameObject* building = nullptr;
+  glm::vec3 eye{0.0f}, forward{0.0f};
+  float enter = 0.0f, leave = 0.0f;
+  for (ss::GameObject* candidate : level.world().findAllWithTag("building")) {
+    glm::vec3 to = candidate->transform().position() - camera->transform().position();
+    to.y = 0.0f;
+    if (glm::length(to) < 15.0f || glm::length(to) > 45.0f) continue;
+    orbit->yaw = glm::degrees(std::atan2(-to.x, -to.z));
+    orbit->pitch = 0.0f;
+    level.frames(3);
+    eye = camera->transform().position();
+    forward = camera->transform().forward();
+    const auto first = ss::Raycast(level.world(), eye, forward, 60.0f);
+    const auto box = throughBuilding(*candidate, eye, forward);
+    if (first && first->gameObject == candidate && box && box->first > 12.0f && box->second < 50.0f) {
+      building = candidate;
+      enter = box->first;
+      leave = box->second;
+      break;
+    }
+  }
+  ASSERT_NE(building, nullptr) << "a building stands 15 to 45 m from the start";
+  ASSERT_TRUE(ss::Raycast(level.world(), eye, forward, 60.0f)->isStatic);
+
+  struct Place {
+    const char* where;
+    float along;  // metres from the camera along its view
+    bool seen;
+  };
+  for (const Place p : {Place{"behind the building", leave + 2.0f, false}, Place{"before it", enter - 4.0f, true},
+                        Place{"behind it again", leave + 2.0f, false}}) {
+    const glm::vec3 at = eye + forward * p.along;
+    enemy->transform().setPosition({at.x, at.y - 1.2f, at.z});  // its body's middle on the view's line
+    level.frames(2);
+    const glm::vec3 head = enemy->transform().position() + glm::vec3(0, hud.healthBarHeight, 0);
+    const auto onScreen = hud.toScreen(head, screen(level));
+    ASSERT_TRUE(onScreen && onScreen->inFront) << p.where;
+    ASSERT_LT(glm::distance(head, camera->transform().position()), hud.healthBarRange) << p.where;
+    EXPECT_EQ(hud.behindWall(*enemy), !p.seen) << p.where;
+    EXPECT_EQ(quadsOf(level, barColour).size(), p.seen ? 1u : 0u) << p.where << ": its bar";
+    // Shots stop at the wall, and so does the crosshair's red.
+    EXPECT_EQ(hud.onEnemy, p.seen) << p.where << ": the crosshair";
+    EXPECT_TRUE(quadsOf(level, {1.0f, 0.25f, 0.15f, 0.9f}).empty()) << p.where << ": on screen, so no edge arrow";
+  }
 }
 
 TEST(FightFeedback, TheMarksGoWithTheHudUnderTheMissionStatementAndThePause) {

@@ -406,6 +406,34 @@ TEST_F(PhysicsSystemTest, AMovedStaticColliderMovesItsBody) {
   EXPECT_EQ(hit->gameObject, door);
 }
 
+TEST_F(PhysicsSystemTest, ARayCastSaysWhetherWhatItHitIsStaticScenery) {
+  makeBox(world(), "Wall", {0, 1, -5}, {2, 2, 1});
+  makeBall(world(), "Crate", {3, 1, -5}, 0.5f);
+  GameObject* kinematic = makeBall(world(), "Lift", {6, 1, -5}, 0.5f);
+  kinematic->getComponent<Rigidbody>()->isKinematic = true;
+  world().createObject("Robot")->addComponent<CharacterController>();
+  world().findByPath("Robot")->transform().setPosition({-3, 0, -5});
+  // A collider on a child of a moving body moves with it: it is part of that body.
+  GameObject* arm = makeBox(world(), "Arm", {9, 1, -5}, {1, 1, 1});
+  GameObject* car = makeBall(world(), "Car", {9, 1, -8}, 0.5f);
+  arm->transform().setParent(&car->transform(), true);
+  struct Case {
+    float x;
+    const char* expected;
+    bool isStatic;
+  };
+  for (const Case c : {Case{0, "Wall", true}, Case{3, "Crate", false}, Case{6, "Lift", false}, Case{-3, "Robot", false},
+                       Case{9, "Car", false}}) {
+    const auto hit = Raycast(world(), {c.x, 1, 0}, {0, 0, -1});
+    ASSERT_TRUE(hit) << c.expected;
+    EXPECT_EQ(hit->gameObject->name(), c.expected);
+    EXPECT_EQ(hit->isStatic, c.isStatic) << c.expected;
+    const auto swept = SphereCast(world(), {c.x, 1, 0}, 0.1f, {0, 0, -1}, 20.0f);
+    ASSERT_TRUE(swept) << c.expected;
+    EXPECT_EQ(swept->isStatic, c.isStatic) << c.expected;
+  }
+}
+
 TEST(PhysicsWithoutSystem, RaycastFindsNothing) {
   TestWorld t;
   makeBox(t.world(), "Wall", {0, 0, -5}, {1, 1, 1});
