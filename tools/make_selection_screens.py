@@ -63,7 +63,7 @@ def lock_marker():
 
 
 def panel(name, caption, active=False):
-    return {"name": name, "active": active, "components": [fill(), {"type": "Image", "color": [0.02, 0.03, 0.05, 0.92]}],
+    return {"name": name, "active": active, "components": [fill(), theme.city_panel()],
             "children": [label(caption, 48)]}
 
 

@@ -38,6 +38,15 @@ def button_states(component):
     return component
 
 
+def city_panel(image=None):
+    """An opaque full-screen panel (loading, a panel over a menu) as the darker city: sets
+    the picture and tint on `image` (a new Image component if none) and returns it."""
+    image = image if image is not None else {"type": "Image"}
+    image["sprite"] = BACKGROUND_PICTURE
+    image["color"] = list(PANEL_BACKDROP_TINT)
+    return image
+
+
 def backdrop_image(fill_rect, name="Backdrop"):
     """The city behind a menu: the rendered picture stretched over the screen, dimmed,
     letting presses through."""
