@@ -142,6 +142,8 @@ def main_buttons():
         theme.with_icon(button("Share", "Share", [0, 110], "facebookshare", menu, c, **row), "share"),
         theme.with_icon(button("Privacy", "Privacy", [-110, 50], "privacy_policy", menu, c, size=(180, 50),
                                colour=side, anchor=(1.0, 0.0)), "privacy"),
+        theme.sound_switch(button("Sound", "", [-60, -50], "Toggle", "Canvas/Sound", "SoundToggle", size=(72, 56),
+                                  colour=side, anchor=(1.0, 1.0)), "Canvas/Sound"),
         # The back key opens the exit dialog through the menu itself, so this button has no shortcut.
         theme.with_icon(button("Exit", "Exit", [90, -50], "Exit", menu, c, size=(140, 56), colour=theme.BACK,
                                anchor=(0.0, 1.0)), "exit"),

@@ -60,6 +60,15 @@ def lock_icon(rect_component, name="LockIcon"):
                                                                 "raycastTarget": False}]}
 
 
+def sound_switch(button, path):
+    """Makes an icon-only button at scene path `path` the sound switch: SoundToggle on the
+    button flips the sound and shows the on or off glyph. Returns the button."""
+    icon_only(button, "sound_on", scale=0.6)
+    button["components"].append({"type": "SoundToggle", "icon": {"ref": path + "/Icon"},
+                                 "onSprite": icon_path("sound_on"), "offSprite": icon_path("sound_off")})
+    return button
+
+
 def icon_path(name):
     """The picture of a glyph that tools/make_ui_icons.py draws."""
     return "ui/icons/%s.png" % name
