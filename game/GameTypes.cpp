@@ -31,6 +31,7 @@
 #include "game/menus/MissionSelection.h"
 #include "game/menus/MissionStory.h"
 #include "game/menus/MultiResGameObject.h"
+#include "game/menus/SoundToggle.h"
 #include "game/menus/PlayerSelection.h"
 #include "game/menus/SplashScreen.h"
 #include "game/menus/StoryExit.h"
@@ -119,6 +120,7 @@ void registerGameTypes(ss::TypeRegistry& r) {
   MissionStory::bind(r);
   MultiResGameObject::bind(r);
   PlayerSelection::bind(r);
+  SoundToggle::bind(r);
   SplashScreen::bind(r);
   StoryExit::bind(r);
   StoryStart::bind(r);

@@ -386,6 +386,8 @@ def canvas():
         button("Resume", "Resume", [0, 40], "Resume", shortcut="Return", pad="South"),
         button("Restart", "Restart", [0, -40], "btn_restart", shortcut="R", pad="West"),
         button("Main", "Main menu", [0, -120], "btn_main", shortcut="M", pad="North"),
+        theme.sound_switch(button("Sound", "", [255, 160], "Toggle", target="Canvas/PauseDialog/Sound",
+                                  component="SoundToggle", size=(72, 56)), "Canvas/PauseDialog/Sound"),
     ])
     success = success_dialog()
 

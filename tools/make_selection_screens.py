@@ -63,7 +63,7 @@ def lock_marker():
 
 
 def panel(name, caption, active=False):
-    return {"name": name, "active": active, "components": [fill(), {"type": "Image", "color": [0.02, 0.03, 0.05, 0.92]}],
+    return {"name": name, "active": active, "components": [fill(), theme.city_panel()],
             "children": [label(caption, 48)]}
 
 
@@ -104,9 +104,19 @@ def sprite(name, picture, position, size, color=(1, 1, 1, 1)):
         {"type": "SpriteRenderer", "sprite": picture, "color": list(color), "size": list(size)}]}
 
 
-def title(caption):
-    return {"name": "Title", "components": [rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(900, 80)),
-                                            text(caption, 56, theme.ACCENT, True)]}
+TITLE_FONT = 56
+
+
+def title(caption, glyph=None):
+    """A screen's heading; with a glyph, the glyph stands left of the words (their width
+    estimated from the bold face's capitals, about 0.73 of the type size each)."""
+    t = {"name": "Title", "components": [rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(900, 80)),
+                                         text(caption, TITLE_FONT, theme.ACCENT, True)]}
+    if glyph:
+        half = 0.73 * TITLE_FONT * len(caption) / 2
+        t["children"] = [theme.icon(glyph, rect(anchor=(0.5, 0.5), pos=(-(half + 44), 0), size=(56, 56)),
+                                    color=theme.ACCENT)]
+    return t
 
 
 def camera(name="Camera", position=(0, 0, 0), rotation=(0, 0, 0), sky=False):
@@ -139,7 +149,7 @@ def robot_selection():
     c = "PlayerSelection"
     ui = canvas([
         backdrop(True),
-        title("CHOOSE YOUR ROBOT"),
+        title("CHOOSE YOUR ROBOT", "robot"),
         {"name": "Cash", "components": [rect(anchor=(1, 1), pivot=(1, 1), pos=(-40, -40), size=(260, 50)), text("0", 32)]},
         theme.icon_only(button("Left", (-420, 0), (90, 90), "<", c, "SelectionBtn", "left", shortcut="Left",
                                pad="LeftShoulder"), "left"),
@@ -183,21 +193,23 @@ def tappable(name, position, scale, color):
 def gun_selection():
     xs = [-4.4, -2.2, 0, 2.2, 4.4]
     guns = [fitted(gun(f"Gun{i + 1}", xs[i], i + 1, collider=i < 3, sprite=i >= 3)) for i in range(5)]
-    # The buy buttons sit under the prices with a coin on them; the way back is a red key
-    # with the back arrow on it.
+    # The buy buttons sit under the prices (clear of them with or without the banner) with a
+    # coin on them; the way back is a red key with the back arrow on it.
     buy4 = {"name": "Gun4Buy", "active": False, "components": [], "children": [
-        fitted(tappable("buyGun4", (xs[3], -1.75, 0), (1.4, 0.5, 0.2), GREEN)),
-        fitted(sprite("Coin4", theme.icon_path("coin"), (xs[3], -1.75, 0.2), (0.42, 0.42)))]}
+        fitted(tappable("buyGun4", (xs[3], -2.45, 0), (1.4, 0.5, 0.2), GREEN)),
+        fitted(sprite("Coin4", theme.icon_path("coin"), (xs[3], -2.45, 0.2), (0.42, 0.42)))]}
     buy5 = {"name": "Gun5Buy", "active": False, "components": [], "children": [
-        fitted(tappable("buyGun5", (xs[4], -1.75, 0), (1.4, 0.5, 0.2), GREEN)),
-        fitted(sprite("Coin5", theme.icon_path("coin"), (xs[4], -1.75, 0.2), (0.42, 0.42)))]}
+        fitted(tappable("buyGun5", (xs[4], -2.45, 0), (1.4, 0.5, 0.2), GREEN)),
+        fitted(sprite("Coin5", theme.icon_path("coin"), (xs[4], -2.45, 0.2), (0.42, 0.42)))]}
     back = fitted(tappable("Back", (-5.2, -2.6, 0), (1.4, 0.6, 0.2), RED))
     back_arrow = fitted(sprite("BackArrow", theme.icon_path("back"), (-5.2, -2.6, 0.2), (0.5, 0.5)))
     rack = {"name": "Rack", "components": [], "children": guns + [buy4, buy5, back, back_arrow]}
     captions = canvas([
         backdrop(True),
-        title("CHOOSE YOUR GUN"),
-        {"name": "Hint", "components": [rect(pos=(0, 230), size=(900, 40)), text("Tap a gun to take it", 26)]},
+        title("CHOOSE YOUR GUN", "gun"),
+        # Under the title whatever the screen's shape (the rack's captions follow its width).
+        {"name": "Hint", "components": [rect(anchor=(0.5, 1), pos=(0, -130), size=(900, 40)),
+                                        text("Tap a gun to take it", 26)]},
         # Each price under its gun (the guns stand 190 screen pixels apart at the reference size).
         {"name": "Prices", "components": [rect(pos=(0, -150), size=(1100, 40))], "children": [
             {"name": f"Price{i + 1}", "components": [rect(pos=(-380 + 190 * i, 0), size=(160, 40)),

@@ -142,6 +142,8 @@ def main_buttons():
         theme.with_icon(button("Share", "Share", [0, 110], "facebookshare", menu, c, **row), "share"),
         theme.with_icon(button("Privacy", "Privacy", [-110, 50], "privacy_policy", menu, c, size=(180, 50),
                                colour=side, anchor=(1.0, 0.0)), "privacy"),
+        theme.sound_switch(button("Sound", "", [-60, -50], "Toggle", "Canvas/Sound", "SoundToggle", size=(72, 56),
+                                  colour=side, anchor=(1.0, 1.0)), "Canvas/Sound"),
         # The back key opens the exit dialog through the menu itself, so this button has no shortcut.
         theme.with_icon(button("Exit", "Exit", [90, -50], "Exit", menu, c, size=(140, 56), colour=theme.BACK,
                                anchor=(0.0, 1.0)), "exit"),
@@ -160,7 +162,7 @@ def exit_dialogue():
 
 
 def loading_panel():
-    return obj("LoadingPanel", [stretch(), {"type": "Image", "color": [0.04, 0.05, 0.08, 1.0]}], [
+    return obj("LoadingPanel", [stretch(), theme.city_panel()], [
         text("Title", "STEELSHIFT", [0.5, 0.5], [0, 120], [800, 90], font=72, colour=[1, 0.85, 0.2, 1], bold=True),
         text("Loading", "Loading...", [0.5, 0.5], [0, -40], [400, 40], font=28),
         obj("LoadingBarFrame", [rect([0.5, 0.5], [0, -100], [620, 34]), {"type": "Image", "color": [0, 0, 0, 0.6]}], [
@@ -237,8 +239,7 @@ def theme_promo_panels(panels):
             continue
         for comp in panel["components"]:
             if comp["type"] == "Image":
-                comp["sprite"] = theme.BACKGROUND_PICTURE
-                comp["color"] = list(theme.PANEL_BACKDROP_TINT)
+                theme.city_panel(comp)
         for b in panel.get("children", []):
             if b["name"] not in looks:
                 continue

@@ -38,6 +38,15 @@ def button_states(component):
     return component
 
 
+def city_panel(image=None):
+    """An opaque full-screen panel (loading, a panel over a menu) as the darker city: sets
+    the picture and tint on `image` (a new Image component if none) and returns it."""
+    image = image if image is not None else {"type": "Image"}
+    image["sprite"] = BACKGROUND_PICTURE
+    image["color"] = list(PANEL_BACKDROP_TINT)
+    return image
+
+
 def backdrop_image(fill_rect, name="Backdrop"):
     """The city behind a menu: the rendered picture stretched over the screen, dimmed,
     letting presses through."""
@@ -49,6 +58,15 @@ def lock_icon(rect_component, name="LockIcon"):
     """The padlock of a locked button or item."""
     return {"name": name, "components": [rect_component, {"type": "Image", "sprite": LOCK_ICON,
                                                                 "raycastTarget": False}]}
+
+
+def sound_switch(button, path):
+    """Makes an icon-only button at scene path `path` the sound switch: SoundToggle on the
+    button flips the sound and shows the on or off glyph. Returns the button."""
+    icon_only(button, "sound_on", scale=0.6)
+    button["components"].append({"type": "SoundToggle", "icon": {"ref": path + "/Icon"},
+                                 "onSprite": icon_path("sound_on"), "offSprite": icon_path("sound_off")})
+    return button
 
 
 def icon_path(name):

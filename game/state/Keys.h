@@ -20,6 +20,7 @@ inline constexpr const char* MonsterFirstTimeDate = "Monster_First_TimeDate";  /
 inline constexpr const char* CoinsRewardedGiven = "Coins_Rewarded_Given";      // int, presence: daily bonus given
 inline constexpr const char* userConsent = "userConsent";                      // int 0/1: the player agreed to ads
 inline constexpr const char* TermsShown = "TermsShown";                        // int 0/1: terms panel answered
+inline constexpr const char* SoundOff = "SoundOff";                            // int 0/1: the sound switch is off
 
 /// "UniqueUser" followed by the global level number: present once that level has been started here.
 inline std::string UniqueUser(int level) { return "UniqueUser" + std::to_string(level); }
