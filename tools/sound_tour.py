@@ -14,8 +14,8 @@ SDL's disk audio driver: 44100 Hz, stereo, 16-bit) and finds in it, by measureme
 Prints a timeline and exits 1 unless the menu music comes first, the level's music follows
 it (the menu music never comes back), nothing in the menus is
 panned, the robot's steps are heard from its side of the screen (left of the camera that
-looks over its right shoulder), and on the bike the engine idles, climbs at least three
-loops' rates up at full throttle and falls back near idle when braked.
+looks over its right shoulder), and on the bike the engine idles, climbs to at least the
+fourth loop's firing rate at full throttle and falls back near the second's when braked.
 
     python3 tools/sound_tour.py RECORDING.raw
 """
