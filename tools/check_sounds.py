@@ -17,6 +17,7 @@ when there is any.
 
 import argparse
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -145,6 +146,27 @@ def check(files):
     return figures, problems + check_balance(figures)
 
 
+def limits_table():
+    lines = ["| kind | loudness judged by | target LUFS | range LUFS | length s | loop |",
+             "|---|---|---:|---:|---|---|"]
+    for k in sl.KINDS.values():
+        window = "integrated" if k.window == "integrated" else "momentary max (loudest 400 ms)"
+        lines.append(f"| {k.name} | {window} | {k.target:.0f} | {k.low:.0f} to {k.high:.0f} | "
+                     f"{k.min_seconds} to {k.max_seconds} | {'yes' if k.loop else ''} |")
+    return "\n".join(lines)
+
+
+def measured_at():
+    """When and on which commit the figures were measured."""
+    import datetime
+    try:
+        commit = subprocess.run(["git", "-C", HERE, "rev-parse", "--short", "HEAD"], capture_output=True, text=True,
+                                check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        commit = "unknown"
+    return f"Measured {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC on commit {commit}."
+
+
 def table(figures):
     lines = ["| sound | kind | length s | rate Hz | bytes | peak dBFS | DC dBFS | integrated LUFS | "
              "momentary max LUFS | starts ms | seam step / bend ×, gap dB |",
@@ -180,7 +202,7 @@ def main():
     problems += [f"{name}: is made by a generator but missing from the folder" for name, kind, _ in files
                  if kind == "missing"]
     if args.table:
-        print(table(figures))
+        print(measured_at() + "\n\n" + limits_table() + "\n\n" + table(figures))
     for line in problems:
         print(line, file=sys.stderr if args.table else sys.stdout)
     if not args.table:

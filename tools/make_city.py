@@ -19,6 +19,7 @@ import sys
 
 import menu_theme as theme
 import scene_models as models
+from make_sounds import ENGINE_FIRING
 
 BLOCK = 40.0
 STREET = 12.0
@@ -213,10 +214,12 @@ def footstep_sound():
 
 
 def engine_sound():
-    """The bike's engine: loops of rising pitch (tools/make_sounds.py) picked by speed."""
+    """The bike's engine: loops of rising pitch (tools/make_sounds.py) picked by speed, each
+    sped up or slowed down to the firing rate of the speed."""
     return [{"type": "AudioSource", "loop": True, "volume": 0.35, "spatial": True, "minDistance": 8.0,
              "maxDistance": 80.0},
-            {"type": "BikeEngineSound", "clips": ["bike_engine_%d" % i for i in range(6)],
+            {"type": "BikeEngineSound", "clips": ["bike_engine_%d" % i for i in range(len(ENGINE_FIRING))],
+             "firing": [float(f) for f in ENGINE_FIRING],
              "idleVolume": 0.35, "fullVolume": 0.9}]
 
 

@@ -77,6 +77,7 @@ void AudioEngineSystem::connect(AudioSource& source) {
   backendSource->setClip(source.clip());
   backendSource->setLoop(source.loop);
   backendSource->setVolume(source.volume);
+  backendSource->setPitch(source.pitch());
   source.source = backendSource;
   connected_.push_back({Ref<AudioSource>(&source), std::move(backendSource)});
   if (source.spatial) source.setSpatialMix(placeSound(source.world(), source));

@@ -1,6 +1,9 @@
 #pragma once
 // A sound emitter that plays one clip at a time, e.g. the bike's engine loop.
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/audio/AudioClip.h"
 
 namespace ss::audio {
@@ -29,6 +32,17 @@ class AudioSource {
   /// applied at once, also to a playing clip.
   virtual void setPan(float pan) = 0;
   virtual float pan() const = 0;
+  /// Playback rate of a looping clip: 1 as recorded, 1.25 a quarter faster and higher,
+  /// clamped to kMinPitch..kMaxPitch; applied at once, also to a playing loop, which
+  /// glides on from where it is. A clip played once always plays as recorded.
+  virtual void setPitch(float pitch) = 0;
+  virtual float pitch() const = 0;
 };
+
+inline constexpr float kMinPitch = 0.5f;
+inline constexpr float kMaxPitch = 2.0f;
+
+/// `pitch` clamped to kMinPitch..kMaxPitch; not a number gives 1.
+inline float clampPitch(float pitch) { return std::isnan(pitch) ? 1.0f : std::clamp(pitch, kMinPitch, kMaxPitch); }
 
 }  // namespace ss::audio

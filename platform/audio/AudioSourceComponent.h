@@ -42,9 +42,16 @@ class AudioSource : public Component {
       source->setLoop(loop);
       source->setVolume(volume * mix_.gain);
       source->setPan(mix_.pan);
+      source->setPitch(pitch_);
       source->play();
     }
   }
+  /// Playback rate of a looping clip (audio::AudioSource::setPitch), at once.
+  void setPitch(float pitch) {
+    pitch_ = audio::clampPitch(pitch);
+    if (source) source->setPitch(pitch_);
+  }
+  float pitch() const { return pitch_; }
   void Stop() {
     playing_ = false;
     if (source) source->stop();
@@ -71,6 +78,7 @@ class AudioSource : public Component {
  private:
   audio::ClipPtr clip_;
   bool playing_ = false;
+  float pitch_ = 1.0f;
   audio::SpatialMix mix_;
 };
 

@@ -29,6 +29,11 @@ class MixerAudioSource final : public AudioSource {
   float volume() const override { return volume_; }
   void setPan(float pan) override;
   float pan() const override { return pan_; }
+  void setPitch(float pitch) override;
+  float pitch() const override { return pitch_; }
+
+  /// What a loop's rate changer reads on the mixer's thread (MixerAudioSource.cpp).
+  struct Resampler;
 
  private:
   bool ownsChannel() const;
@@ -39,7 +44,10 @@ class MixerAudioSource final : public AudioSource {
   std::uint64_t token_ = 0;
   float volume_ = 1.0f;
   float pan_ = 0.0f;
+  float pitch_ = 1.0f;
   bool loop_ = false;
+  /// The rate changer of the loop playing; shared with the mixer's thread.
+  std::shared_ptr<Resampler> resampler_;
 };
 
 }  // namespace ss::audio

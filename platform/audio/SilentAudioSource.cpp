@@ -30,7 +30,7 @@ void SilentAudioSource::advance(double dt) {
     return;
   }
   const double length = clip_->lengthSeconds;
-  position_ += dt;
+  position_ += playingLoop_ ? dt * pitch_ : dt;
   if (position_ < length) {
     return;
   }

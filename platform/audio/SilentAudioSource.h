@@ -19,11 +19,13 @@ class SilentAudioSource final : public AudioSource {
   float volume() const override { return volume_; }
   void setPan(float pan) override;
   float pan() const override { return pan_; }
+  void setPitch(float pitch) override { pitch_ = clampPitch(pitch); }
+  float pitch() const override { return pitch_; }
 
   /// Seconds into the clip; 0 when stopped.
   double position() const { return playing_ ? position_ : 0.0; }
-  /// Moves the play position on by `dt` seconds; a clip that reaches its end
-  /// stops, or wraps around when it was started looping.
+  /// Moves the play position on by `dt` seconds (times the pitch, for a loop); a clip
+  /// that reaches its end stops, or wraps around when it was started looping.
   void advance(double dt);
 
  private:
@@ -31,6 +33,7 @@ class SilentAudioSource final : public AudioSource {
   double position_ = 0.0;
   float volume_ = 1.0f;
   float pan_ = 0.0f;
+  float pitch_ = 1.0f;
   bool loop_ = false;
   bool playingLoop_ = false;
   bool playing_ = false;

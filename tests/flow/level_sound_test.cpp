@@ -55,6 +55,30 @@ TEST(EngineLoops, TheLoopIsTheOneNearestTheSpeedAndHoldsNearABandEdge) {
   EXPECT_EQ(BikeEngineSound::loopFor(0.5f, -1, 0), -1) << "no loops, nothing to play";
 }
 
+TEST(EngineLoops, ThePitchBringsTheLoopPlayingToTheFiringRateOfTheSpeed) {
+  const std::vector<float> firing = {20.0f, 40.0f, 60.0f};
+  struct Case {
+    float fraction;
+    int playing;
+    float pitch;
+  };
+  const Case cases[] = {
+      {0.0f, 0, 1.0f},   {0.5f, 1, 1.0f},
+      {1.0f, 2, 1.0f},                               // at a loop's own speed, its own rate
+      {0.25f, 0, 1.5f},  {0.25f, 1, 0.75f},          // between two: the rate in between
+      {0.75f, 1, 1.25f}, {0.75f, 2, 50.0f / 60.0f},  //
+      {2.0f, 2, 1.0f},   {NAN, 0, 1.0f},
+      {1.0f, 0, 2.0f},  // clamped speeds; the pitch at most 2
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fraction) + " on loop " + std::to_string(c.playing));
+    EXPECT_FLOAT_EQ(BikeEngineSound::pitchFor(c.fraction, c.playing, firing), c.pitch);
+  }
+  EXPECT_EQ(BikeEngineSound::pitchFor(0.5f, 3, firing), 1.0f) << "no rate for that loop";
+  EXPECT_EQ(BikeEngineSound::pitchFor(0.5f, 0, {}), 1.0f);
+  EXPECT_EQ(BikeEngineSound::pitchFor(0.5f, 0, {0.0f, 10.0f}), 1.0f);
+}
+
 TEST(LevelSound, TheBikesEngineRisesAndFallsWithItsSpeed) {
   LevelProgram level(1);
   level.parkTheCars();
@@ -72,9 +96,13 @@ TEST(LevelSound, TheBikesEngineRisesAndFallsWithItsSpeed) {
   EXPECT_EQ(source->clip()->name, "bike_engine_0") << "idling";
   EXPECT_TRUE(source->loop);
 
-  // Full throttle, then the brake: every frame the loop playing is the one for the speed.
+  // Full throttle, then the brake: every frame the loop playing is the one for the speed,
+  // and it plays at the pitch that makes the engine fire at the rate of the speed, so the
+  // note heard glides with the speed, also where one loop gives way to the next.
   const int count = static_cast<int>(engine->clips.size());
+  ASSERT_EQ(engine->firing.size(), engine->clips.size()) << "each loop's firing rate is in the scene";
   int highest = 0;
+  float lastHeard = engine->firing[0];
   auto ride = [&](ss::input::Key key, int frames) {
     setKey(level, key, true);
     for (int i = 0; i < frames; ++i) {
@@ -85,6 +113,15 @@ TEST(LevelSound, TheBikesEngineRisesAndFallsWithItsSpeed) {
       EXPECT_LE(std::abs(fraction * static_cast<float>(count - 1) - static_cast<float>(engine->playing)), 0.6f + 0.1f)
           << "frame " << i << " at " << controller->forwardSpeed() << " m/s";
       highest = std::max(highest, engine->playing);
+      const float ideal = fraction * static_cast<float>(count - 1);
+      const auto below = static_cast<std::size_t>(std::min(static_cast<int>(ideal), count - 1));
+      const std::size_t above = std::min(below + 1, engine->firing.size() - 1);
+      const float wanted =
+          engine->firing[below] + (engine->firing[above] - engine->firing[below]) * (ideal - static_cast<float>(below));
+      const float heard = engine->firing[static_cast<std::size_t>(engine->playing)] * source->source->pitch();
+      EXPECT_NEAR(heard, wanted, 0.01f * wanted) << "frame " << i;
+      EXPECT_LE(std::abs(heard - lastHeard), 3.0f) << "frame " << i << ": the note jumps";
+      lastHeard = heard;
     }
     setKey(level, key, false);
   };

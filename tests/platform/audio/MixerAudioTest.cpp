@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/LoopResampler.h"
 #include "platform/audio/MixerAudio.h"
 #include "tests/platform/audio/AudioTestFiles.h"
 
@@ -15,6 +16,14 @@ namespace ss::audio {
 namespace {
 
 const std::string kAssetAudio = std::string(STEELSHIFT_ASSET_DIR) + "/audio";
+
+/// A source set to loop one of the bike's engine loops, not yet playing.
+std::shared_ptr<AudioSource> engineLoop(MixerAudio& audio) {
+  auto source = audio.createSource();
+  source->setClip(audio.loadClip("bike_engine_2"));
+  source->setLoop(true);
+  return source;
+}
 
 TEST(MixerAudio, PlaysOnTheDummyDevice) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -48,9 +57,7 @@ TEST(MixerAudio, PannedSourcesAndOneShotsPlayOnTheDummyDevice) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   MixerAudio audio(kAssetAudio, nullptr);
   ASSERT_TRUE(audio.hasDevice());
-  auto source = audio.createSource();
-  source->setClip(audio.loadClip("bike_engine_2"));
-  source->setLoop(true);
+  auto source = engineLoop(audio);
   struct Case {
     float asked;
     float kept;
@@ -66,6 +73,51 @@ TEST(MixerAudio, PannedSourcesAndOneShotsPlayOnTheDummyDevice) {
   audio.playOneShot(audio.loadClip("hit"), 0.7f, -0.8f);
   audio.playOneShot(audio.loadClip("hit"), 0.7f, 0.0f);  // a reused channel is centred again
   EXPECT_TRUE(source->isPlaying());
+}
+
+TEST(LoopResampler, ReadsTheLoopAtItsRateAndRunsItsEndIntoItsStart) {
+  // Four stereo frames: left 0, 100, 200, 300 and right the negatives.
+  const std::int16_t frames[] = {0, 0, 100, -100, 200, -200, 300, -300};
+  LoopResampler loop;
+  loop.frames = frames;
+  loop.frameCount = 4;
+  loop.channels = 2;
+  std::int16_t out[12] = {};
+  loop.render(out, 6);  // rate 1: the frames exactly, round and round
+  EXPECT_EQ(std::vector<std::int16_t>(out, out + 12),
+            (std::vector<std::int16_t>{0, 0, 100, -100, 200, -200, 300, -300, 0, 0, 100, -100}));
+
+  loop.position = 0.0;
+  loop.rate = 1.5f;  // half as fast again: positions 0, 1.5, 3, 0.5 (wrapped), 2, 3.5
+  loop.render(out, 6);
+  // Between the last frame and the first the loop runs from 300 back to 0.
+  EXPECT_EQ(std::vector<std::int16_t>(out, out + 12),
+            (std::vector<std::int16_t>{0, 0, 150, -150, 300, -300, 50, -50, 200, -200, 150, -150}));
+  EXPECT_DOUBLE_EQ(loop.position, 1.0);
+}
+
+TEST(MixerAudio, ALoopsPitchChangesWhileItPlays) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  MixerAudio audio(kAssetAudio, nullptr);
+  ASSERT_TRUE(audio.hasDevice());
+  auto engine = engineLoop(audio);
+  engine->setPitch(0.8f);
+  engine->play();
+  ASSERT_TRUE(engine->isPlaying());
+  for (const float pitch : {1.0f, 1.3f, 2.5f, NAN}) {
+    engine->setPitch(pitch);
+    EXPECT_EQ(engine->pitch(), std::isnan(pitch) ? 1.0f : std::min(pitch, kMaxPitch));
+    EXPECT_TRUE(engine->isPlaying());
+  }
+  engine->setPan(-0.5f);  // panned after its rate changer: both apply
+  EXPECT_TRUE(engine->isPlaying());
+  // Stopped and started again, the loop gets a fresh rate changer; the old one's share
+  // went with its channel.
+  engine->stop();
+  engine->play();
+  EXPECT_TRUE(engine->isPlaying());
+  audio.playOneShot(audio.loadClip("hit"));  // a one-shot beside it keeps its own pace
+  engine.reset();
 }
 
 TEST(MixerAudio, SourcesOutlivingTheSystemGoQuiet) {

@@ -105,6 +105,36 @@ TEST_F(SilentAudioTime, VolumesAreClampedAndOneShotsRecorded) {
   EXPECT_EQ(audio.oneShotsPlayed(), (std::vector<std::string>{"half", "half"}));
 }
 
+TEST_F(SilentAudioTime, ALoopsPitchSetsItsPaceAndAOneShotKeepsItsOwn) {
+  auto source = audio.createSource();
+  auto* silent = dynamic_cast<SilentAudioSource*>(source.get());
+  ASSERT_NE(silent, nullptr);
+  source->setClip(clip);
+  source->setLoop(true);
+  source->setPitch(1.5f);
+  source->play();
+  audio.update(0.2);
+  EXPECT_NEAR(silent->position(), 0.3, 1e-9) << "half as fast again";
+  source->setPitch(0.5f);  // changed while it plays: it goes on from where it is
+  audio.update(0.2);
+  EXPECT_NEAR(silent->position(), 0.4, 1e-9);
+
+  source->setLoop(false);
+  source->play();  // played once, at the clip's own pace whatever the pitch
+  audio.update(0.45);
+  EXPECT_TRUE(source->isPlaying());
+  audio.update(0.1);
+  EXPECT_FALSE(source->isPlaying());
+
+  const struct {
+    float asked, kept;
+  } cases[] = {{1.0f, 1.0f}, {1.25f, 1.25f}, {0.1f, kMinPitch}, {9.0f, kMaxPitch}, {NAN, 1.0f}};
+  for (const auto& c : cases) {
+    source->setPitch(c.asked);
+    EXPECT_EQ(source->pitch(), c.kept) << c.asked;
+  }
+}
+
 TEST(SilentAudioLifetime, SourcesMayOutliveTheSystem) {
   testing::TempFolder folder;
   testing::writeWav(folder.path() / "a.wav", 2205);

@@ -113,6 +113,18 @@ class Balance(unittest.TestCase):
         self.assertIn("louder than faint, both gun", found[0])
 
 
+class Formats(unittest.TestCase):
+    def test_an_ogg_clip_is_measured_like_the_wav_it_was_made_from(self):
+        wav = os.path.join(ROOT, "assets", "audio", "explosion.wav")
+        with tempfile.TemporaryDirectory() as folder:
+            ogg = os.path.join(folder, "explosion.ogg")
+            subprocess.run(["ffmpeg", "-v", "error", "-i", wav, "-c:a", "libvorbis", "-q:a", "6", ogg], check=True)
+            original, encoded = sl.read_clip(wav), sl.read_clip(ogg)
+        self.assertEqual(encoded.rate, original.rate)
+        self.assertAlmostEqual(encoded.seconds, original.seconds, delta=0.01)
+        self.assertAlmostEqual(sl.loudness(encoded)[1], sl.loudness(original)[1], delta=0.5)
+
+
 class ShippedFolder(unittest.TestCase):
     def test_a_sound_of_no_known_kind_fails(self):
         with tempfile.TemporaryDirectory() as folder:
