@@ -118,7 +118,8 @@ void FightHud::Update() {
 void FightHud::followEnemies(float) {
   std::unordered_map<const HealthManager*, float> seen;
   behindWalls_.clear();
-  ss::GameObject* cameraObject = world().findWithTag("MainCamera");
+  // The bars show only with the HUD: no rays cast for them under a dialog or a panel.
+  ss::GameObject* cameraObject = hud && hud->activeInHierarchy() ? world().findWithTag("MainCamera") : nullptr;
   for (ss::GameObject* enemy : world().findAllWithTag("EnemyRobot")) {
     auto* health = enemy->getComponent<HealthManager>();
     if (!health) continue;

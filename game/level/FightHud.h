@@ -64,7 +64,8 @@ class FightHud : public ss::Component, public ss::OverlayProvider {
   float damageLeft = 0.0f;
   glm::vec3 damageFrom{0.0f};
   /// The enemy robot's bar is hidden because static scenery stands between the main camera
-  /// and its head (as seen this frame; only robots within `healthBarRange` are looked at).
+  /// and its head (as seen this frame while the HUD shows; only robots within
+  /// `healthBarRange` are looked at).
   bool behindWall(const ss::GameObject& enemy) const { return behindWalls_.count(&enemy) > 0; }
 
   void OnEnable() override;

@@ -18,6 +18,7 @@
 #include "game/level/FightHud.h"
 #include "game/GameTypes.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SceneComponents.h"
 #include "platform/ui/UiComponents.h"
 #include "tests/flow/FightSupport.h"
 #include "tests/flow/FlowSupport.h"
@@ -261,8 +262,9 @@ TEST(ShippedLevels, TheGreyBoxSwitchDrawsTheModelsAsPlainGreyBoxes) {
 
 // A level in play on the desktop renderer, with an enemy robot under the crosshair: the
 // crosshair at the centre, red on the enemy; the player's health bar in the HUD's corner;
-// the enemy's bar over its head, where the camera shows it.
-TEST(LevelScreenshot, TheCrosshairTheHealthBarAndTheBarOverAnEnemyShowWhereExpected) {
+// the enemy's bar over its head, where the camera shows it; the HUD's buttons, figures and
+// mini-map where the UI laid them out.
+TEST(LevelScreenshot, TheCrosshairTheHudAndTheBarOverAnEnemyShowWhereExpected) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
   resetAllStatics();
   ss::testing::TempDir data;
@@ -319,6 +321,41 @@ TEST(LevelScreenshot, TheCrosshairTheHealthBarAndTheBarOverAnEnemyShowWhereExpec
     EXPECT_LT(glm::length(c - s.colour), 0.25f)
         << s.what << " at " << s.x << "," << s.y << ": " << c.r << " " << c.g << " " << c.b;
   }
+
+  // The rest of the HUD, where the UI laid it out: the buttons in their colours (left of
+  // their labels), the countdown, target and cash figures and their labels in white.
+  const auto rectOf = [&](const char* path) {
+    const auto* rect = world.findByPath(path)->getComponent<ss::RectTransform>();
+    return rect->screenRect;
+  };
+  for (const char* button : {"Canvas/HUD/PauseButton", "Canvas/HUD/Carbtn"}) {
+    const glm::vec4 r = rectOf(button);
+    const glm::vec4 colour = world.findByPath(button)->getComponent<ss::Image>()->color;
+    const glm::vec3 c = p.at(static_cast<int>(r.x + r.z * 0.12f), static_cast<int>(r.y + r.w * 0.5f));
+    EXPECT_LT(glm::length(c - glm::vec3(colour)), 0.25f) << button << ": " << c.r << " " << c.g << " " << c.b;
+  }
+  for (const char* text : {"Canvas/HUD/TimeBar/TimeText", "Canvas/HUD/TargetLabel", "Canvas/HUD/TargetText",
+                           "Canvas/HUD/CashLabel", "Canvas/HUD/CashText"}) {
+    const glm::vec4 r = rectOf(text);
+    int white = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.w); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.z); ++x) {
+        const glm::vec3 c = p.at(x, y);
+        white += c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
+      }
+    EXPECT_GT(white, 20) << text << ": its glyphs are drawn";
+  }
+  // The mini-map in its corner of the screen shows streets and roofs.
+  const auto* map = world.findByPath("MiniMapCamera")->getComponent<ss::Camera>();
+  const glm::vec4 v = map->viewport * glm::vec4(1280, 720, 1280, 720);
+  float darkest = 1.0f, brightest = 0.0f;
+  for (int y = static_cast<int>(720 - v.y - v.w) + 4; y < static_cast<int>(720 - v.y) - 4; y += 2)
+    for (int x = static_cast<int>(v.x) + 4; x < static_cast<int>(v.x + v.z) - 4; x += 2) {
+      const glm::vec3 c = p.at(x, y);
+      darkest = glm::min(darkest, (c.r + c.g + c.b) / 3.0f);
+      brightest = glm::max(brightest, (c.r + c.g + c.b) / 3.0f);
+    }
+  EXPECT_GT(brightest - darkest, 0.3f) << "the mini-map";
 }
 
 }  // namespace
