@@ -21,9 +21,9 @@
 // applies destination changes, Stop/Resume, speed, acceleration, stopping distance and radius,
 // advances the crowd, puts the object's origin (its feet) on the agent's mesh position, turns
 // it toward its velocity at angularSpeed when updateRotation (forward is -Z), and fills
-// velocity, remainingDistance and onNavMesh. An object moved by code or by its body a little
-// (under a metre) slides there over the mesh keeping its path; one moved further is re-placed
-// on the mesh where it was put.
+// velocity and onNavMesh (remainingDistance() asks the crowd when read). An object moved by code or by its body a
+// little (under a metre) slides there over the mesh keeping its path; one moved further is re-placed on the mesh where
+// it was put.
 
 #include <cstdint>
 #include <memory>
