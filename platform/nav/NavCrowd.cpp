@@ -24,6 +24,14 @@ glm::vec3 toVec(const float* v) { return {v[0], v[1], v[2]}; }
 
 dtCrowdAgentParams detourParams(const NavAgentParams& p) {
   dtCrowdAgentParams d{};
+  toDetourParams(p, d);
+  return d;
+}
+
+}  // namespace
+
+void toDetourParams(const NavAgentParams& p, dtCrowdAgentParams& d) {
+  d = dtCrowdAgentParams{};
   d.radius = p.radius;
   d.height = p.height;
   d.maxAcceleration = p.acceleration;
@@ -35,10 +43,7 @@ dtCrowdAgentParams detourParams(const NavAgentParams& p) {
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   d.obstacleAvoidanceType = 3;
   d.queryFilterType = 0;
-  return d;
 }
-
-}  // namespace
 
 struct NavCrowd::Agent {
   std::uint32_t generation = 1;

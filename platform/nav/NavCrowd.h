@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 class dtCrowd;
+struct dtCrowdAgentParams;
 
 namespace ss::nav {
 
@@ -26,6 +27,10 @@ struct NavAgentParams {
   /// The agent has arrived when the remaining path is at most this long (metres).
   float stoppingDistance = 0.1f;
 };
+
+/// The DetourCrowd settings a NavCrowd gives an agent of these parameters (avoidance,
+/// separation, path optimisation), for code that drives a dtCrowd of its own the same way.
+void toDetourParams(const NavAgentParams& params, dtCrowdAgentParams& out);
 
 /// Handle of an agent of a NavCrowd; stays valid while the agent is switched off.
 struct NavAgentId {
