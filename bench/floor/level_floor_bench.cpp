@@ -5,7 +5,9 @@
 // The floor: the same level's static colliders, bodies, character and navigation agents put
 // straight into a Bullet dynamics world and a DetourCrowd over the same navigation mesh, with
 // no engine around them, stepped the same way (fixed steps of 0.02 s as time owes them, the
-// crowd once a frame). The ratio level / floor is what the engine costs over the libraries.
+// crowd once a frame, each agent with the level's own radius, speed and avoidance settings,
+// and the kinematic body of a walking robot or a driving car carried along with its agent).
+// The ratio level / floor is what the engine costs over the libraries.
 //
 //   bench_level_floor [--level N] [--scale K] [--frames F] [--only level|floor]
 // --scale K multiplies the enemy robots and vehicles by K (copies beside the originals).
@@ -17,6 +19,7 @@
 #include <DetourNavMesh.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/Paths.h"
@@ -130,13 +134,15 @@ class Floor {
       if (auto* cc = o.getComponent<ss::CharacterController>(); cc && cc->enabled()) addCharacter(o, *cc);
     }
     if (auto* nav = ss::NavigationSystem::of(world); nav && nav->mesh()) {
+      // The crowd as the level's: as many slots, the same largest radius, and each agent with
+      // its own radius, height, speed and acceleration and the same avoidance settings.
       crowd_ = dtAllocCrowd();
-      crowd_->init(256, 2.0f, nav->mesh()->detourMesh());
+      crowd_->init(256, nav->maxAgentRadius(), nav->mesh()->detourMesh());
       for (const auto& owned : world.objects()) {
         ss::GameObject& o = *owned;
         auto* agent = o.getComponent<ss::NavMeshAgent>();
         if (!agent || !agent->enabled() || !o.activeInHierarchy()) continue;
-        addAgent(*nav->mesh(), o.transform().position(),
+        addAgent(*nav->mesh(), nav->paramsOf(*agent), o,
                  agent->hasDestination() ? agent->destination() : o.transform().position());
       }
     }
@@ -161,7 +167,10 @@ class Floor {
     for (Character& c : characters_) sweep(c, dt);
     if (crowd_) {
       crowd_->update(dt, nullptr);
-      for (Agent& a : agents_) retarget(a);
+      for (Agent& a : agents_) {
+        retarget(a);
+        follow(a);
+      }
     }
   }
 
@@ -180,6 +189,12 @@ class Floor {
     glm::vec3 to;
     dtPolyRef fromRef;
     dtPolyRef toRef;
+    /// The kinematic body of the agent's object (robots and cars have one), carried along with
+    /// the agent as the level's physics carries it; null for none.
+    btRigidBody* body = nullptr;
+    /// The body's centre from the object's origin, in the object's axes.
+    glm::vec3 offset{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
 
   static bool underRigidbody(ss::GameObject& o) {
@@ -226,6 +241,7 @@ class Floor {
     }
     if (c.isTrigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     dynamics_->addRigidBody(body);
+    if (rb && rb->isKinematic) kinematic_.push_back({&o, body, glm::inverse(q) * (p - t.position())});
   }
 
   void addCharacter(ss::GameObject& o, const ss::CharacterController& cc) {
@@ -250,23 +266,21 @@ class Floor {
     dynamics_->convexSweepTest(c.shape.get(), from, to, hit);
   }
 
-  void addAgent(const ss::nav::NavMesh& mesh, const glm::vec3& at, const glm::vec3& goal) {
-    dtCrowdAgentParams p{};
-    p.radius = 0.5f;
-    p.height = 2.0f;
-    p.maxAcceleration = 8.0f;
-    p.maxSpeed = 6.0f;
-    p.collisionQueryRange = p.radius * 12.0f;
-    p.pathOptimizationRange = p.radius * 30.0f;
-    p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 3;
-    const auto start = mesh.nearestPoint(at);
+  void addAgent(const ss::nav::NavMesh& mesh, const ss::nav::NavAgentParams& params, ss::GameObject& o,
+                const glm::vec3& goal) {
+    dtCrowdAgentParams p;
+    ss::nav::toDetourParams(params, p);
+    const auto start = mesh.nearestPoint(o.transform().position());
     if (!start) return;
     const int index = crowd_->addAgent(&start->x, &p);
     if (index < 0) return;
     Agent a{index, *start, goal, 0, 0};
+    for (const Kinematic& k : kinematic_) {
+      if (k.object != &o) continue;
+      a.body = k.body;
+      a.offset = k.offset;
+      a.rotation = o.transform().rotation();
+    }
     const float extents[3] = {2.0f, 4.0f, 2.0f};
     dtQueryFilter filter;
     float nearest[3];
@@ -280,6 +294,18 @@ class Floor {
     }
     if (a.toRef) crowd_->requestMoveTarget(index, a.toRef, &a.to.x);
     agents_.push_back(a);
+  }
+
+  /// The agent's body put where the agent is, turned along its motion (forward is -Z).
+  void follow(Agent& a) {
+    if (!a.body) return;
+    const dtCrowdAgent* agent = crowd_->getAgent(a.index);
+    const glm::vec2 flat(agent->vel[0], agent->vel[2]);
+    if (glm::length(flat) > 0.05f) a.rotation = glm::angleAxis(std::atan2(-flat.x, -flat.y), glm::vec3(0, 1, 0));
+    const glm::vec3 p = glm::vec3(agent->npos[0], agent->npos[1], agent->npos[2]) + a.rotation * a.offset;
+    const glm::quat& q = a.rotation;
+    a.body->getMotionState()->setWorldTransform(
+        btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
   }
 
   /// Patrol: on arrival, head back to where it came from.
@@ -299,6 +325,12 @@ class Floor {
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
   std::vector<std::unique_ptr<btCollisionShape>> shapes_;
   std::vector<Character> characters_;
+  struct Kinematic {
+    const ss::GameObject* object;
+    btRigidBody* body;
+    glm::vec3 offset;
+  };
+  std::vector<Kinematic> kinematic_;
   std::vector<Agent> agents_;
   dtCrowd* crowd_ = nullptr;
   float accumulator_ = 0.0f;

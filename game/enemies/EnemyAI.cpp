@@ -57,17 +57,25 @@ void EnemyAI::Update() {
   if (distance <= lookAtRange) {
     setPatrolling(false);
     turnTowardTarget();
-    crossFade("idle");
+    static const std::string kIdle = "idle";
+    crossFade(kIdle);
     if (distance <= attackRange && !HealthManager::playerDead) attack();
   } else {
     setPatrolling(true);
-    crossFade("walk");
+    static const std::string kWalk = "walk";
+    crossFade(kWalk);
   }
 }
 
+template <class T>
+T* EnemyAI::sibling(ss::Ref<T>& cached) {
+  if (!cached) cached.reset(gameObject().getComponent<T>());
+  return cached.get();
+}
+
 void EnemyAI::setPatrolling(bool on) {
-  if (auto* patrol = gameObject().getComponent<NavMeshMovement>()) patrol->setEnabled(on);
-  if (auto* agent = gameObject().getComponent<ss::NavMeshAgent>()) agent->setEnabled(on);
+  if (auto* patrol = sibling(patrol_)) patrol->setEnabled(on);
+  if (auto* agent = sibling(agent_)) agent->setEnabled(on);
 }
 
 void EnemyAI::turnTowardTarget() {
@@ -84,7 +92,8 @@ void EnemyAI::turnTowardTarget() {
 
 void EnemyAI::attack() {
   turnTowardTarget();
-  if (auto* clips = gameObject().getComponent<ss::Animation>()) clips->Play("shoot");
+  static const std::string kShoot = "shoot";
+  if (auto* clips = sibling(clips_)) clips->Play(kShoot);
   const double now = world().time().time;
   if (!(nextAttack < now)) return;
   nextAttack = now + attackRate;
@@ -92,6 +101,6 @@ void EnemyAI::attack() {
   fireRound(world(), bulletPrefab, muzzle, FireSpeed, kProjectileLifetimeSeconds, muzzleFlash);
 }
 
-void EnemyAI::crossFade(const char* clip) {
-  if (auto* clips = gameObject().getComponent<ss::Animation>()) clips->CrossFade(clip);
+void EnemyAI::crossFade(const std::string& clip) {
+  if (auto* clips = sibling(clips_)) clips->CrossFade(clip);
 }

@@ -8,9 +8,17 @@
 // (the health component does that at the robot's death), nor in a frame in which no
 // object tagged "Player" is active (the robot then keeps its last target).
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/LoadContext.h"
 #include "platform/core/Object.h"
+
+class NavMeshMovement;
+namespace ss {
+class Animation;
+class NavMeshAgent;
+}  // namespace ss
 
 class EnemyAI : public ss::Component {
  public:
@@ -53,8 +61,14 @@ class EnemyAI : public ss::Component {
   void setPatrolling(bool on);
   void turnTowardTarget();
   void attack();
-  void crossFade(const char* clip);
+  void crossFade(const std::string& clip);
   void takeAttackRateFromClip();
+  /// The component of type T on this object, looked up once (again while there is none).
+  template <class T>
+  T* sibling(ss::Ref<T>& cached);
+  ss::Ref<NavMeshMovement> patrol_;
+  ss::Ref<ss::NavMeshAgent> agent_;
+  ss::Ref<ss::Animation> clips_;
   // The clip player is loaded by the animation system after the first Start; until then
   // the interval waits for the clip's length.
   bool attackRatePending_ = false;

@@ -83,23 +83,51 @@ float AnimationClip::localTime(float playingTime) const {
 
 Pose AnimationClip::sample(float playingTime) const { return sampleAtLocalTime(localTime(playingTime)); }
 
+namespace {
+
+PartTransform sampleTrack(const PartTrack& track, float t) {
+  PartTransform transform;
+  if (!track.positionKeys.empty()) {
+    transform.setPosition(sampleVector(track.positionKeys, t));
+  }
+  if (!track.rotationKeys.empty()) {
+    transform.setRotation(sampleRotation(track.rotationKeys, t));
+  }
+  if (!track.scaleKeys.empty()) {
+    transform.setScale(sampleVector(track.scaleKeys, t));
+  }
+  return transform;
+}
+
+}  // namespace
+
 Pose AnimationClip::sampleAtLocalTime(float clipTime) const {
   const float t = std::clamp(clipTime, 0.0f, length_);
   Pose pose;
   for (const auto& [part, track] : tracks_) {
-    PartTransform transform;
-    if (!track.positionKeys.empty()) {
-      transform.setPosition(sampleVector(track.positionKeys, t));
-    }
-    if (!track.rotationKeys.empty()) {
-      transform.setRotation(sampleRotation(track.rotationKeys, t));
-    }
-    if (!track.scaleKeys.empty()) {
-      transform.setScale(sampleVector(track.scaleKeys, t));
-    }
-    pose.set(part, transform);
+    pose.set(part, sampleTrack(track, t));
   }
   return pose;
+}
+
+void AnimationClip::sampleInto(float playingTime, Pose& out) const {
+  Pose::PartMap& parts = out.partsInPlace();
+  // Both maps are sorted by name: the same parts means the same names in the same order.
+  bool same = parts.size() == tracks_.size();
+  auto track = tracks_.begin();
+  for (auto part = parts.begin(); same && part != parts.end(); ++part, ++track) {
+    same = part->first == track->first;
+  }
+  if (!same) {
+    out = sample(playingTime);
+    return;
+  }
+  const float t = std::clamp(localTime(playingTime), 0.0f, length_);
+  auto part = parts.begin();
+  for (const auto& entry : tracks_) {
+    part->second = sampleTrack(entry.second, t);
+    ++part;
+  }
 }
 
 }  // namespace ss::anim

@@ -63,6 +63,10 @@ class AnimationClip {
   /// Local pose at a time already inside the clip (seconds, clamped to 0..length, no wrap).
   [[nodiscard]] Pose sampleAtLocalTime(float clipTime) const;
 
+  /// The same as `out = sample(playingTime)`, but when `out` already holds exactly this clip's
+  /// parts (as it does from one frame to the next) their values are written in place.
+  void sampleInto(float playingTime, Pose& out) const;
+
  private:
   std::string name_;
   float length_;

@@ -38,7 +38,7 @@ bool ClipPlayer::play(std::string_view name) {
     next.time = running->time;
   }
   active_.assign(1, next);
-  evaluatePose();
+  poseStale_ = true;
   return true;
 }
 
@@ -49,7 +49,7 @@ bool ClipPlayer::crossFade(std::string_view name, float durationSeconds) {
   const float rate = 1.0f / durationSeconds;
   bool present = false;
   for (ActiveClip& active : active_) {
-    const bool isTarget = active.clip->name() == name;
+    const bool isTarget = active.clip.get() == clip.get();
     present = present || isTarget;
     active.targetWeight = isTarget ? 1.0f : 0.0f;
     active.fadeRate = rate;
@@ -57,7 +57,7 @@ bool ClipPlayer::crossFade(std::string_view name, float durationSeconds) {
   if (!present) {
     active_.push_back(ActiveClip{clip, 0.0f, 0.0f, 1.0f, rate});
   }
-  evaluatePose();
+  poseStale_ = true;
   return true;
 }
 
@@ -93,10 +93,11 @@ void ClipPlayer::update(float deltaTime) {
   std::erase_if(active_, [this](const ActiveClip& active) { return finished(active); });
 }
 
-void ClipPlayer::evaluatePose() {
+void ClipPlayer::evaluatePose() const {
+  poseStale_ = false;
   if (active_.empty()) return;
   if (active_.size() == 1) {
-    pose_ = active_.front().clip->sample(active_.front().time);
+    active_.front().clip->sampleInto(active_.front().time, pose_);
     return;
   }
   PoseMixer mixer;

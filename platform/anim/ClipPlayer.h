@@ -61,8 +61,12 @@ class ClipPlayer {
   /// A negative or NaN step counts as 0.
   void update(float deltaTime);
 
-  /// The local pose of the model's parts after the last update.
-  [[nodiscard]] const Pose& pose() const { return pose_; }
+  /// The local pose of the model's parts after the last update, play() or crossFade().
+  /// Worked out when read: a cross-fade asked for every frame costs nothing until then.
+  [[nodiscard]] const Pose& pose() const {
+    if (poseStale_) evaluatePose();
+    return pose_;
+  }
 
  private:
   struct ActiveClip {
@@ -75,11 +79,13 @@ class ClipPlayer {
 
   [[nodiscard]] const ActiveClip* findActive(std::string_view name) const;
   [[nodiscard]] bool finished(const ActiveClip& active) const;
-  void evaluatePose();
+  void evaluatePose() const;
 
   ClipLibrary clips_;
   std::vector<ActiveClip> active_;
-  Pose pose_;
+  mutable Pose pose_;
+  /// Set when the playing clips changed after pose_ was last worked out.
+  mutable bool poseStale_ = false;
 };
 
 }  // namespace ss::anim

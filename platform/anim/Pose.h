@@ -26,6 +26,9 @@ class Pose {
 
   /// Every animated part, sorted by name.
   [[nodiscard]] const PartMap& parts() const { return parts_; }
+  /// The same, for overwriting the transforms of the parts already there without
+  /// rebuilding the map (a clip sampled frame after frame).
+  PartMap& partsInPlace() { return parts_; }
 
   /// Number of animated parts.
   [[nodiscard]] std::size_t size() const { return parts_.size(); }

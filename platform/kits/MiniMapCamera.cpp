@@ -1,6 +1,7 @@
 #include "platform/kits/MiniMapCamera.h"
 
 #include <cmath>
+#include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -69,25 +70,36 @@ render::PixelRect MiniMapCamera::viewportPixels(glm::ivec2 screenSize) const {
   return {v.x * w, h - (v.y + v.w) * h, v.z * w, v.w * h};
 }
 
-bool MiniMapCamera::mapPoint(const glm::vec3& worldPoint, glm::ivec2 screenSize, glm::vec2& pixels) const {
+std::optional<MiniMapCamera::Projection> MiniMapCamera::projection(glm::ivec2 screenSize) const {
   const Camera* camera = gameObject().getComponent<Camera>();
-  if (!camera) return false;
-  const render::PixelRect rect = viewportPixels(screenSize);
-  if (rect.width <= 0.0f || rect.height <= 0.0f) return false;
-  const float aspect = rect.width / rect.height;
-  const glm::mat4 projection =
+  if (!camera) return std::nullopt;
+  Projection p;
+  p.rect = viewportPixels(screenSize);
+  if (p.rect.width <= 0.0f || p.rect.height <= 0.0f) return std::nullopt;
+  const float aspect = p.rect.width / p.rect.height;
+  const glm::mat4 lens =
       camera->orthographic
           ? glm::ortho(-camera->orthographicSize * aspect, camera->orthographicSize * aspect, -camera->orthographicSize,
                        camera->orthographicSize, camera->nearClip, camera->farClip)
           : glm::perspective(glm::radians(camera->fieldOfView), aspect, camera->nearClip, camera->farClip);
   const Transform& t = transform();
   const glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()));
-  const glm::vec4 clip = projection * view * glm::vec4(worldPoint, 1.0f);
+  p.viewProjection = lens * view;
+  return p;
+}
+
+bool MiniMapCamera::Projection::map(const glm::vec3& worldPoint, glm::vec2& pixels) const {
+  const glm::vec4 clip = viewProjection * glm::vec4(worldPoint, 1.0f);
   if (clip.w <= 1e-6f) return false;
   const glm::vec3 ndc = glm::vec3(clip) / clip.w;
   if (ndc.x < -1.0f || ndc.x > 1.0f || ndc.y < -1.0f || ndc.y > 1.0f) return false;
   pixels = {rect.x + (ndc.x * 0.5f + 0.5f) * rect.width, rect.y + (0.5f - ndc.y * 0.5f) * rect.height};
   return true;
+}
+
+bool MiniMapCamera::mapPoint(const glm::vec3& worldPoint, glm::ivec2 screenSize, glm::vec2& pixels) const {
+  const std::optional<Projection> p = projection(screenSize);
+  return p && p->map(worldPoint, pixels);
 }
 
 void MiniMapCamera::appendOverlay(World& w, glm::ivec2 screenSize, std::vector<render::OverlayCommand>& out) {
@@ -109,9 +121,12 @@ void MiniMapCamera::appendOverlay(World& w, glm::ivec2 screenSize, std::vector<r
       out.emplace_back(quad);
     }
   }
+  // One projection for every marker of the frame.
+  const std::optional<Projection> projected = projection(screenSize);
+  if (!projected) return;
   MiniMapMarkers::of(w).markers.forEach([&](const MiniMapMarker& marker) {
     glm::vec2 centre;
-    if (!mapPoint(marker.transform().position(), screenSize, centre)) return;
+    if (!projected->map(marker.transform().position(), centre)) return;
     const float size = marker.size * scale;
     render::OverlayQuad dot;
     dot.rect = {centre.x - size * 0.5f, centre.y - size * 0.5f, size, size};

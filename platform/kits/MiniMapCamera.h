@@ -9,6 +9,7 @@
 // Spaces: markers are world space; the overlay is in drawable pixels, origin top-left;
 // marker sizes are reference pixels of a 720-pixel-high screen, scaled with the screen.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,14 @@ class MiniMapCamera : public Component, public OverlayProvider {
   int overlayOrder() const override { return 5; }
 
  private:
+  /// The camera's view and lens on a screen of a given size, worked out once for many points.
+  struct Projection {
+    glm::mat4 viewProjection{1.0f};
+    render::PixelRect rect;
+    bool map(const glm::vec3& worldPoint, glm::vec2& pixels) const;
+  };
+  /// None without a camera or with an empty map rectangle.
+  std::optional<Projection> projection(glm::ivec2 screenSize) const;
   bool joined_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/nav/NavMesh.h"
 
@@ -23,6 +24,14 @@ glm::vec3 toVec(const float* v) { return {v[0], v[1], v[2]}; }
 
 dtCrowdAgentParams detourParams(const NavAgentParams& p) {
   dtCrowdAgentParams d{};
+  toDetourParams(p, d);
+  return d;
+}
+
+}  // namespace
+
+void toDetourParams(const NavAgentParams& p, dtCrowdAgentParams& d) {
+  d = dtCrowdAgentParams{};
   d.radius = p.radius;
   d.height = p.height;
   d.maxAcceleration = p.acceleration;
@@ -34,10 +43,7 @@ dtCrowdAgentParams detourParams(const NavAgentParams& p) {
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   d.obstacleAvoidanceType = 3;
   d.queryFilterType = 0;
-  return d;
 }
-
-}  // namespace
 
 struct NavCrowd::Agent {
   std::uint32_t generation = 1;
@@ -50,9 +56,9 @@ struct NavCrowd::Agent {
   dtPolyRef destinationRef = 0;
   bool stopped = false;
   bool arrived = false;
-  /// Path length measured by the last update, while nothing has moved the agent since.
-  float remaining = 0.0f;
-  bool remainingKnown = false;
+  /// Path length measured by the last update or query, while nothing has moved the agent since.
+  mutable float remaining = 0.0f;
+  mutable bool remainingKnown = false;
 };
 
 void NavCrowd::CrowdDeleter::operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
@@ -119,6 +125,7 @@ bool NavCrowd::removeAgent(NavAgentId id) {
 void NavCrowd::requestTarget(Agent& agent) {
   if (agent.crowdIndex < 0 || !agent.hasDestination || agent.stopped || agent.arrived) return;
   crowd_->requestMoveTarget(agent.crowdIndex, agent.destinationRef, &agent.destination.x);
+  ++pathSearches_;
 }
 
 void NavCrowd::halt(Agent& agent) {
@@ -140,12 +147,48 @@ bool NavCrowd::setDestination(NavAgentId id, const glm::vec3& point) {
   for (glm::vec3 extents = kDefaultSearchExtents; ref == 0 && extents.x <= 512.0f; extents *= 4.0f)
     mesh_.query()->findNearestPoly(&point.x, &extents.x, &filter, &ref, &nearest.x);
   if (ref == 0) return false;
+  const bool heading = agent.hasDestination && !agent.stopped && !agent.arrived;
   agent.remainingKnown = false;
   agent.hasDestination = true;
   agent.destination = nearest;
   agent.destinationRef = ref;
   agent.arrived = false;
+  if (heading && slideTarget(agent)) return true;
   requestTarget(agent);
+  return true;
+}
+
+bool NavCrowd::slideTarget(Agent& agent) {
+  if (agent.crowdIndex < 0) return false;
+  dtCrowdAgent* detour = crowd_->getEditableAgent(agent.crowdIndex);
+  if (!detour) return false;
+  if (detour->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+      detour->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE) {
+    // The search for the path has not started: it goes to the new point when it does. Asking
+    // again would put the agent back at the end of the queue of searches.
+    detour->targetRef = agent.destinationRef;
+    copy(agent.destination, detour->targetPos);
+    return true;
+  }
+  if (detour->state != DT_CROWDAGENT_STATE_WALKING || detour->targetState != DT_CROWDAGENT_TARGET_VALID ||
+      detour->partial)
+    return false;
+  dtPathCorridor& corridor = detour->corridor;
+  if (corridor.getPathCount() == 0 || corridor.getLastPoly() != detour->targetRef) return false;
+  const glm::vec3 from = toVec(corridor.getTarget());
+  const glm::vec2 step(agent.destination.x - from.x, agent.destination.z - from.z);
+  if (glm::dot(step, step) > kMaxTargetSlide * kMaxTargetSlide) return false;
+  // The corridor wants a mutable query but only calls its const searches.
+  dtNavMeshQuery* query = const_cast<dtNavMeshQuery*>(mesh_.query());
+  if (!corridor.moveTargetPosition(&agent.destination.x, query, crowd_->getFilter(detour->params.queryFilterType)))
+    return false;
+  // Slid over the surface into the polygon the new point lies in: the path is whole, and the
+  // target is put exactly on the point. Anything else (a wall on the way) is planned afresh.
+  if (corridor.getLastPoly() != agent.destinationRef) return false;
+  const std::vector<dtPolyRef> path(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
+  corridor.setCorridor(&agent.destination.x, path.data(), static_cast<int>(path.size()));
+  detour->targetRef = agent.destinationRef;
+  copy(agent.destination, detour->targetPos);
   return true;
 }
 
@@ -233,6 +276,10 @@ void NavCrowd::update(float dt) {
     agent.remainingKnown = false;
     if (!agent.hasDestination || agent.stopped || agent.arrived) continue;
     if (detour->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
+    // No path is shorter than the straight line to its end: only an agent that near can
+    // have arrived, and only then is the path measured here.
+    const glm::vec3 end = toVec(detour->corridor.getTarget());
+    if (glm::distance(agent.position, end) > agent.params.stoppingDistance) continue;
     // Measured once here; remainingDistance() reads it until something moves the agent.
     agent.remaining = pathLength(agent);
     agent.remainingKnown = true;
@@ -257,8 +304,13 @@ float NavCrowd::remainingDistance(NavAgentId id) const {
   const Agent& agent = require(id);
   if (!agent.hasDestination) return 0.0f;
   if (agent.crowdIndex >= 0 && !agent.arrived &&
-      crowd_->getAgent(agent.crowdIndex)->targetState == DT_CROWDAGENT_TARGET_VALID)
-    return agent.remainingKnown ? agent.remaining : pathLength(agent);
+      crowd_->getAgent(agent.crowdIndex)->targetState == DT_CROWDAGENT_TARGET_VALID) {
+    if (!agent.remainingKnown) {
+      agent.remaining = pathLength(agent);
+      agent.remainingKnown = true;
+    }
+    return agent.remaining;
+  }
   return glm::distance(agent.position, agent.destination);
 }
 

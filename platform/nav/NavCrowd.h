@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 class dtCrowd;
+struct dtCrowdAgentParams;
 
 namespace ss::nav {
 
@@ -26,6 +27,10 @@ struct NavAgentParams {
   /// The agent has arrived when the remaining path is at most this long (metres).
   float stoppingDistance = 0.1f;
 };
+
+/// The DetourCrowd settings a NavCrowd gives an agent of these parameters (avoidance,
+/// separation, path optimisation), for code that drives a dtCrowd of its own the same way.
+void toDetourParams(const NavAgentParams& params, dtCrowdAgentParams& out);
 
 /// Handle of an agent of a NavCrowd; stays valid while the agent is switched off.
 struct NavAgentId {
@@ -55,8 +60,13 @@ class NavCrowd {
 
   /// Sends the agent toward `point`; a point off the mesh is replaced by the nearest mesh point,
   /// and an unreachable one by the nearest reachable point. False (and no change) when there is
-  /// no mesh anywhere near the point.
+  /// no mesh anywhere near the point. A walking agent whose destination moves by at most
+  /// kMaxTargetSlide, over open ground, keeps its path and only has its end moved, and one
+  /// still waiting for its path search keeps its place in the queue of searches (a target
+  /// that drifts a little every frame costs no new search).
   bool setDestination(NavAgentId agent, const glm::vec3& point);
+  /// Metres (measured flat) a destination may move and keep the path that leads to it.
+  static constexpr float kMaxTargetSlide = 4.0f;
   /// The destination on the mesh, if one was set.
   std::optional<glm::vec3> destination(NavAgentId agent) const;
   /// Changes the agent's radius, height, speed, acceleration and stopping distance. Throws
@@ -91,11 +101,16 @@ class NavCrowd {
   /// still being planned this is the straight-line distance.
   float remainingDistance(NavAgentId agent) const;
 
+  /// Path searches asked of Detour so far (each new destination that could not keep its path,
+  /// each resume or switch-on toward one).
+  std::uint64_t pathSearches() const { return pathSearches_; }
+
  private:
   struct Agent;
   Agent& require(NavAgentId id);
   const Agent& require(NavAgentId id) const;
   void requestTarget(Agent& agent);
+  bool slideTarget(Agent& agent);
   void halt(Agent& agent);
   float pathLength(const Agent& agent) const;
 
@@ -107,6 +122,7 @@ class NavCrowd {
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
   std::vector<Agent> agents_;
   std::vector<std::uint32_t> freeAgents_;
+  std::uint64_t pathSearches_ = 0;
 };
 
 }  // namespace ss::nav

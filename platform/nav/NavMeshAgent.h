@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/nav/NavCrowd.h"
 
 namespace ss {
 
@@ -47,8 +48,12 @@ class NavMeshAgent : public Component {
 
   /// Filled by the navigation system every frame.
   glm::vec3 velocity{0.0f};
-  float remainingDistance = 0.0f;
   bool onNavMesh = false;
+  /// Length of the path still to walk (metres), measured when asked (a path search over the
+  /// corridor, so not for every agent every frame); 0 off the mesh or without a destination.
+  float remainingDistance() const {
+    return crowd_ && crowd_->isValid(agentId_) ? crowd_->remainingDistance(agentId_) : 0.0f;
+  }
 
   // --- for the navigation system ---
   /// True once after the destination moved enough to plan again; the point planned to is
@@ -60,8 +65,15 @@ class NavMeshAgent : public Component {
     return true;
   }
   int crowdIndex = -1;
+  /// The crowd agent that moves this component's object (null crowd while it has none).
+  void linkAgent(const nav::NavCrowd* crowd, nav::NavAgentId id) {
+    crowd_ = crowd;
+    agentId_ = id;
+  }
 
  private:
+  const nav::NavCrowd* crowd_ = nullptr;
+  nav::NavAgentId agentId_;
   glm::vec3 destination_{0.0f};
   glm::vec3 plannedDestination_{0.0f};
   bool hasDestination_ = false;

@@ -96,7 +96,10 @@ NavigationSystem::NavigationSystem(World& world)
 
 NavigationSystem::~NavigationSystem() {
   for (AgentEntry& entry : agents_)
-    if (NavMeshAgent* a = entry.component.get()) a->crowdIndex = -1;
+    if (NavMeshAgent* a = entry.component.get()) {
+      a->crowdIndex = -1;
+      a->linkAgent(nullptr, {});
+    }
   agents_.clear();
   crowd_.reset();
 }
@@ -138,6 +141,7 @@ void NavigationSystem::dropAgents() {
   for (AgentEntry& entry : agents_)
     if (NavMeshAgent* a = entry.component.get()) {
       a->crowdIndex = -1;
+      a->linkAgent(nullptr, {});
       a->onNavMesh = false;
       a->velocity = glm::vec3(0.0f);
     }
@@ -206,6 +210,7 @@ void NavigationSystem::addAgent(NavMeshAgent& agent) {
   if (agent.isStopped) crowd_->stop(id);
   entry.stopped = agent.isStopped;
   agent.crowdIndex = static_cast<int>(agents_.size());
+  agent.linkAgent(crowd_.get(), id);
   agents_.push_back(entry);
   agent.transform().setPosition(entry.placedAt);
 }
@@ -215,6 +220,7 @@ void NavigationSystem::removeAgent(std::size_t index) {
   if (crowd_) crowd_->removeAgent(entry.id);
   if (NavMeshAgent* a = entry.component.get()) {
     a->crowdIndex = -1;
+    a->linkAgent(nullptr, {});
     a->velocity = glm::vec3(0.0f);
     a->onNavMesh = false;
   }
@@ -271,6 +277,7 @@ void NavigationSystem::onAnimate(World&, float dt) {
         removeAgent(i--);
         continue;
       }
+      a.linkAgent(crowd_.get(), entry.id);
       entry.placedAt = crowd_->position(entry.id);
       if (a.hasDestination()) crowd_->setDestination(entry.id, a.destination());
       entry.stopped = false;
@@ -309,7 +316,6 @@ void NavigationSystem::onAnimate(World&, float dt) {
     }
     entry.placedAt = t.position();
     a.velocity = velocity;
-    a.remainingDistance = crowd_->remainingDistance(entry.id);
     a.onNavMesh = true;
   }
 }

@@ -21,9 +21,9 @@
 // applies destination changes, Stop/Resume, speed, acceleration, stopping distance and radius,
 // advances the crowd, puts the object's origin (its feet) on the agent's mesh position, turns
 // it toward its velocity at angularSpeed when updateRotation (forward is -Z), and fills
-// velocity, remainingDistance and onNavMesh. An object moved by code or by its body a little
-// (under a metre) slides there over the mesh keeping its path; one moved further is re-placed
-// on the mesh where it was put.
+// velocity and onNavMesh (remainingDistance() asks the crowd when read). An object moved by code or by its body a
+// little (under a metre) slides there over the mesh keeping its path; one moved further is re-placed on the mesh where
+// it was put.
 
 #include <cstdint>
 #include <memory>
@@ -74,6 +74,12 @@ class NavigationSystem : public EngineSystem {
   void onComponentDisabled(World& world, Component& component) override;
   /// Number of times an agent was taken out of the crowd and put back where its object was.
   std::uint64_t replaceCount() const { return replaceCount_; }
+  /// What the crowd is given for `agent` (its fields, clamped to what the crowd takes).
+  nav::NavAgentParams paramsOf(const NavMeshAgent& agent) const;
+  /// The largest agent radius the crowd of the current mesh takes (metres).
+  float maxAgentRadius() const { return maxAgentRadius_; }
+  /// The crowd of the current mesh, or null when the scene has none.
+  const nav::NavCrowd* crowd() const { return crowd_.get(); }
   void onObjectDestroyed(World& world, GameObject& object) override;
 
  private:
@@ -89,7 +95,6 @@ class NavigationSystem : public EngineSystem {
   void joinAgents();
   void addAgent(NavMeshAgent& agent);
   void removeAgent(std::size_t index);
-  nav::NavAgentParams paramsOf(const NavMeshAgent& agent) const;
 
   World& world_;
   nav::NavMeshCache cache_;

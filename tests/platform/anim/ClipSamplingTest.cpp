@@ -107,6 +107,36 @@ TEST(ClipSamplingChannels, OnlyKeyedChannelsAreMarked) {
   EXPECT_FALSE(head->has(Channel::Scale));
 }
 
+TEST(ClipSamplingInPlace, GivesWhatSampleGivesWhateverThePoseHeldBefore) {
+  const AnimationClip walk("walk", 1.0f, true,
+                           {{"Arm", PartTrack{{{0.0f, glm::vec3(0)}, {1.0f, glm::vec3(2, 0, 0)}}, {}, {}}},
+                            {"Leg", PartTrack{{}, {}, {{0.0f, glm::vec3(1)}, {1.0f, glm::vec3(3)}}}}});
+  const AnimationClip wave("wave", 1.0f, true,
+                           {{"Hand", PartTrack{{{0.0f, glm::vec3(0, 1, 0)}, {1.0f, glm::vec3(0, 5, 0)}}, {}, {}}}});
+  const struct {
+    const char* before;
+    Pose held;
+  } cases[] = {
+      {"nothing", Pose{}},
+      {"the same clip at another time", walk.sample(0.9f)},
+      {"another clip's parts", wave.sample(0.5f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    Pose pose = c.held;
+    walk.sampleInto(1.25f, pose);  // wraps to 0.25
+    const Pose expected = walk.sample(1.25f);
+    ASSERT_EQ(pose.size(), expected.size()) << "only the clip's own parts";
+    for (const auto& [part, value] : expected.parts()) {
+      const PartTransform* got = pose.find(part);
+      ASSERT_NE(got, nullptr) << part;
+      EXPECT_EQ(got->channels, value.channels) << part;
+      expectVecNear(got->position, value.position);
+      expectVecNear(got->scale, value.scale);
+    }
+  }
+}
+
 TEST(ClipConstruction, RejectsBadLengthAndUnorderedKeys) {
   EXPECT_THROW(AnimationClip("empty", 0.0f, false, {}), std::invalid_argument);
   EXPECT_THROW(AnimationClip("backwards", 1.0f, false,

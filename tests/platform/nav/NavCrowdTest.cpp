@@ -1,5 +1,7 @@
 // Crowd agents walking the slalom level on a real Detour mesh, stepped in exact 0.02 s frames.
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "NavTestScene.h"
@@ -124,6 +126,84 @@ TEST_F(SlalomCrowd, DestinationOffTheMeshGoesToTheNearestReachablePoint) {
   const NavAgentId agent = crowd.addAgent(kStart);
   EXPECT_FALSE(crowd.setDestination(agent, {0, 0, 5000})) << "nothing within reach of the search";
   EXPECT_FALSE(crowd.destination(agent).has_value());
+}
+
+TEST_F(SlalomCrowd, DestinationThatDriftsKeepsItsPathUnlessAWallComesBetween) {
+  // A patrol marker rides on its walker and drifts a little every frame: the path to it is
+  // kept and only its end follows the marker, and the agent still ends on the last point.
+  NavAgentParams params;
+  params.stoppingDistance = 0.2f;
+  const NavAgentId agent = crowd.addAgent(kStart, params);
+  ASSERT_TRUE(crowd.setDestination(agent, kGoal));
+  for (int i = 0; i < 50; ++i) crowd.update(kFrame);
+  const std::uint64_t searches = crowd.pathSearches();
+  EXPECT_EQ(searches, 1u);
+  glm::vec3 drifted = kGoal;
+  for (int i = 0; i < 200; ++i) {
+    drifted = kGoal + glm::vec3(0.0f, 0.0f, 1.5f * std::sin(0.1f * static_cast<float>(i)));
+    ASSERT_TRUE(crowd.setDestination(agent, drifted));
+    crowd.update(kFrame);
+  }
+  EXPECT_EQ(crowd.pathSearches(), searches) << "a drifting destination plans no new path";
+  EXPECT_LT(glm::distance(*crowd.destination(agent), drifted), 0.3f);
+  std::vector<glm::vec3> track;
+  ASSERT_GT(runUntilArrived(agent, 3000, &track), 0);
+  EXPECT_LE(flatDistance(crowd.position(agent), drifted), 0.25f);
+  for (const glm::vec3& p : track) {
+    for (const Box& box : kBoxes) ASSERT_GE(distanceToFootprint(p, box), 0.4f) << "at " << p.x << ", " << p.z;
+  }
+
+  // Three metres, but across the last wall (x = 5..7, up to z = 8): planned afresh.
+  const glm::vec3 eastOfWall{8.0f, 0.0f, -10.0f};
+  const glm::vec3 westOfWall{4.0f, 0.0f, -10.0f};
+  ASSERT_TRUE(crowd.setDestination(agent, eastOfWall));
+  for (int i = 0; i < 20; ++i) crowd.update(kFrame);
+  const std::uint64_t before = crowd.pathSearches();
+  ASSERT_TRUE(crowd.setDestination(agent, westOfWall));
+  EXPECT_EQ(crowd.pathSearches(), before + 1);
+  track.clear();
+  ASSERT_GT(runUntilArrived(agent, 3000, &track), 0);
+  EXPECT_LE(flatDistance(crowd.position(agent), westOfWall), 0.25f);
+  for (const glm::vec3& p : track) {
+    for (const Box& box : kBoxes) ASSERT_GE(distanceToFootprint(p, box), 0.4f) << "at " << p.x << ", " << p.z;
+  }
+}
+
+TEST_F(SlalomCrowd, AgentsWaitingForTheirSearchKeepTheirPlaceWhenTheirDestinationsDrift) {
+  // More agents than Detour searches at once; every one's destination drifts every frame.
+  // Each keeps its place in the queue of searches, and every one arrives.
+  std::vector<NavAgentId> agents;
+  for (int i = 0; i < 24; ++i) {
+    NavAgentParams params;
+    params.stoppingDistance = 0.3f;
+    params.maxSpeed = 6.0f;
+    agents.push_back(crowd.addAgent(
+        {-17.0f + 0.8f * static_cast<float>(i % 4), 0.0f, -9.0f + 2.5f * static_cast<float>(i / 4)}, params));
+  }
+  const auto goalOf = [](int i, int frame) {
+    return glm::vec3(11.0f + 3.0f * static_cast<float>(i % 3), 0.0f, -12.0f + 3.0f * static_cast<float>(i / 3)) +
+           glm::vec3(0.3f * std::sin(0.2f * static_cast<float>(frame + i)), 0.0f, 0.0f);
+  };
+  for (int i = 0; i < 24; ++i) ASSERT_TRUE(crowd.setDestination(agents[i], goalOf(i, 0)));
+  int frame = 1;
+  auto arrived = [&] {
+    for (const NavAgentId a : agents) {
+      if (!crowd.hasReachedDestination(a)) return false;
+    }
+    return true;
+  };
+  for (; frame < 4000 && !arrived(); ++frame) {
+    for (int i = 0; i < 24; ++i) {
+      if (crowd.hasReachedDestination(agents[i])) continue;
+      ASSERT_TRUE(crowd.setDestination(agents[i], goalOf(i, frame)));
+    }
+    crowd.update(kFrame);
+  }
+  for (int i = 0; i < 24; ++i) {
+    EXPECT_TRUE(crowd.hasReachedDestination(agents[i]))
+        << "agent " << i << " at " << crowd.position(agents[i]).x << ", " << crowd.position(agents[i]).z;
+  }
+  EXPECT_EQ(crowd.pathSearches(), 24u) << "one search each";
 }
 
 TEST_F(SlalomCrowd, HandlesAndBadInput) {

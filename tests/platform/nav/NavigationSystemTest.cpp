@@ -66,7 +66,7 @@ TEST_F(NavigationSystemTest, AgentWalksAroundTheObstaclesToAPointBehindThem) {
   EXPECT_TRUE(agent->onNavMesh);
   agent->SetDestination(nav::testing::kGoal);
   t.step(kFrame, 20);
-  EXPECT_GT(agent->remainingDistance, 40.0f) << "the path bends around the walls, far longer than 30 m";
+  EXPECT_GT(agent->remainingDistance(), 40.0f) << "the path bends around the walls, far longer than 30 m";
   ASSERT_GT(glm::length(agent->velocity), 1.0f);
   // Facing its motion: forward is -Z.
   t.step(kFrame, 10);
@@ -78,7 +78,7 @@ TEST_F(NavigationSystemTest, AgentWalksAroundTheObstaclesToAPointBehindThem) {
   EXPECT_NEAR(position().y, 0.0f, 0.3f) << "the object's origin is at its feet, on the ground";
   t.step(kFrame, 30);
   EXPECT_LT(glm::length(agent->velocity), 0.2f) << "it stops at the destination";
-  EXPECT_LT(agent->remainingDistance, 0.5f);
+  EXPECT_LT(agent->remainingDistance(), 0.5f);
 }
 
 TEST_F(NavigationSystemTest, DisabledAgentStaysAndComesBackWhereItIs) {
