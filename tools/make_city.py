@@ -287,6 +287,13 @@ def rect(anchor, position, size, pivot=None):
     return c
 
 
+def full_screen():
+    """A rectangle that covers the whole screen: its corner-anchored children sit in the
+    screen's own corners on any shape of screen (20:9 phones, 4:3 tablets)."""
+    return {"type": "RectTransform", "anchorMin": [0.0, 0.0], "anchorMax": [1.0, 1.0],
+            "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+
+
 def text(name, value, anchor, position, size, font=28, align="center", colour=None):
     return obj(name, [rect(anchor, position, size),
                       {"type": "Text", "text": value, "fontSize": font, "alignment": align,
@@ -294,14 +301,14 @@ def text(name, value, anchor, position, size, font=28, align="center", colour=No
 
 
 def button(name, label, position, method, target="MainCamera", component="GameSetup", size=(220, 64),
-           colour=theme.SECONDARY, shortcut=None, pad=None):
+           colour=theme.SECONDARY, shortcut=None, pad=None, anchor=(0.5, 0.5)):
     binding = {"target": ref(target), "component": component, "method": method}
     b = theme.button_states({"type": "Button", "onClick": [binding]})
     if shortcut:
         b["shortcut"] = shortcut
     if pad:
         b["gamepadShortcut"] = pad
-    return obj(name, [rect([0.5, 0.5], position, list(size)), {"type": "Image", "color": list(colour) + [1.0]}, b],
+    return obj(name, [rect(list(anchor), position, list(size)), {"type": "Image", "color": list(colour) + [1.0]}, b],
                [text("Label", label, [0.5, 0.5], [0, 0], list(size), font=26)])
 
 
@@ -362,7 +369,7 @@ def success_dialog():
 
 
 def canvas():
-    hud = obj("HUD", [rect([0.5, 0.5], [0, 0], [1280, 720])], [
+    hud = obj("HUD", [full_screen()], [
         obj("TimeBar", [rect([0.5, 1.0], [0, -40], [240, 56]), {"type": "Image", "color": [0, 0, 0, 0.45]}],
             [text("TimeText", "180/180", [0.5, 0.5], [0, 0], [240, 56], font=34)]),
         text("TargetLabel", "Targets", [0.0, 1.0], [110, -30], [180, 36], font=22),
@@ -372,7 +379,8 @@ def canvas():
         obj("HealthBar", [rect([0.0, 1.0], [230, -110], [300, 24]), {"type": "Image", "color": [0, 0, 0, 0.5]}],
             [obj("Fill", [rect([0.5, 0.5], [0, 0], [296, 20]),
                           {"type": "Image", "color": [0.2, 0.85, 0.3, 1.0], "fillMethod": 1}])]),
-        theme.icon_only(button("PauseButton", "II", [560, 300], "Pause", size=(90, 90), shortcut="P", pad="Start"),
+        theme.icon_only(button("PauseButton", "II", [-80, -60], "Pause", size=(90, 90), shortcut="P", pad="Start",
+                               anchor=(1.0, 1.0)),
                         "pause", scale=0.55),
     ], active=False)
     statement = dialog("MissionStatement", "Mission", [
@@ -411,11 +419,11 @@ def canvas():
         button("Back", "No thanks", [0, -110], "back_btn_RewardComplete_unlock_next_level"),
     ], components=[{"type": "HanddlingRewardedVideos", "gamesetup": ref("MainCamera")}])
     # The on-screen controls stand in for fingers: they give way once a key or a pad is used.
-    robot_controls = obj("RobotControls", [rect([0.5, 0.5], [0, 0], [1280, 720]), {"type": "TouchControls"}], [
+    robot_controls = obj("RobotControls", [full_screen(), {"type": "TouchControls"}], [
         robot_joystick(),
         robot_fire_button(),
     ], active=False)
-    bike_controls = obj("BikeControls", [rect([0.5, 0.5], [0, 0], [1280, 720]), {"type": "TouchControls"}], [
+    bike_controls = obj("BikeControls", [full_screen(), {"type": "TouchControls"}], [
         obj("Steer", [rect([0.0, 0.0], [200, 120], [320, 120]), {"type": "Image", "color": [1, 1, 1, 0.15]}]),
         obj("Throttle", [rect([1.0, 0.0], [-150, 150], [150, 150]), {"type": "Image", "color": [0.2, 0.9, 0.2, 0.5]}]),
     ], active=False)
@@ -547,10 +555,11 @@ def camera_rig():
 
 
 def minimap_camera():
-    """The mini-map: a top-down orthographic camera in the top-right corner above the robot."""
+    """The mini-map: a top-down orthographic camera in the top-right corner above the robot,
+    its top edge kept below the pause button on every shape of screen."""
     return obj("MiniMapCamera", [
         {"type": "Camera", "orthographic": True, "orthographicSize": 45.0, "nearClip": 1.0, "farClip": 200.0,
-         "depth": 5, "viewport": [0.79, 0.56, 0.2, 0.3], "clearFlags": "color", "cullingMask": models.WITHOUT_PROPS,
+         "depth": 5, "viewport": [0.79, 0.53, 0.2, 0.3], "clearFlags": "color", "cullingMask": models.WITHOUT_PROPS,
          "backgroundColor": [0.2, 0.22, 0.25, 1.0]},
         # The map turns with the player's heading (up is where the player faces).
         {"type": "MiniMapCamera", "headingTag": "Player"},
@@ -560,9 +569,10 @@ def minimap_camera():
 
 
 def transform_button(position):
+    """The transform button, placed from the screen's top-left corner."""
     return button("Transform", "T", position, "Transformation", target="PlayerForms",
                   component="RobotTransformation", size=(110, 110), colour=(0.55, 0.3, 0.85), shortcut="T",
-                  pad="North")
+                  pad="North", anchor=(0.0, 1.0))
 
 
 def hold_button(name, label, position, size, method, pressed, released, colour):
@@ -584,14 +594,14 @@ def add_transformation(objects):
         obj("BikeRobotRef", [], position=[0, 0.05, 0]),
     ])
     controls = {c["name"]: c for c in by_name["Canvas"]["children"]}
-    controls["RobotControls"]["children"].append(transform_button([-330, 150]))
+    controls["RobotControls"]["children"].append(transform_button([310, -210]))
     controls["BikeControls"]["children"] = [
         hold_button("SteerLeft", "<", [120, 120], [150, 150], "BikeSteer", -1.0, 0.0, [1, 1, 1, 0.25]),
         hold_button("SteerRight", ">", [300, 120], [150, 150], "BikeSteer", 1.0, 0.0, [1, 1, 1, 0.25]),
         hold_button("Throttle", "GO", [-130, 220], [150, 150], "BikeAccelForward", 1.0, 0.0, [0.2, 0.9, 0.2, 0.5]),
         hold_button("Brake", "BRK", [-300, 120], [140, 140], "BikeAccelBack", 1.0, 0.0, [0.9, 0.6, 0.2, 0.5]),
         hold_button("HandBrake", "HB", [-130, 60], [120, 80], "BikeHandBrake", True, False, [0.9, 0.2, 0.2, 0.5]),
-        transform_button([-470, 150]),
+        transform_button([170, -210]),
         robot_fire_button([-300, 290]),  # the bike's own: above the brake, left of the throttle
     ]
     objects.extend([

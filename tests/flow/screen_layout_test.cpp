@@ -1,7 +1,7 @@
 // Every shipped screen laid out on the window sizes a player meets (a 16:9 laptop,
 // a 20:9 phone, a 4:3 tablet and a small 4:3 window): each control a press can
 // reach lies inside the window, no two such controls cover each other, no button hides
-// under another one, none sits
+// under another one or under the mini-map's corner view, none sits
 // under the banner strip while the banner shows, and every label on them is big
 // enough to read and fits its control.
 
@@ -19,6 +19,7 @@
 #include "game/menus/MissionSelection.h"
 #include "game/GameTypes.h"
 #include "platform/render/FontLibrary.h"
+#include "platform/render/SceneComponents.h"
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/HouseAdOverlay.h"
 #include "platform/ui/UiComponents.h"
@@ -152,6 +153,18 @@ class ScreenLayout : public ::testing::TestWithParam<glm::ivec2> {
           out.push_back(pathOf(*a.object) + " " + describe(a.rect) + " and " + pathOf(*b.object) + " " +
                         describe(b.rect) + " overlap by " + std::to_string(int(w)) + "x" + std::to_string(int(h)));
       }
+    // A camera drawn into a corner of the screen (the mini-map) covers whatever control lies under it.
+    for (const auto& object : program->world().objects()) {
+      const ss::Camera* camera = object->getComponent<ss::Camera>();
+      if (!camera || !camera->enabled() || !object->activeInHierarchy()) continue;
+      const glm::vec4 v = camera->viewport;
+      if (v.z >= 1.0f && v.w >= 1.0f) continue;
+      const glm::vec4 inset{v.x * window.z, (1.0f - v.y - v.w) * window.w, v.z * window.z, v.w * window.w};
+      for (const Control& c : reachable)
+        if (intersects(c.rect, inset))
+          out.push_back(pathOf(*c.object) + " " + describe(c.rect) + " lies under the view of camera " +
+                        pathOf(camera->gameObject()) + " " + describe(inset));
+    }
     auto* house = program->world().service<ss::HouseAdMediation>();
     if (house && house->state().bannerVisible) {
       const glm::vec4 banner = ss::HouseAdOverlay::bannerRect(size);
