@@ -6,6 +6,8 @@
 
 #include "platform/audio/AudioSource.h"
 
+struct Mix_Chunk;
+
 namespace ss::audio {
 
 struct MixerChannels;
@@ -19,8 +21,11 @@ class MixerAudioSource final : public AudioSource {
 
   void setClip(ClipPtr clip) override;
   const ClipPtr& clip() const override { return clip_; }
-  /// Starts on a free channel; when all channels are busy the source stays stopped.
+  /// Starts on a free channel; when all channels are busy the source stays stopped. A clip
+  /// still being decoded starts when it is ready (MixerAudio::update), and counts as playing.
   void play() override;
+  /// Starts a play that waited for its clip once the clip is decoded (given up if it failed).
+  void playIfDecoded();
   void stop() override;
   bool isPlaying() const override;
   void setLoop(bool loop) override { loop_ = loop; }
@@ -32,6 +37,8 @@ class MixerAudioSource final : public AudioSource {
 
  private:
   bool ownsChannel() const;
+  void start(Mix_Chunk* chunk, MixerChannels& channels);
+  void stopWaiting();
 
   std::weak_ptr<MixerChannels> channels_;
   ClipPtr clip_;
@@ -40,6 +47,7 @@ class MixerAudioSource final : public AudioSource {
   float volume_ = 1.0f;
   float pan_ = 0.0f;
   bool loop_ = false;
+  bool waiting_ = false;  ///< Told to play; its clip is still being decoded.
 };
 
 }  // namespace ss::audio
