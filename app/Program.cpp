@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 
 #include "app/Autopilot.h"
 #include "app/DesktopWindow.h"
@@ -43,9 +44,35 @@ Program::Program(Options options, Settings settings) : options_(std::move(option
   if (!options_.verbose) world_->log().setEchoLevel(ss::LogLevel::Warning);
   world_->log().info("assets from " + world_->assetDir().string());
   registerAllTypes(world_->registry());
+  // The progress store opens on a worker while the window and the GL context are made: on a
+  // first launch SQLite creates the file and syncs it to disk, which the window need not wait
+  // for. Nothing reads the store before the first scene loads.
+  auto lines = std::make_shared<HeldStoreLines>(world_->log());
+  auto store = std::async(std::launch::async, [file = world_->dataDir() / "progress.db", lines] {
+    return ss::PreferenceStore::open(file, [lines](ss::PreferenceStore::Severity severity, const std::string& line) {
+      lines->write(severity, line);
+    });
+  });
   setUpServices();
   setUpPlayers();
   setUpSystems();
+  world_->ownService(store.get());
+  lines->release();
+}
+
+void Program::HeldStoreLines::write(ss::PreferenceStore::Severity severity, const std::string& line) {
+  std::lock_guard lock(mutex_);
+  if (released_)
+    ss::storeLogTo(log_)(severity, line);
+  else
+    held_.emplace_back(severity, line);
+}
+
+void Program::HeldStoreLines::release() {
+  std::lock_guard lock(mutex_);
+  released_ = true;
+  for (const auto& [severity, line] : held_) ss::storeLogTo(log_)(severity, line);
+  held_.clear();
 }
 
 Program::~Program() {
@@ -80,7 +107,6 @@ void Program::settleWorkers() {
 void Program::setUpServices() {
   ss::World& w = *world_;
   ss::Log& log = w.log();
-  w.ownService(ss::PreferenceStore::open(w.dataDir() / "progress.db", ss::storeLogTo(log)));
   w.ownService<ss::Analytics>(std::make_unique<ss::LogFileAnalytics>(w.dataDir() / "analytics.log",
                                                                      [&log](const std::string& l) { log.warning(l); }));
   auto ads = std::make_unique<ss::HouseAdMediation>(

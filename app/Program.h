@@ -3,12 +3,16 @@
 // the first scene and runs the frame loop.
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
 #include "platform/core/World.h"
+#include "platform/prefs/PreferenceStore.h"
 
 namespace app {
 class Autopilot;
@@ -31,6 +35,21 @@ class Program {
   ss::World& world() { return *world_; }
 
  private:
+  /// The progress store's log lines while it opens on a worker: held until release(), then
+  /// written to the log in order (after release, as they come, on the thread that uses the store).
+  class HeldStoreLines {
+   public:
+    explicit HeldStoreLines(ss::Log& log) : log_(log) {}
+    void write(ss::PreferenceStore::Severity severity, const std::string& line);
+    void release();
+
+   private:
+    ss::Log& log_;
+    std::mutex mutex_;
+    bool released_ = false;
+    std::vector<std::pair<ss::PreferenceStore::Severity, std::string>> held_;
+  };
+
   void setUpServices();
   void setUpSystems();
   void setUpPlayers();

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/MixerClip.h"
 
 namespace ss::audio {
 
@@ -29,7 +31,11 @@ class MixerAudio final : public AudioSystem {
   /// True when a sound device is open; false when running silently instead.
   bool hasDevice() const { return fallback_ == nullptr; }
 
+  /// Long WAV clips (music) are decoded by a worker: the clip, with its length, comes back
+  /// at once, and a source told to play it starts in update() once its samples are ready.
   ClipPtr loadClip(const std::string& name) override;
+  /// Waits until every clip being decoded is ready (tests, and runs that step a fixed clock).
+  void waitForDecodes();
   /// Plays on a free channel; when every channel is busy the sound is dropped.
   void playOneShot(const ClipPtr& clip, float volume = 1.0f, float pan = 0.0f) override;
   std::shared_ptr<AudioSource> createSource() override;
@@ -40,7 +46,18 @@ class MixerAudio final : public AudioSystem {
   bool paused() const override;
 
  private:
+  struct Decoding {
+    std::string name;
+    std::filesystem::path file;
+    std::shared_future<MixerClip::Decoded> decoded;
+  };
+  ClipPtr decode(const std::string& name, const std::filesystem::path& file, std::string& error);
+  /// Logs the decodes that failed once they are over, and forgets the finished ones.
+  void reportDecodes();
+
   std::unique_ptr<SilentAudio> fallback_;
+  AudioLogger logger_;
+  std::vector<Decoding> decoding_;
   std::unique_ptr<ClipLibrary> library_;
   std::shared_ptr<MixerChannels> channels_;
   float masterVolume_ = 1.0f;

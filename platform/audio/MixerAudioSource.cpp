@@ -8,6 +8,7 @@
 
 #include "platform/audio/LoopResampler.h"
 #include "platform/audio/MixerChannels.h"
+#include "platform/audio/MixerClip.h"
 
 namespace ss::audio {
 
@@ -75,7 +76,22 @@ void MixerAudioSource::play() {
   if (!clip_ || !clip_->native || !channels) {
     return;
   }
-  auto* chunk = static_cast<Mix_Chunk*>(clip_->native.get());
+  if (static_cast<const MixerClip*>(clip_->native.get())->decoding()) {
+    waiting_ = true;
+    channels->waiting.push_back(this);
+    return;
+  }
+  if (Mix_Chunk* chunk = mixerChunk(clip_)) start(chunk, *channels);
+}
+
+void MixerAudioSource::playIfDecoded() {
+  if (!waiting_ || !clip_ || static_cast<const MixerClip*>(clip_->native.get())->decoding()) return;
+  stopWaiting();
+  auto channels = channels_.lock();
+  if (Mix_Chunk* chunk = mixerChunk(clip_); chunk && channels) start(chunk, *channels);
+}
+
+void MixerAudioSource::start(Mix_Chunk* chunk, MixerChannels& channels) {
   int channel = -1;
   if (loop_) {
     // A loop always gets its rate changer, so that its pitch can change while it plays
@@ -98,10 +114,17 @@ void MixerAudioSource::play() {
   Mix_Volume(channel, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
   MixerChannels::pan(channel, pan_);
   channel_ = channel;
-  token_ = channels->claim(channel);
+  token_ = channels.claim(channel);
+}
+
+void MixerAudioSource::stopWaiting() {
+  if (!waiting_) return;
+  waiting_ = false;
+  if (auto channels = channels_.lock()) std::erase(channels->waiting, this);
 }
 
 void MixerAudioSource::stop() {
+  stopWaiting();
   if (ownsChannel()) {
     Mix_HaltChannel(channel_);
   }
@@ -110,7 +133,7 @@ void MixerAudioSource::stop() {
   resampler_.reset();  // the mixer dropped its own share when the channel halted
 }
 
-bool MixerAudioSource::isPlaying() const { return ownsChannel() && Mix_Playing(channel_) != 0; }
+bool MixerAudioSource::isPlaying() const { return waiting_ || (ownsChannel() && Mix_Playing(channel_) != 0); }
 
 void MixerAudioSource::setPan(float pan) {
   pan_ = std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);

@@ -6,6 +6,8 @@
 
 #include "platform/audio/AudioSource.h"
 
+struct Mix_Chunk;
+
 namespace ss::audio {
 
 struct MixerChannels;
@@ -19,8 +21,11 @@ class MixerAudioSource final : public AudioSource {
 
   void setClip(ClipPtr clip) override;
   const ClipPtr& clip() const override { return clip_; }
-  /// Starts on a free channel; when all channels are busy the source stays stopped.
+  /// Starts on a free channel; when all channels are busy the source stays stopped. A clip
+  /// still being decoded starts when it is ready (MixerAudio::update), and counts as playing.
   void play() override;
+  /// Starts a play that waited for its clip once the clip is decoded (given up if it failed).
+  void playIfDecoded();
   void stop() override;
   bool isPlaying() const override;
   void setLoop(bool loop) override { loop_ = loop; }
@@ -37,6 +42,8 @@ class MixerAudioSource final : public AudioSource {
 
  private:
   bool ownsChannel() const;
+  void start(Mix_Chunk* chunk, MixerChannels& channels);
+  void stopWaiting();
 
   std::weak_ptr<MixerChannels> channels_;
   ClipPtr clip_;
@@ -48,6 +55,7 @@ class MixerAudioSource final : public AudioSource {
   bool loop_ = false;
   /// The rate changer of the loop playing; shared with the mixer's thread.
   std::shared_ptr<Resampler> resampler_;
+  bool waiting_ = false;  ///< Told to play; its clip is still being decoded.
 };
 
 }  // namespace ss::audio

@@ -13,8 +13,12 @@
 
 namespace ss::audio {
 
+class MixerAudioSource;
+
 struct MixerChannels {
   std::vector<std::uint64_t> tokens;  ///< One per mixing channel.
+  /// Sources told to play a clip a worker still decodes; MixerAudio::update starts them.
+  std::vector<MixerAudioSource*> waiting;
   std::uint64_t nextToken = 1;
 
   /// Claims `channel` for a new sound and returns the token of this play.

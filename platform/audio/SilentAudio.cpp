@@ -8,8 +8,6 @@
 #include "platform/audio/SilentAudioSource.h"
 
 namespace ss::audio {
-namespace {
-
 ClipPtr measureClip(const std::string& name, const std::filesystem::path& file, std::string& error) {
   if (file.extension() != ".wav") {
     error = "only WAV clips can be measured without an audio device";
@@ -33,8 +31,6 @@ ClipPtr measureClip(const std::string& name, const std::filesystem::path& file, 
   clip->lengthSeconds = static_cast<double>(bytes) / bytesPerSecond;
   return clip;
 }
-
-}  // namespace
 
 SilentAudio::SilentAudio(std::filesystem::path clipFolder, AudioLogger logger)
     : library_(std::move(clipFolder), measureClip, std::move(logger)) {}

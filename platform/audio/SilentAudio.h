@@ -18,6 +18,10 @@ namespace ss::audio {
 
 class SilentAudioSource;
 
+/// A clip with its name and length read from a WAV file's header and size, and no samples.
+/// Fails (null, with `error`) for other files.
+ClipPtr measureClip(const std::string& name, const std::filesystem::path& file, std::string& error);
+
 class SilentAudio final : public AudioSystem {
  public:
   /// Clips are looked up in `clipFolder` (normally assets/audio).

@@ -26,17 +26,24 @@ TTF_Font* FontLibrary::font(FontStyle style, int pixelSize) {
     initialised_ = true;
   }
   const std::string& path = style == FontStyle::Bold ? files_.bold : files_.regular;
-  SDL_RWops* file = nullptr;
-  try {
-    file = files::openRw(path, {.label = {}, .kind = "font"});
-  } catch (const files::FileError& e) {
-    throw LoadError(e.what());
-  }
-  // The font keeps reading the file while it lives and closes it with TTF_CloseFont.
+  const std::string& bytes = fileBytes(path);
+  // The font reads the bytes kept here while it lives (they outlive it) and frees only the
+  // memory reader with TTF_CloseFont.
+  SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (file == nullptr) throw LoadError("cannot open font '" + path + "': " + SDL_GetError());
   TTF_Font* opened = TTF_OpenFontRW(file, 1, pixelSize);
   if (opened == nullptr) throw LoadError("cannot open font '" + path + "': " + TTF_GetError());
   fonts_.emplace(key, opened);
   return opened;
+}
+
+const std::string& FontLibrary::fileBytes(const std::string& path) {
+  if (auto found = fileBytes_.find(path); found != fileBytes_.end()) return found->second;
+  try {
+    return fileBytes_.emplace(path, files::readBytes(path, {.label = {}, .kind = "font"})).first->second;
+  } catch (const files::FileError& e) {
+    throw LoadError(e.what());
+  }
 }
 
 glm::ivec2 FontLibrary::measure(const std::string& text, FontStyle style, int pixelSize) {

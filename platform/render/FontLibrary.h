@@ -19,7 +19,8 @@ struct FontFiles {
   std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
 
-/// SDL2_ttf fonts opened lazily per (style, pixel size). Needs no display.
+/// SDL2_ttf fonts opened lazily per (style, pixel size), each file read from disk once.
+/// Needs no display.
 class FontLibrary {
  public:
   explicit FontLibrary(FontFiles files = {});
@@ -36,8 +37,12 @@ class FontLibrary {
  private:
   TTF_Font* font(FontStyle style, int pixelSize);
 
+  /// A font file's bytes, read once; every size of that style opens from them.
+  const std::string& fileBytes(const std::string& path);
+
   FontFiles files_;
   bool initialised_ = false;
+  std::map<std::string, std::string> fileBytes_;
   std::map<std::pair<FontStyle, int>, TTF_Font*> fonts_;
 };
 

@@ -34,7 +34,18 @@ GLuint makeTexture(int width, int height, const std::uint8_t* pixels, bool mipma
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  if (mipmaps && (width > 1 || height > 1)) {
+    // The mip chain is made on the CPU: glGenerateMipmap is a GPU blit, and on a software
+    // driver its first use compiles blit shaders, which cost more than the halving itself.
+    ImageRgba level{width, height,
+                    std::vector<std::uint8_t>(
+                        pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)};
+    for (GLint index = 1; level.width > 1 || level.height > 1; ++index) {
+      level = halveImage(level);
+      glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   level.pixels.data());
+    }
+  }
   return id;
 }
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace ss::render {
@@ -27,6 +28,32 @@ ImageRgba takeSurface(SDL_Surface* surface, const std::string& what) {
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return image;
+}
+
+ImageRgba halveImage(const ImageRgba& image) {
+  if (image.width <= 0 || image.height <= 0) return {};
+  ImageRgba half;
+  half.width = std::max(1, image.width / 2);
+  half.height = std::max(1, image.height / 2);
+  half.pixels.resize(static_cast<std::size_t>(half.width) * static_cast<std::size_t>(half.height) * 4);
+  // Source columns and rows each output pixel averages: two where there are two, else one.
+  const int stepX = image.width > 1 ? 1 : 0;
+  const int stepY = image.height > 1 ? 1 : 0;
+  std::uint8_t* out = half.pixels.data();
+  for (int y = 0; y < half.height; ++y) {
+    const int y0 = std::min(2 * y, image.height - 1);
+    const int y1 = std::min(y0 + stepY, image.height - 1);
+    for (int x = 0; x < half.width; ++x) {
+      const int x0 = std::min(2 * x, image.width - 1);
+      const int x1 = std::min(x0 + stepX, image.width - 1);
+      const std::uint8_t* a = image.at(x0, y0);
+      const std::uint8_t* b = image.at(x1, y0);
+      const std::uint8_t* c = image.at(x0, y1);
+      const std::uint8_t* d = image.at(x1, y1);
+      for (int k = 0; k < 4; ++k) *out++ = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+    }
+  }
+  return half;
 }
 
 ImageRgba loadImageFile(const std::string& path) {

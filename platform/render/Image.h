@@ -21,6 +21,11 @@ struct ImageRgba {
   }
 };
 
+/// The next mipmap level of a picture: half the width and height (rounded down, at least 1),
+/// each pixel the average of the 2x2 block it covers (a 1-pixel edge averages the pixels
+/// there are). Made on the CPU so that a texture's mip chain costs no GPU blit.
+ImageRgba halveImage(const ImageRgba& image);
+
 /// Decodes a picture file (PNG, JPEG...) with SDL2_image into RGBA. Throws LoadError naming the file.
 ImageRgba loadImageFile(const std::string& path);
 

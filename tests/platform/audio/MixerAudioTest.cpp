@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL_mixer.h>
+
 #include "platform/audio/LoopResampler.h"
 #include "platform/audio/MixerAudio.h"
 #include "tests/platform/audio/AudioTestFiles.h"
@@ -134,6 +136,64 @@ TEST(MixerAudio, SourcesOutlivingTheSystemGoQuiet) {
   EXPECT_FALSE(source->isPlaying());
   source->play();
   EXPECT_FALSE(source->isPlaying());
+}
+
+// Music-sized clips decode on a worker; a source told to play one counts as playing at once
+// and takes a channel in update() once the samples are ready.
+TEST(MixerAudio, LongClipsDecodeAheadAndStartWhenReady) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testing::TempFolder folder;
+  testing::writeWav(folder.path() / "music.wav", 16000 * 10, 16000);  // 320 KB, 10 s
+  testing::writeGarbage(folder.path() / "noise.wav", 300 * 1024);
+  std::vector<std::string> log;
+  MixerAudio audio(folder.path(), [&](const std::string& l) { log.push_back(l); });
+  ASSERT_TRUE(audio.hasDevice());
+
+  ClipPtr music = audio.loadClip("music");
+  ASSERT_NE(music, nullptr);
+  EXPECT_NEAR(music->lengthSeconds, 10.0, 0.001) << "the length is known before the samples";
+  auto playing = audio.createSource();
+  playing->setClip(music);
+  playing->setLoop(true);
+  playing->play();
+  EXPECT_TRUE(playing->isPlaying());
+  auto stopped = audio.createSource();
+  stopped->setClip(music);
+  stopped->play();
+  stopped->stop();
+  EXPECT_FALSE(stopped->isPlaying());
+
+  audio.waitForDecodes();
+  audio.update(0.0);
+  EXPECT_TRUE(playing->isPlaying());
+  EXPECT_EQ(Mix_Playing(-1), 1) << "the waiting source took a channel; the stopped one did not";
+  playing->stop();
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  playing->play();  // decoded now: straight onto a channel
+  EXPECT_EQ(Mix_Playing(-1), 1);
+
+  EXPECT_EQ(audio.loadClip("noise"), nullptr) << "a long file that is no sound fails at load, as a short one";
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("cannot load clip 'noise'"), std::string::npos) << log[0];
+}
+
+TEST(MixerAudio, MusicWaitingForItsSamplesStartsOnlyWhenNotPaused) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testing::TempFolder folder;
+  testing::writeWav(folder.path() / "music.wav", 16000 * 10, 16000);
+  MixerAudio audio(folder.path(), nullptr);
+  ASSERT_TRUE(audio.hasDevice());
+  auto source = audio.createSource();
+  source->setClip(audio.loadClip("music"));
+  source->play();
+  audio.setPaused(true);
+  audio.waitForDecodes();
+  audio.update(0.0);
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  audio.setPaused(false);
+  audio.update(0.0);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_TRUE(source->isPlaying());
 }
 
 TEST(MixerAudio, WithoutADeviceItSaysSoOnceAndKeepsTimeSilently) {
