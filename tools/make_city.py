@@ -807,12 +807,15 @@ def add_fight_feedback(objects):
                            "endColor": [0.3, 0.6, 1.0, 0.0], "gravity": [0, 0, 0], "maxParticles": 80,
                            "additive": True, "playOnAwake": False}], position=[0, 0.8, 0])
     body["children"] += [bike, sparks, burst]
+    body["components"].append({"type": "AudioSource", "volume": 0.7, "spatial": True, "minDistance": 8.0,
+                               "maxDistance": 40.0})
     body["components"].append({
         "type": "TransformationShow",
         "robotParts": [ref("TransformationRobot/BodyMesh/" + n) for n in robot_parts],
         "bikeParts": [ref("TransformationRobot/BodyMesh/BikeParts/" + n) for n in ("Frame", "FrontWheel", "RearWheel")],
         "sparks": ref("TransformationRobot/BodyMesh/Sparks"),
-        "flash": ref("TransformationRobot/BodyMesh/Flash")})
+        "flash": ref("TransformationRobot/BodyMesh/Flash"),
+        "clip": "transform"})
 # ---------------------------------------------------------------- the six missions' looks
 
 # Each mission plays the same streets under its own light, colours and props. The props are

@@ -23,7 +23,8 @@ void TransformationShow::bind(ss::TypeRegistry& r) {
       .field("robotParts", &T::robotParts)
       .field("bikeParts", &T::bikeParts)
       .field("sparks", &T::sparks)
-      .field("flash", &T::flash);
+      .field("flash", &T::flash)
+      .field("clip", &T::clip);
 }
 
 void TransformationShow::Awake() {
@@ -37,6 +38,10 @@ void TransformationShow::Awake() {
   };
   remember(robotParts, robotRest_);
   remember(bikeParts, bikeRest_);
+  if (clip.empty()) return;
+  source_ = gameObject().getComponent<ss::AudioSource>();
+  if (!source_) log().error("TransformationShow: \"" + gameObject().name() + "\" needs an AudioSource for its clip");
+  clip_ = ss::LoadAudioClip(world(), clip);
 }
 
 void TransformationShow::OnEnable() {
@@ -46,6 +51,7 @@ void TransformationShow::OnEnable() {
   flashed_ = false;
   if (flash) flash->Stop();
   if (sparks) sparks->Play();
+  if (source_ && clip_) source_->PlayOneShot(clip_);
   pose(progress());
 }
 

@@ -10,11 +10,13 @@
 // The parts are moved in the late step, after the model's animator, from the poses they
 // had when the body was first shown.
 
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/TypeRegistry.h"
@@ -37,6 +39,9 @@ class TransformationShow : public ss::Component {
   /// Sparks while the parts move, and the flash at completion (played once per change).
   ss::Ref<ss::ParticleSystemComponent> sparks;
   ss::Ref<ss::ParticleSystemComponent> flash;
+  /// The whirr of the change, played once as each change starts on the body's AudioSource
+  /// (heard from where the change happens). Empty: silent.
+  std::string clip;
 
   // --- run time ---
   /// Seconds since this change started, and whether it goes from the robot to the bike.
@@ -64,4 +69,6 @@ class TransformationShow : public ss::Component {
   std::vector<Rest> robotRest_;
   std::vector<Rest> bikeRest_;
   bool flashed_ = false;
+  ss::AudioSource* source_ = nullptr;
+  ss::audio::ClipPtr clip_;
 };

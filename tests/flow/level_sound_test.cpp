@@ -1,7 +1,7 @@
 // The game's sounds on the shipped gameplay scene, run as the program runs it headless
 // (the silent backend keeps time and records what was asked to play): the bike's engine
 // loop follows its speed, the robot's footsteps keep time with its walk, and the shots'
-// sounds are placed where they are fired.
+// sounds are placed where they are fired, and each change of form whirrs once.
 
 #include <gtest/gtest.h>
 
@@ -209,6 +209,30 @@ TEST(LevelSound, ShotsAndHitsAreHeardFromWhereTheyHappen) {
     ASSERT_TRUE(s && s->spatial && s->source);
     EXPECT_EQ(s->source->volume(), 0.0f) << "500 m below the street it is not heard";
   }
+}
+
+TEST(LevelSound, EachChangeOfFormWhirrsOnceWhereItHappens) {
+  LevelProgram level(1);
+  level.parkTheCars();
+  level.find("Enemies")->setActive(false);
+  level.play();
+  const auto whirrs = [&] {
+    const auto& played = silent(level).oneShotsPlayed();
+    return std::count(played.begin(), played.end(), std::string("transform"));
+  };
+  EXPECT_EQ(whirrs(), 0);
+  level.tap("Canvas/RobotControls/Transform");
+  level.frames(10);
+  EXPECT_EQ(whirrs(), 1) << "the change into the bike starts with its whirr";
+  ss::GameObject* body = level.find("TransformationRobot/BodyMesh");
+  ASSERT_NE(body, nullptr);
+  auto* source = body->getComponent<ss::AudioSource>();
+  ASSERT_TRUE(source && source->spatial) << "heard from where the change happens";
+  level.frames(300);
+  EXPECT_EQ(whirrs(), 1) << "once per change, not every frame";
+  level.tap("Canvas/BikeControls/Transform");
+  level.frames(10);
+  EXPECT_EQ(whirrs(), 2) << "and the change back";
 }
 
 }  // namespace
