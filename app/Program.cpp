@@ -14,6 +14,7 @@
 #include "app/RenderSetup.h"
 #include "game/menus/LevelSelection.h"
 #include "game/menus/MissionSelection.h"
+#include "game/menus/SoundToggle.h"
 #include "game/state/Levels.h"
 #include "platform/core/SceneError.h"
 #include "platform/core/ProcessTime.h"
@@ -172,6 +173,8 @@ bool Program::loadFirstScene() {
     std::fprintf(stderr, "steelshift: cannot start: %s\n", e.what());
     return false;
   }
+  // Muted as the player left it, also when the run starts past the menus' switch.
+  SoundToggle::applySaved(*world_);
   return true;
 }
 

@@ -16,11 +16,15 @@ void SoundToggle::bind(ss::TypeRegistry& r) {
       .method("Toggle", &SoundToggle::Toggle);
 }
 
-void SoundToggle::Start() {
-  auto* audio = world().service<ss::audio::AudioSystem>();
-  if (audio && audibleVolume < 0.0f) audibleVolume = audio->masterVolume();
-  apply();
+void SoundToggle::applySaved(ss::World& world) {
+  auto* audio = world.service<ss::audio::AudioSystem>();
+  if (!audio) return;
+  if (audibleVolume < 0.0f) audibleVolume = audio->masterVolume();
+  const bool off = game::storedInt(world, keys::SoundOff) == 1;
+  audio->setMasterVolume(off ? 0.0f : audibleVolume);
 }
+
+void SoundToggle::Start() { apply(); }
 
 bool SoundToggle::muted() const { return game::storedInt(world(), keys::SoundOff) == 1; }
 
@@ -30,8 +34,6 @@ void SoundToggle::Toggle() {
 }
 
 void SoundToggle::apply() {
-  const bool off = muted();
-  if (auto* audio = world().service<ss::audio::AudioSystem>())
-    audio->setMasterVolume(off ? 0.0f : (audibleVolume < 0.0f ? 1.0f : audibleVolume));
-  if (icon) icon->sprite = off ? offSprite : onSprite;
+  applySaved(world());
+  if (icon) icon->sprite = muted() ? offSprite : onSprite;
 }

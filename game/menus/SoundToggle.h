@@ -12,6 +12,7 @@
 namespace ss {
 class Image;
 class TypeRegistry;
+class World;
 }  // namespace ss
 
 class SoundToggle : public ss::Component {
@@ -28,6 +29,11 @@ class SoundToggle : public ss::Component {
   /// Its pictures while sound plays and while muted.
   std::string onSprite = "ui/icons/sound_on.png";
   std::string offSprite = "ui/icons/sound_off.png";
+
+  /// Applies the saved choice to the world's audio without a switch on screen: the
+  /// program calls it once the store is open, so a run that starts straight in a level
+  /// is muted as the player left it.
+  static void applySaved(ss::World& world);
 
   void Start() override;
   /// The press: flips the preference and applies it.

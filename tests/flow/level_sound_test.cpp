@@ -1,7 +1,8 @@
 // The game's sounds on the shipped gameplay scene, run as the program runs it headless
 // (the silent backend keeps time and records what was asked to play): the bike's engine
 // loop follows its speed, the robot's footsteps keep time with its walk, and the shots'
-// sounds are placed where they are fired, and each change of form whirrs once.
+// sounds are placed where they are fired, each change of form whirrs once, and a muted
+// game stays muted.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 #include "game/player/BikeEngineSound.h"
 #include "game/player/FootstepSounds.h"
 #include "game/player/RobotPlay.h"
+#include "game/state/Keys.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "tests/support/TempDir.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorComponent.h"
 #include "platform/audio/AudioSourceComponent.h"
@@ -233,6 +237,23 @@ TEST(LevelSound, EachChangeOfFormWhirrsOnceWhereItHappens) {
   level.tap("Canvas/BikeControls/Transform");
   level.frames(10);
   EXPECT_EQ(whirrs(), 2) << "and the change back";
+}
+
+TEST(LevelSound, ARunStartedStraightInALevelIsMutedAsThePlayerLeftIt) {
+  // The player muted the game in an earlier run; this one starts past the menus' switch.
+  ss::testing::TempDir data;
+  ss::PreferenceStore::open(data.path() / "progress.db", nullptr)->setInt(keys::SoundOff, 1);
+  resetAllStatics();
+  app::Options o;
+  o.headless = true;
+  o.scene = "levels";
+  o.level = 1;
+  o.dataDir = data.path().string();
+  app::Program program(o, app::Settings{});
+  program.world().log().setEcho(false);
+  ASSERT_TRUE(program.loadFirstScene());
+  program.world().step(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(program.world().service<ss::audio::AudioSystem>()->masterVolume(), 0.0f);
 }
 
 }  // namespace
