@@ -155,12 +155,14 @@ def robot_selection():
                                pad="LeftShoulder"), "left"),
         theme.icon_only(button("Right", (420, 0), (90, 90), ">", c, "SelectionBtn", "right", shortcut="Right",
                                pad="RightShoulder"), "right"),
-        {"name": "Price", "components": [rect(pos=(0, -200), size=(300, 50)), text("Free", 34, (1, 0.85, 0.2, 1), True)]},
+        # The price and its button stand right of the robot, between it and the right arrow,
+        # so that neither covers the robot on its stand.
+        {"name": "Price", "components": [rect(pos=(250, -130), size=(300, 50)), text("Free", 34, (1, 0.85, 0.2, 1), True)]},
         # The padlock left of the price while the robot on the stand is still to be bought.
-        theme.lock_icon(rect(pos=(-70, -200), size=(40, 40)), "PriceLock"),
-        theme.with_icon(button("Buy", (0, -270), (220, 60), "BUY", c, "BuyButton", color=GREEN, shortcut="B",
+        theme.lock_icon(rect(pos=(180, -130), size=(40, 40)), "PriceLock"),
+        theme.with_icon(button("Buy", (250, -200), (220, 60), "BUY", c, "BuyButton", color=GREEN, shortcut="B",
                                pad="North"), "coin"),
-        theme.with_icon(button("Select", (0, -270), (220, 60), "SELECT", c, "ChangeScene", 4, color=GREEN,
+        theme.with_icon(button("Select", (250, -200), (220, 60), "SELECT", c, "ChangeScene", 4, color=GREEN,
                                shortcut="Return", pad="South"), "play"),
         back_button(c, "ChangeScene", 2),
     ])
@@ -171,7 +173,8 @@ def robot_selection():
          "lockMark": {"ref": "Canvas/PriceLock"},
          "buttonSound": "click"},
         {"type": "AudioSource"}]}
-    cam = camera(position=(0, 1.8, 6.5), rotation=(0, -8, 0))
+    # Straight at the stand: the robot stands in the middle, between the arrows.
+    cam = camera(position=(0, 1.8, 6.5), rotation=(0, 0, 0))
     return {"settings": {}, "objects": [cam, sun(), city_behind((0, 1.8, -14)), turntable, screen, ui,
                                         models.music("menuMusic")]}
 
