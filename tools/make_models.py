@@ -605,8 +605,10 @@ def building(style, height):
     bottom = -height / 2
     floors = max(3, int(round(height / 3.4)))
     floor_h = height / floors
-    # Glass core, then the floor slabs and piers around it leave a grid of windows.
-    m.box((0, 0, 0), (core, height, core), s["glass"], skip=(0,))
+    # A glass core behind the floor slabs and piers, which leave a grid of windows on it. The
+    # core's faces come last, so that what stands in front of them is drawn first and the
+    # depth test spares shading the glass it hides; its top lies under the roof.
+    glass = Mesh().box((0, 0, 0), (core, height, core), s["glass"], skip=(0, 1))
     for f in range(floors + 1):
         y = bottom + f * floor_h
         thick = s["slab"] if 0 < f < floors else s["slab"] * 1.2
@@ -652,6 +654,7 @@ def building(style, height):
     else:
         m.box((-3.0, top + 1.2, -3.0), (3.5, 2.4, 3.0), s["wall"], skip=(0,))
         m.box((-3.0, top + 1.0, -4.52), (1.0, 2.0, 0.05), "door")
+    m.merge(glass)
     # To unit size: the scene's scale gives the footprint and height.
     return m.transformed(factor=(1.0 / FOOTPRINT, 1.0 / height, 1.0 / FOOTPRINT))
 

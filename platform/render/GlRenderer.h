@@ -21,8 +21,8 @@ struct GlRendererSettings {
 
 /// OpenGL 3.3 core / OpenGL ES 3.0 renderer drawing into a Window's context. Copies of small
 /// meshes sharing a material (but for its colour) are merged into one draw per pass; larger
-/// meshes sharing mesh and material are drawn instanced; the sun casts a PCF-filtered shadow map fitted to a
-/// world box around the first camera; transparent items, sprites and particles follow the
+/// meshes sharing mesh and material are drawn instanced; the sun casts a PCF-filtered shadow map fitted to
+/// the first camera's view out to the shadow distance; transparent items, sprites and particles follow the
 /// opaque ones back to front; the overlay is drawn last in submission order.
 class GlRenderer final : public Renderer {
  public:
@@ -106,7 +106,14 @@ class GlRenderer final : public Renderer {
   };
 
   void drawFrame(const Frame& frame, glm::ivec2 target, float overlayScale);
-  glm::mat4 computeShadowMatrix(const Camera& camera, const DirectionalLight& sun) const;
+  /// The sun's view for a frame: an orthographic box around the main camera's view out to
+  /// the shadow distance, drawn into the map's lower-left `texels`.
+  struct ShadowView {
+    glm::mat4 lightViewProj{1.0f};
+    glm::ivec2 texels{1};
+    glm::vec2 used{1.0f};  ///< texels over the map's size: where the box's far corner lies in the map
+  };
+  ShadowView computeShadowView(const Camera& camera, const DirectionalLight& sun, float aspect) const;
   void collectBatches(const Frame& frame, const std::vector<std::size_t>& opaqueOrder, std::uint32_t layerMask,
                       bool castersOnly, const CullVolume& volume, std::vector<Batch>& out);
   void drawBatches(const std::vector<Batch>& batches, bool withMaterials);
@@ -132,7 +139,7 @@ class GlRenderer final : public Renderer {
 
   struct MeshUniforms {
     GLint viewProj, lightViewProj, baseColor, emissive, unlit, toLight, lightColor, ambient, shadowsOn, shadowBias,
-        cameraPos, fogMode, fogColor, fogParams, texture, shadowMap, placed;
+        cameraPos, fogMode, fogColor, fogParams, texture, shadowMap, placed, shadowScale;
   };
 
   const Window& window_;
