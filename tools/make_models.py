@@ -623,24 +623,28 @@ def building(style, height):
         t = -half + s["pier"] / 2 + k * (FOOTPRINT - s["pier"]) / n
         y = floor_h / 2
         # 3 cm behind the slabs' faces, so the ledges cross them cleanly.
-        for centre, size in (((t, y, -half + 0.28), (s["pier"], upper, 0.5)),
-                             ((t, y, half - 0.28), (s["pier"], upper, 0.5)),
-                             ((-half + 0.28, y, t), (0.5, upper, s["pier"])),
-                             ((half - 0.28, y, t), (0.5, upper, s["pier"]))):
-            m.box(centre, size, s["wall"], skip=(0, 1))
+        # Their faces toward the core (and their ends) lie inside it, never seen: left out.
+        for centre, size, back in (((t, y, -half + 0.28), (s["pier"], upper, 0.5), 4),
+                                   ((t, y, half - 0.28), (s["pier"], upper, 0.5), 2),
+                                   ((-half + 0.28, y, t), (0.5, upper, s["pier"]), 3),
+                                   ((half - 0.28, y, t), (0.5, upper, s["pier"]), 5)):
+            m.box(centre, size, s["wall"], skip=(0, 1, back))
     # An entrance in the middle of every face: a door set just behind the face (so it never
     # shares a plane with the slabs), and an awning or canopy.
     door_h = min(2.8, floor_h - 0.3)
     for sign in (-1, 1):
         for axis in ("x", "z"):
+            # The side of each facing the core is inside it.
             if axis == "z":
                 centre, size, canopy = (0, bottom + door_h / 2, sign * (half - 0.25)), (2.4, door_h, 0.4), \
                     ((0, bottom + door_h + 0.15, sign * (half - 0.5)), (3.2, 0.25, 1.0))
+                back = 2 if sign > 0 else 4
             else:
                 centre, size, canopy = (sign * (half - 0.25), bottom + door_h / 2, 0), (0.4, door_h, 2.4), \
                     ((sign * (half - 0.5), bottom + door_h + 0.15, 0), (1.0, 0.25, 3.2))
-            m.box(centre, size, s["door"], skip=(0,))
-            m.box(canopy[0], canopy[1], "awning" if style == "flats" else s["wall"])
+                back = 5 if sign > 0 else 3
+            m.box(centre, size, s["door"], skip=(0, back))
+            m.box(canopy[0], canopy[1], "awning" if style == "flats" else s["wall"], skip=(back,))
     # The roof: a dark deck, a parapet (the top slab) and something on top.
     top = -bottom
     m.box((0, top - 0.05, 0), (FOOTPRINT - 1.0, 0.2, FOOTPRINT - 1.0), "roof", skip=(0,))
