@@ -19,6 +19,8 @@ constexpr GLuint kInstanceColorAttribute = 7;
 /// placed in the world on the CPU and drawn in one call, whatever its mesh. Larger meshes
 /// draw instanced, one call per mesh and look.
 constexpr std::size_t kMergedVertexLimit = 2048;
+/// A coarser mesh takes over where what it leaves out would cover fewer screen pixels than this.
+constexpr float kDetailPixels = 2.0f;
 
 /// Same material but for the base colour (which travels with each instance).
 bool sameBatch(const Material& a, const Material& b) {
@@ -248,6 +250,17 @@ void GlRenderer::destroyMesh(MeshId id) {
   meshes_.erase(found);
 }
 
+void GlRenderer::setCoarserMesh(MeshId mesh, MeshId coarser, float detail) {
+  const auto found = meshes_.find(mesh.value);
+  if (found == meshes_.end()) return;
+  // Only merged meshes change per copy; an instanced one keeps its batch.
+  const auto other = meshes_.find(coarser.value);
+  const bool usable = other != meshes_.end() && !found->second.vertices.empty() && !other->second.vertices.empty() &&
+                      detail > 0.0f && std::isfinite(detail);
+  found->second.coarser = usable ? coarser.value : 0;
+  found->second.detail = usable ? detail : 0.0f;
+}
+
 TextureId GlRenderer::createTexture(const ImageRgba& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
@@ -359,6 +372,11 @@ float viewportAspect(const Camera& camera, glm::ivec2 target) {
   const int h = std::max(1, static_cast<int>(std::lround(vp.height * static_cast<float>(target.y))));
   return static_cast<float>(w) / static_cast<float>(h);
 }
+
+/// Height in pixels of a camera's viewport on a target of `target` pixels.
+float viewportHeight(const Camera& camera, glm::ivec2 target) {
+  return std::max(1.0f, std::round(camera.viewport.height * static_cast<float>(target.y)));
+}
 }  // namespace
 
 GlRenderer::ShadowView GlRenderer::computeShadowView(const Camera& camera, const DirectionalLight& sun,
@@ -429,6 +447,32 @@ GlRenderer::CullVolume GlRenderer::cullVolume(const glm::mat4& viewProj, const g
   return v;
 }
 
+void GlRenderer::setDetailScale(CullVolume& volume, const Camera& camera, float heightPixels) {
+  volume.perspective = camera.projection == Projection::Perspective;
+  volume.pixelsPerMetre =
+      volume.perspective
+          ? heightPixels / (2.0f * std::tan(glm::radians(std::clamp(camera.fovDegrees, 1.0f, 179.0f)) * 0.5f))
+          : heightPixels / (2.0f * std::max(camera.orthographicSize, 1e-3f));
+}
+
+const GlRenderer::GpuMesh& GlRenderer::meshForPass(const DrawItem& item, const GpuMesh& own,
+                                                   const CullVolume& volume) const {
+  if (own.coarser == 0 || volume.pixelsPerMetre <= 0.0f) return own;
+  const auto coarser = meshes_.find(own.coarser);
+  if (coarser == meshes_.end()) return own;
+  const float x = glm::length(glm::vec3(item.model[0]));
+  const float y = glm::length(glm::vec3(item.model[1]));
+  const float z = glm::length(glm::vec3(item.model[2]));
+  float pixels = own.detail * std::min({x, y, z}) * volume.pixelsPerMetre;
+  if (volume.perspective) {
+    // Measured at the copy's nearest possible point: a long building switches by its near end.
+    const glm::vec3 centre(item.model * glm::vec4(own.boundsCentre, 1.0f));
+    const float nearest = glm::distance(centre, volume.eye) - own.boundsRadius * std::max({x, y, z});
+    pixels /= std::max(nearest, 1e-3f);
+  }
+  return pixels < kDetailPixels ? coarser->second : own;
+}
+
 bool GlRenderer::visible(const DrawItem& item, const CullVolume& volume) const {
   const auto it = meshes_.find(item.mesh.value);
   if (it == meshes_.end()) return false;
@@ -468,7 +512,7 @@ void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_
       if (!visible(item, volume)) continue;
       if (mergeable) {
         const glm::vec3 d = glm::vec3(item.model[3]) - volume.eye;
-        merged.push_back({firstLook, glm::dot(d, d), opaqueOrder[j]});
+        merged.push_back({firstLook, glm::dot(d, d), opaqueOrder[j], &meshForPass(item, mesh, volume)});
       } else
         instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
     }
@@ -489,7 +533,7 @@ void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_
     const DrawItem& lead = frame.items[merged[k].item];
     for (; k < merged.size() && merged[k].look == look; ++k) {
       const DrawItem& item = frame.items[merged[k].item];
-      appendMerged(meshes_.at(item.mesh.value), item, materials_.at(item.material.value).baseColor);
+      appendMerged(*merged[k].mesh, item, materials_.at(item.material.value).baseColor);
     }
     const std::size_t count = mergedIndices_.size() - firstIndex;
     out.push_back({0, lead.material.value, firstIndex, count, count / 3});
@@ -635,8 +679,10 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     const Camera& main = frame.cameras[cameraOrder.front()];
     shadow = computeShadowView(main, env.sun, viewportAspect(main, target));
     // Casters outside the light's box are clipped from the map anyway; fog does not apply.
-    collectBatches(frame, opaque, main.layerMask, true, cullVolume(shadow.lightViewProj, glm::vec3(0.0f), Fog{}),
-                   shadowBatches);
+    // Each casts with the mesh the main view draws it with.
+    CullVolume casters = cullVolume(shadow.lightViewProj, main.worldPosition(), Fog{});
+    setDetailScale(casters, main, viewportHeight(main, target));
+    collectBatches(frame, opaque, main.layerMask, true, casters, shadowBatches);
   }
   std::vector<std::vector<Batch>> opaqueBatches(cameraOrder.size());
   std::vector<std::vector<Batch>> transparentBatches(cameraOrder.size());
@@ -644,8 +690,9 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     const Camera& camera = frame.cameras[cameraOrder[c]];
     const glm::vec3 eye = camera.worldPosition();
     const glm::mat4 viewProj = camera.projectionMatrix(viewportAspect(camera, target)) * camera.view;
-    collectBatches(frame, opaque, camera.layerMask, false, cullVolume(viewProj, eye, fogSeenBy(camera, env)),
-                   opaqueBatches[c]);
+    CullVolume seen = cullVolume(viewProj, eye, fogSeenBy(camera, env));
+    setDetailScale(seen, camera, viewportHeight(camera, target));
+    collectBatches(frame, opaque, camera.layerMask, false, seen, opaqueBatches[c]);
     std::vector<std::pair<float, std::size_t>> sorted;
     for (std::size_t index : transparent) {
       const DrawItem& item = frame.items[index];

@@ -430,6 +430,54 @@ TEST_F(GlRendererTest, TheSunsMapCoversWhatTheCameraSeesOutToTheShadowDistance) 
               0.02f);
 }
 
+TEST_F(GlRendererTest, ACoarserMeshTakesOverWhereTheDetailItLeavesOutWouldBeUnderTwoPixels) {
+  // A sphere whose coarser mesh is a box, leaving out 5 cm of detail. The 240 pixel tall view
+  // (60 degrees) shows a metre as 208 pixels one metre away: 5 cm are two pixels at about 5 m.
+  Frame frame;
+  frame.environment.sun.castShadows = false;
+  Camera camera;
+  camera.view = glm::lookAt(glm::vec3(0, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+  frame.cameras.push_back(camera);
+  const MeshData sphereData = makeSphere();
+  const MeshId sphere = renderer_->createMesh(sphereData);
+  const MeshId box = renderer_->createMesh(makeBox());
+  renderer_->setCoarserMesh(sphere, box, 0.05f);
+  const MaterialId grey = colour({0.6f, 0.6f, 0.6f});
+  const std::uint64_t fine = sphereData.triangleCount();
+  struct Case {
+    const char* what;
+    float distance;
+    float scale;
+    std::uint64_t triangles;
+  };
+  const Case cases[] = {
+      {"near", 3.0f, 1.0f, fine},
+      {"far", 20.0f, 1.0f, 12},
+      {"far but four times the size: its detail too", 20.0f, 4.0f, fine},
+      {"very far and four times the size", 80.0f, 4.0f, 12},
+  };
+  for (const Case& c : cases) {
+    frame.items = {
+        {sphere, grey, glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, -c.distance}), glm::vec3(c.scale))}};
+    renderer_->render(frame);
+    EXPECT_EQ(renderer_->lastFrameStats().triangles, c.triangles + 1u) << c.what;  // + the sky
+  }
+  // A map seen from above shows a metre the same everywhere: 24 pixels over 10 m, 120 over 2 m.
+  frame.items = {{sphere, grey, glm::translate(glm::mat4(1.0f), {0, 0, -20})}};
+  frame.cameras[0].projection = Projection::Orthographic;
+  frame.cameras[0].orthographicSize = 5.0f;
+  renderer_->render(frame);
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, 12u + 1u);
+  frame.cameras[0].orthographicSize = 1.0f;
+  renderer_->render(frame);
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, fine + 1u);
+  // Without its coarser mesh (freed) the sphere draws as itself at any distance.
+  frame.cameras[0] = camera;
+  renderer_->destroyMesh(box);
+  renderer_->render(frame);
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, fine + 1u);
+}
+
 TEST_F(GlRendererTest, CamerasDrawInDepthOrderIntoTheirViewportsAndHonourLayerMasks) {
   Frame frame;
   frame.environment.sun.castShadows = false;
