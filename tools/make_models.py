@@ -817,9 +817,12 @@ def building_models():
 def lods():
     """The models' coarser versions and the smallest detail (in the model's own units) they
     leave out, for assets/models/lods.json."""
-    return {"building_%s_%s.obj" % (style, band): {"coarser": "building_%s_%s_far.obj" % (style, band),
-                                                    "detail": round(RELIEF / FOOTPRINT, 5)}
-            for style in BUILDING_STYLES for band in BUILDING_HEIGHTS}
+    out = {"building_%s_%s.obj" % (style, band): {"coarser": "building_%s_%s_far.obj" % (style, band),
+                                                   "detail": round(RELIEF / FOOTPRINT, 5)}
+           for style in BUILDING_STYLES for band in BUILDING_HEIGHTS}
+    out["tree.obj"] = {"coarser": "tree_far.obj", "detail": TREE_DETAIL}
+    out["market_stall.obj"] = {"coarser": "market_stall_far.obj", "detail": STALL_DETAIL}
+    return out
 
 
 # ---------------------------------------------------------------- street props (origin on the ground)
@@ -834,12 +837,17 @@ def street_lamp():
     return m
 
 
-def tree():
+def tree(coarse=False):
+    """A street tree; `coarse`: with fewer sides, for a distance where they differ by under
+    TREE_DETAIL."""
     m = Mesh()
-    m.prism((0, 1.0, 0), 0.16, 2.0, "y", "trunk", sides=6, radius_end=0.11)
-    m.ball((0, 2.5, 0), 1.3, "leaf", rings=3, sides=7, squash=0.8)
-    m.ball((0.35, 3.3, 0.2), 0.9, "leaf_light", rings=3, sides=6, squash=0.85)
+    m.prism((0, 1.0, 0), 0.16, 2.0, "y", "trunk", sides=4 if coarse else 6, radius_end=0.11)
+    m.ball((0, 2.5, 0), 1.3, "leaf", rings=2 if coarse else 3, sides=5 if coarse else 7, squash=0.8)
+    m.ball((0.35, 3.3, 0.2), 0.9, "leaf_light", rings=2 if coarse else 3, sides=5 if coarse else 6, squash=0.85)
     return m
+
+
+TREE_DETAIL = 0.35  # metres between the outlines of the tree and its coarse version
 
 
 def barrier():
@@ -877,18 +885,25 @@ def container_stack():
     return m
 
 
-def market_stall():
-    """A market stall 2.4 m along x: a wooden counter with crates and a striped awning."""
+def market_stall(coarse=False):
+    """A market stall 2.4 m along x: a wooden counter with crates and a striped awning;
+    `coarse`: without the awning's posts, thinner than STALL_DETAIL. Faces resting on
+    something (the ground, the counter, the next stripe) are left out."""
     m = Mesh()
-    m.box((0, 0.45, 0), (2.4, 0.9, 1.0), "wood")
+    m.box((0, 0.45, 0), (2.4, 0.9, 1.0), "wood", skip=(0,))
     for x, colour in ((-0.7, "orange"), (0.0, "leaf_light"), (0.7, "car_red")):
-        m.box((x, 1.02, -0.1), (0.6, 0.25, 0.6), colour, top=(0.85, 0.85))
-    for x in (-1.15, 1.15):
-        m.box((x, 1.2, 0.45), (0.08, 2.4, 0.08), "wood")
+        m.box((x, 1.02, -0.1), (0.6, 0.25, 0.6), colour, top=(0.85, 0.85), skip=(0,))
+    if not coarse:
+        for x in (-1.15, 1.15):
+            m.box((x, 1.2, 0.45), (0.08, 2.4, 0.08), "wood", skip=(0, 1))
     for k in range(4):
         colour = "canvas_cream" if k % 2 == 0 else "awning"
-        m.box((-0.9 + 0.6 * k, 2.45, -0.05), (0.6, 0.1, 1.4), colour, shift=(0.0, -0.2))
+        inner = ((5,) if k > 0 else ()) + ((3,) if k < 3 else ())
+        m.box((-0.9 + 0.6 * k, 2.45, -0.05), (0.6, 0.1, 1.4), colour, shift=(0.0, -0.2), skip=inner)
     return m
+
+
+STALL_DETAIL = 0.08  # metres: the awning's posts
 
 
 def neon_sign():
@@ -930,9 +945,10 @@ def roadworks():
 
 
 def prop_models():
-    return {"street_lamp": street_lamp(), "tree": tree(), "barrier": barrier(), "barrier_run": barrier_run(),
-            "container_stack": container_stack(), "market_stall": market_stall(), "neon_sign": neon_sign(),
-            "sandbags": sandbags(), "roadworks": roadworks()}
+    return {"street_lamp": street_lamp(), "tree": tree(), "tree_far": tree(coarse=True), "barrier": barrier(),
+            "barrier_run": barrier_run(), "container_stack": container_stack(), "market_stall": market_stall(),
+            "market_stall_far": market_stall(coarse=True), "neon_sign": neon_sign(), "sandbags": sandbags(),
+            "roadworks": roadworks()}
 
 
 # ---------------------------------------------------------------- output

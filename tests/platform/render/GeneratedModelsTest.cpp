@@ -95,8 +95,8 @@ TEST(GeneratedModels, EveryModelLoadsWithOnePaletteColourPerFace) {
         ++painted;
       }
     }
-    if (mayPaint) {
-      EXPECT_GT(painted, 0u) << "a coarser model paints its walls";
+    if (mayPaint && file.filename().string().starts_with("building_")) {
+      EXPECT_GT(painted, 0u) << "a coarser building paints its walls";
     }
   }
 }
