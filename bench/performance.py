@@ -144,15 +144,18 @@ def main():
     # Each size also drawn as grey boxes (the look before the models), in the same run.
     fps = sh([sys.executable, os.path.join(ROOT, "bench/render/windowed_fps.py"), "--build", build, "--grey-box-too"])
     load = max(load_before, os.getloadavg()[0])
+    # The script measures the busiest level and names it first: "level N, windowed, ...".
+    busy = re.match(r"level (\d+)", fps).group(1)
     for line in fps.splitlines()[1:]:
         size, rest = line.split(": ", 1)
         if size.endswith(", grey boxes"):
             size = size[: -len(", grey boxes")]
-            row(f"level 5 in a {size} window drawn as grey boxes (before the models), shadows on",
+            row(f"level {busy} (the busiest) in a {size} window drawn as grey boxes (before the models), shadows on",
                 "render/windowed_fps.py", rest)
             continue
         aim = "45 fps" if size == "1280x720" else "30 fps"
-        row(f"level 5 in a {size} window, shadows on (Mesa llvmpipe, Xvfb)", "render/windowed_fps.py", rest, aim)
+        row(f"level {busy} (the busiest) in a {size} window, shadows on (Mesa llvmpipe, Xvfb)", "render/windowed_fps.py",
+            rest, aim)
     calls = sh(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", os.path.join(build, "bench/floor/bench_level_draw_calls"),
                 "--levels", "1,5,10,15,20,25,30"])
     worst = re.search(r"most draw calls in any level: (\d+)", calls).group(1)

@@ -15,6 +15,7 @@ The output is the same on every run:
     python3 tools/make_models.py [output-folder]
 """
 
+import json
 import math
 import os
 import struct
@@ -82,6 +83,9 @@ PALETTE = [
 ]
 CELLS = 8          # palette cells per row and column
 CELL_PIXELS = 8    # each cell is a flat square; faces sample its centre
+# The palette picture is an atlas: the cells in its top-left corner, and beside them the
+# painted facades and roofs of the buildings' coarser models (see FACADES below).
+ATLAS = 512
 COLOUR_INDEX = {name: i for i, (name, _) in enumerate(PALETTE)}
 assert len(PALETTE) <= CELLS * CELLS
 
@@ -90,14 +94,23 @@ def palette_uv(colour):
     """The OBJ texture coordinate of the centre of the colour's cell (OBJ v grows upwards)."""
     i = COLOUR_INDEX[colour]
     col, row = i % CELLS, i // CELLS
-    return ((col + 0.5) / CELLS, 1.0 - (row + 0.5) / CELLS)
+    return ((col + 0.5) * CELL_PIXELS / ATLAS, 1.0 - (row + 0.5) * CELL_PIXELS / ATLAS)
 
 
 def palette_png():
+    painted = {}
+    for region in facade_regions().values():
+        painted.update(region.pixels())
+
     def pixel(x, y):
-        i = (y // CELL_PIXELS) * CELLS + x // CELL_PIXELS
-        return (PALETTE[i][1] if i < len(PALETTE) else (1.0, 0.0, 1.0)), 1.0
-    return png_rgba(CELLS * CELL_PIXELS, pixel)
+        if (x, y) in painted:
+            return painted[(x, y)], 1.0
+        if x < CELLS * CELL_PIXELS and y < CELLS * CELL_PIXELS:
+            i = (y // CELL_PIXELS) * CELLS + x // CELL_PIXELS
+            return (PALETTE[i][1] if i < len(PALETTE) else (1.0, 0.0, 1.0)), 1.0
+        # A quiet grey between the pictures: the smallest mipmaps blend it in at most.
+        return dict(PALETTE)["roof"], 1.0
+    return png_rgba(ATLAS, pixel)
 
 
 def png_rgba(size, pixel):
@@ -154,10 +167,11 @@ def centroid(points):
 # ---------------------------------------------------------------- meshes
 
 class Mesh:
-    """Flat-shaded polygons, each of one palette colour."""
+    """Flat-shaded polygons, each of one palette colour, or painted: a polygon with a texture
+    coordinate of the atlas at each corner (its colour None)."""
 
     def __init__(self):
-        self.faces = []  # (points, colour)
+        self.faces = []  # (points, colour) or (points, None, uvs)
 
     def solid(self, faces, colour, skip=()):
         """Adds the faces of a convex solid, each turned to face away from the solid's centre.
@@ -242,6 +256,11 @@ class Mesh:
                 faces.append([points[i][k], points[i + 1][k], points[i + 1][n], points[i][n]])
         return self.solid(faces, colour)
 
+    def painted(self, points, uvs):
+        """A polygon showing the atlas between the texture coordinates at its corners."""
+        self.faces.append((list(points), None, list(uvs)))
+        return self
+
     def mirror_x(self):
         """Mirrors the mesh across x = 0 (left parts from right ones), keeping faces outward."""
         self.faces = [([(-p[0], p[1], p[2]) for p in reversed(points)], colour) for points, colour in self.faces]
@@ -251,10 +270,15 @@ class Mesh:
         """Every point scaled by `factor` per axis, then moved by `offset`."""
         out = Mesh()
         flip = factor[0] * factor[1] * factor[2] < 0
-        for points, colour in self.faces:
+        for face in self.faces:
+            points, colour = face[0], face[1]
             moved = [(p[0] * factor[0] + offset[0], p[1] * factor[1] + offset[1], p[2] * factor[2] + offset[2])
                      for p in points]
-            out.faces.append((list(reversed(moved)) if flip else moved, colour))
+            if colour is None:
+                uvs = face[2]
+                out.faces.append((list(reversed(moved)), None, list(reversed(uvs))) if flip else (moved, None, uvs))
+            else:
+                out.faces.append((list(reversed(moved)) if flip else moved, colour))
         return out
 
     def merge(self, other):
@@ -262,10 +286,10 @@ class Mesh:
         return self
 
     def triangles(self):
-        return sum(len(points) - 2 for points, _ in self.faces)
+        return sum(len(face[0]) - 2 for face in self.faces)
 
     def bounds(self):
-        points = [p for face, _ in self.faces for p in face]
+        points = [p for face in self.faces for p in face[0]]
         return (tuple(min(p[k] for p in points) for k in range(3)), tuple(max(p[k] for p in points) for k in range(3)))
 
     def obj_text(self, title):
@@ -274,19 +298,23 @@ class Mesh:
             return " ".join("%.4f" % (0.0 if abs(x) < 5e-5 else x) for x in values)
         positions, normals, uvs = {}, {}, {}
         lines = []
-        for points, colour in self.faces:
+        for face in self.faces:
+            points, colour = face[0], face[1]
             normal = normalise(cross(sub(points[1], points[0]), sub(points[2], points[0])))
             corners = []
             for p in points:
                 pi = positions.setdefault(key(p), len(positions) + 1)
                 corners.append(pi)
             ni = normals.setdefault(key(normal), len(normals) + 1)
-            ti = uvs.setdefault(colour, len(uvs) + 1)
-            lines.append("f " + " ".join("%d/%d/%d" % (pi, ti, ni) for pi in corners))
+            if colour is None:
+                tis = [uvs.setdefault("%.6f %.6f" % uv, len(uvs) + 1) for uv in face[2]]
+            else:
+                tis = [uvs.setdefault("%.6f %.6f" % palette_uv(colour), len(uvs) + 1)] * len(points)
+            lines.append("f " + " ".join("%d/%d/%d" % (pi, ti, ni) for pi, ti in zip(corners, tis)))
         out = ["# %s: generated by tools/make_models.py; colours from palette.png" % title,
                "# %d triangles" % self.triangles()]
         out += ["v " + k for k in positions]
-        out += ["vt %.6f %.6f" % palette_uv(colour) for colour in uvs]
+        out += ["vt " + uv for uv in uvs]
         out += ["vn " + k for k in normals]
         out += lines
         return "\n".join(out) + "\n"
@@ -605,8 +633,10 @@ def building(style, height):
     bottom = -height / 2
     floors = max(3, int(round(height / 3.4)))
     floor_h = height / floors
-    # Glass core, then the floor slabs and piers around it leave a grid of windows.
-    m.box((0, 0, 0), (core, height, core), s["glass"], skip=(0,))
+    # A glass core behind the floor slabs and piers, which leave a grid of windows on it. The
+    # core's faces come last, so that what stands in front of them is drawn first and the
+    # depth test spares shading the glass it hides; its top lies under the roof.
+    glass = Mesh().box((0, 0, 0), (core, height, core), s["glass"], skip=(0, 1))
     for f in range(floors + 1):
         y = bottom + f * floor_h
         thick = s["slab"] if 0 < f < floors else s["slab"] * 1.2
@@ -621,27 +651,39 @@ def building(style, height):
         t = -half + s["pier"] / 2 + k * (FOOTPRINT - s["pier"]) / n
         y = floor_h / 2
         # 3 cm behind the slabs' faces, so the ledges cross them cleanly.
-        for centre, size in (((t, y, -half + 0.28), (s["pier"], upper, 0.5)),
-                             ((t, y, half - 0.28), (s["pier"], upper, 0.5)),
-                             ((-half + 0.28, y, t), (0.5, upper, s["pier"])),
-                             ((half - 0.28, y, t), (0.5, upper, s["pier"]))):
-            m.box(centre, size, s["wall"], skip=(0, 1))
+        # Their faces toward the core (and their ends) lie inside it, never seen: left out.
+        for centre, size, back in (((t, y, -half + 0.28), (s["pier"], upper, 0.5), 4),
+                                   ((t, y, half - 0.28), (s["pier"], upper, 0.5), 2),
+                                   ((-half + 0.28, y, t), (0.5, upper, s["pier"]), 3),
+                                   ((half - 0.28, y, t), (0.5, upper, s["pier"]), 5)):
+            m.box(centre, size, s["wall"], skip=(0, 1, back))
     # An entrance in the middle of every face: a door set just behind the face (so it never
     # shares a plane with the slabs), and an awning or canopy.
     door_h = min(2.8, floor_h - 0.3)
     for sign in (-1, 1):
         for axis in ("x", "z"):
+            # The side of each facing the core is inside it.
             if axis == "z":
                 centre, size, canopy = (0, bottom + door_h / 2, sign * (half - 0.25)), (2.4, door_h, 0.4), \
                     ((0, bottom + door_h + 0.15, sign * (half - 0.5)), (3.2, 0.25, 1.0))
+                back = 2 if sign > 0 else 4
             else:
                 centre, size, canopy = (sign * (half - 0.25), bottom + door_h / 2, 0), (0.4, door_h, 2.4), \
                     ((sign * (half - 0.5), bottom + door_h + 0.15, 0), (1.0, 0.25, 3.2))
-            m.box(centre, size, s["door"], skip=(0,))
-            m.box(canopy[0], canopy[1], "awning" if style == "flats" else s["wall"])
+                back = 5 if sign > 0 else 3
+            m.box(centre, size, s["door"], skip=(0, back))
+            m.box(canopy[0], canopy[1], "awning" if style == "flats" else s["wall"], skip=(back,))
     # The roof: a dark deck, a parapet (the top slab) and something on top.
     top = -bottom
     m.box((0, top - 0.05, 0), (FOOTPRINT - 1.0, 0.2, FOOTPRINT - 1.0), "roof", skip=(0,))
+    roof_clutter(m, s, top)
+    m.merge(glass)
+    # To unit size: the scene's scale gives the footprint and height.
+    return m.transformed(factor=(1.0 / FOOTPRINT, 1.0 / height, 1.0 / FOOTPRINT))
+
+
+def roof_clutter(m, s, top):
+    """What stands on a building's roof: tanks, a water tower or a stair house."""
     if s["roof"] == "tanks":
         m.box((-3.0, top + 0.6, 2.0), (3.0, 1.2, 2.0), "steel", skip=(0,))
         m.box((3.0, top + 0.4, -2.5), (2.0, 0.8, 2.0), "steel", skip=(0,))
@@ -652,13 +694,135 @@ def building(style, height):
     else:
         m.box((-3.0, top + 1.2, -3.0), (3.5, 2.4, 3.0), s["wall"], skip=(0,))
         m.box((-3.0, top + 1.0, -4.52), (1.0, 2.0, 0.05), "door")
-    # To unit size: the scene's scale gives the footprint and height.
+
+
+# The coarser building drawn where its piers and ledges, a quarter of a metre deep, would be
+# under two pixels on screen: a box with every facade and the roof painted into the palette
+# atlas as the full model shows them from straight ahead, and the roof clutter kept.
+RELIEF = 0.25  # metres: how far the piers and ledges stand out of the glass
+FACADE_WIDTH = 64  # atlas pixels across a facade (15 m)
+FACADE_PAD = 8  # atlas pixels of each region's edge repeated around it, for the mipmaps
+FACADE_TOP = CELLS * CELL_PIXELS + 2 * FACADE_PAD  # the regions start below the colour cells
+
+
+class FacadeRegion:
+    """A picture in the atlas at (x, y) of w by h pixels: paint(u, v) gives the colour name at
+    u, v in 0..1 (v upward)."""
+
+    def __init__(self, x, y, w, h, paint):
+        self.x, self.y, self.w, self.h, self.paint = x, y, w, h, paint
+
+    def pixels(self):
+        out = {}
+        for py in range(-FACADE_PAD, self.h + FACADE_PAD):
+            for px in range(-FACADE_PAD, self.w + FACADE_PAD):
+                cx, cy = min(max(px, 0), self.w - 1), min(max(py, 0), self.h - 1)
+                colour = self.paint((cx + 0.5) / self.w, 1.0 - (cy + 0.5) / self.h)
+                out[(self.x + px, self.y + py)] = dict(PALETTE)[colour]
+        return out
+
+    def uv(self, u, v):
+        """The OBJ texture coordinate of u, v (0..1, v upward) inside the region."""
+        return ((self.x + u * self.w) / ATLAS, 1.0 - (self.y + (1.0 - v) * self.h) / ATLAS)
+
+
+def facade_painter(style, height):
+    """The colour at (u, v) of one face of building(style, height), seen from straight ahead."""
+    s = BUILDING_STYLES[style]
+    half = FOOTPRINT / 2
+    floors = max(3, int(round(height / 3.4)))
+    floor_h = height / floors
+    door_h = min(2.8, floor_h - 0.3)
+    n = s["columns"]
+
+    def paint(u, v):
+        x, y = (u - 0.5) * FOOTPRINT, v * height  # y from the ground
+        # Frontmost first: canopy, slabs, door, piers, glass.
+        if abs(x) <= 1.6 and abs(y - (door_h + 0.15)) <= 0.125:
+            return "awning" if style == "flats" else s["wall"]
+        for f in range(floors + 1):
+            thick = s["slab"] if 0 < f < floors else s["slab"] * 1.2
+            centre = min(max(f * floor_h, thick / 2), height - thick / 2)
+            if abs(y - centre) <= thick / 2:
+                return s.get("ledge", s["wall"]) if 0 < f < floors else s["wall"]
+        if abs(x) <= 1.2 and y <= door_h:
+            return s["door"]
+        if y >= floor_h:
+            for k in range(n + 1):
+                t = -half + s["pier"] / 2 + k * (FOOTPRINT - s["pier"]) / n
+                if abs(x - t) <= s["pier"] / 2:
+                    return s["wall"]
+        return s["glass"]
+    return paint
+
+
+def roof_painter(style):
+    s = BUILDING_STYLES[style]
+    inner = (FOOTPRINT - 1.0) / FOOTPRINT / 2
+
+    def paint(u, v):
+        return "roof" if abs(u - 0.5) <= inner and abs(v - 0.5) <= inner else s["wall"]
+    return paint
+
+
+def facade_regions():
+    """Per building model, its "facade" and "roof" pictures in the atlas."""
+    regions = {}
+    x = CELLS * CELL_PIXELS + 2 * FACADE_PAD
+    column = FACADE_WIDTH + 2 * FACADE_PAD
+    for k, (style, band) in enumerate((st, b) for st in BUILDING_STYLES for b in BUILDING_HEIGHTS):
+        height = BUILDING_HEIGHTS[band]
+        h = int(round(FACADE_WIDTH * height / FOOTPRINT / 8.0)) * 8  # about square pixels
+        fx = FACADE_PAD + k * column
+        regions["building_%s_%s" % (style, band)] = FacadeRegion(fx, FACADE_TOP, FACADE_WIDTH, h,
+                                                                  facade_painter(style, height))
+        regions["building_%s_%s_roof" % (style, band)] = FacadeRegion(
+            fx, FACADE_TOP + 160 + 2 * FACADE_PAD, FACADE_WIDTH, FACADE_WIDTH, roof_painter(style))
+    assert x < ATLAS and FACADE_PAD + len(regions) // 2 * column <= ATLAS
+    return regions
+
+
+def building_far(style, band):
+    height = BUILDING_HEIGHTS[band]
+    s = BUILDING_STYLES[style]
+    regions = facade_regions()
+    face = regions["building_%s_%s" % (style, band)]
+    roof = regions["building_%s_%s_roof" % (style, band)]
+    h, top = FOOTPRINT / 2, height / 2
+    m = Mesh()
+    # Each side seen from outside, left to right: its corners bottom-left, bottom-right,
+    # top-right, top-left.
+    sides = [((-h, -h), (h, -h)), ((h, -h), (h, h)), ((h, h), (-h, h)), ((-h, h), (-h, -h))]
+    for (ax, az), (bx, bz) in sides:
+        # Outward is to the right of the walk from a to b seen from above; the -z side walks
+        # from +x to -x when seen from outside.
+        a, b = (bx, bz), (ax, az)
+        m.painted([(a[0], -top, a[1]), (b[0], -top, b[1]), (b[0], top, b[1]), (a[0], top, a[1])],
+                  [face.uv(0, 0), face.uv(1, 0), face.uv(1, 1), face.uv(0, 1)])
+    m.painted([(-h, top, h), (h, top, h), (h, top, -h), (-h, top, -h)],
+              [roof.uv(0, 0), roof.uv(1, 0), roof.uv(1, 1), roof.uv(0, 1)])
+    roof_clutter(m, s, top)
     return m.transformed(factor=(1.0 / FOOTPRINT, 1.0 / height, 1.0 / FOOTPRINT))
 
 
 def building_models():
-    return {"building_%s_%s" % (style, band): building(style, h)
-            for style in BUILDING_STYLES for band, h in BUILDING_HEIGHTS.items()}
+    out = {}
+    for style in BUILDING_STYLES:
+        for band, h in BUILDING_HEIGHTS.items():
+            out["building_%s_%s" % (style, band)] = building(style, h)
+            out["building_%s_%s_far" % (style, band)] = building_far(style, band)
+    return out
+
+
+def lods():
+    """The models' coarser versions and the smallest detail (in the model's own units) they
+    leave out, for assets/models/lods.json."""
+    out = {"building_%s_%s.obj" % (style, band): {"coarser": "building_%s_%s_far.obj" % (style, band),
+                                                   "detail": round(RELIEF / FOOTPRINT, 5)}
+           for style in BUILDING_STYLES for band in BUILDING_HEIGHTS}
+    out["tree.obj"] = {"coarser": "tree_far.obj", "detail": TREE_DETAIL}
+    out["market_stall.obj"] = {"coarser": "market_stall_far.obj", "detail": STALL_DETAIL}
+    return out
 
 
 # ---------------------------------------------------------------- street props (origin on the ground)
@@ -673,12 +837,17 @@ def street_lamp():
     return m
 
 
-def tree():
+def tree(coarse=False):
+    """A street tree; `coarse`: with fewer sides, for a distance where they differ by under
+    TREE_DETAIL."""
     m = Mesh()
-    m.prism((0, 1.0, 0), 0.16, 2.0, "y", "trunk", sides=6, radius_end=0.11)
-    m.ball((0, 2.5, 0), 1.3, "leaf", rings=3, sides=7, squash=0.8)
-    m.ball((0.35, 3.3, 0.2), 0.9, "leaf_light", rings=3, sides=6, squash=0.85)
+    m.prism((0, 1.0, 0), 0.16, 2.0, "y", "trunk", sides=4 if coarse else 6, radius_end=0.11)
+    m.ball((0, 2.5, 0), 1.3, "leaf", rings=2 if coarse else 3, sides=5 if coarse else 7, squash=0.8)
+    m.ball((0.35, 3.3, 0.2), 0.9, "leaf_light", rings=2 if coarse else 3, sides=5 if coarse else 6, squash=0.85)
     return m
+
+
+TREE_DETAIL = 0.35  # metres between the outlines of the tree and its coarse version
 
 
 def barrier():
@@ -716,18 +885,25 @@ def container_stack():
     return m
 
 
-def market_stall():
-    """A market stall 2.4 m along x: a wooden counter with crates and a striped awning."""
+def market_stall(coarse=False):
+    """A market stall 2.4 m along x: a wooden counter with crates and a striped awning;
+    `coarse`: without the awning's posts, thinner than STALL_DETAIL. Faces resting on
+    something (the ground, the counter, the next stripe) are left out."""
     m = Mesh()
-    m.box((0, 0.45, 0), (2.4, 0.9, 1.0), "wood")
+    m.box((0, 0.45, 0), (2.4, 0.9, 1.0), "wood", skip=(0,))
     for x, colour in ((-0.7, "orange"), (0.0, "leaf_light"), (0.7, "car_red")):
-        m.box((x, 1.02, -0.1), (0.6, 0.25, 0.6), colour, top=(0.85, 0.85))
-    for x in (-1.15, 1.15):
-        m.box((x, 1.2, 0.45), (0.08, 2.4, 0.08), "wood")
+        m.box((x, 1.02, -0.1), (0.6, 0.25, 0.6), colour, top=(0.85, 0.85), skip=(0,))
+    if not coarse:
+        for x in (-1.15, 1.15):
+            m.box((x, 1.2, 0.45), (0.08, 2.4, 0.08), "wood", skip=(0, 1))
     for k in range(4):
         colour = "canvas_cream" if k % 2 == 0 else "awning"
-        m.box((-0.9 + 0.6 * k, 2.45, -0.05), (0.6, 0.1, 1.4), colour, shift=(0.0, -0.2))
+        inner = ((5,) if k > 0 else ()) + ((3,) if k < 3 else ())
+        m.box((-0.9 + 0.6 * k, 2.45, -0.05), (0.6, 0.1, 1.4), colour, shift=(0.0, -0.2), skip=inner)
     return m
+
+
+STALL_DETAIL = 0.08  # metres: the awning's posts
 
 
 def neon_sign():
@@ -769,9 +945,10 @@ def roadworks():
 
 
 def prop_models():
-    return {"street_lamp": street_lamp(), "tree": tree(), "barrier": barrier(), "barrier_run": barrier_run(),
-            "container_stack": container_stack(), "market_stall": market_stall(), "neon_sign": neon_sign(),
-            "sandbags": sandbags(), "roadworks": roadworks()}
+    return {"street_lamp": street_lamp(), "tree": tree(), "tree_far": tree(coarse=True), "barrier": barrier(),
+            "barrier_run": barrier_run(), "container_stack": container_stack(), "market_stall": market_stall(),
+            "market_stall_far": market_stall(coarse=True), "neon_sign": neon_sign(), "sandbags": sandbags(),
+            "roadworks": roadworks()}
 
 
 # ---------------------------------------------------------------- output
@@ -794,6 +971,10 @@ def write(folder):
         with open(path, "w", newline="\n") as f:
             f.write(mesh.obj_text(name))
         written.append(name + ".obj")
+    with open(os.path.join(folder, "lods.json"), "w", newline="\n") as f:
+        json.dump(lods(), f, indent=1, sort_keys=True)
+        f.write("\n")
+    written.append("lods.json")
     return written
 
 

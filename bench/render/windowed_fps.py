@@ -10,7 +10,13 @@ with fewer cores can be compared).
 With --grey-box-too each size is measured twice in the same run, with the models and
 drawn as grey boxes (the game's --grey-box), side by side.
 
-  bench/render/windowed_fps.py [--build build/release] [--level 5] [--sizes 1280x720,1920x1080] [--grey-box-too]
+The level measured is the busiest one: of the last level of each mission (five enemies
+each), the one whose frame costs the most CPU time at 1280x720. --busiest measures them all
+at that size and prints each, the costliest last; it found level 10 (the market at dusk,
+its stalls and trees on every kerb), which is the default.
+
+  bench/render/windowed_fps.py [--build build/release] [--level 10] [--sizes 1280x720,1920x1080] [--grey-box-too]
+  bench/render/windowed_fps.py [--build build/release] --busiest
 """
 import argparse
 import os
@@ -46,16 +52,36 @@ def measure(program, level, size, short=60, long=360, extra=()):
     return 1000.0 / wall_ms, wall_ms, cpu_ms
 
 
+# The busiest level, as --busiest finds it.
+BUSIEST_LEVEL = 10
+LAST_OF_EACH_MISSION = (5, 10, 15, 20, 25, 30)
+
+
+def busiest(program, size="1280x720"):
+    costs = []
+    for level in LAST_OF_EACH_MISSION:
+        fps, wall_ms, cpu_ms = measure(program, level, size)
+        print(f"level {level} at {size}: {fps:.1f} fps, {wall_ms:.2f} ms per frame, {cpu_ms:.2f} ms CPU per frame",
+              flush=True)
+        costs.append((cpu_ms, level))
+    print(f"busiest: level {max(costs)[1]}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build/release")
-    parser.add_argument("--level", type=int, default=5)
+    parser.add_argument("--level", type=int, default=BUSIEST_LEVEL)
+    parser.add_argument("--busiest", action="store_true",
+                        help="measure the last level of each mission and name the costliest")
     parser.add_argument("--sizes", default="1280x720,1920x1080")
     parser.add_argument("--grey-box-too", action="store_true", help="also measure the level drawn as grey boxes")
     args = parser.parse_args()
     program = os.path.join(args.build, "app", "steelshift")
     if not os.path.exists(program):
         sys.exit(f"windowed_fps: no program at {program} (build first)")
+    if args.busiest:
+        busiest(program)
+        return
     print(f"level {args.level}, windowed, Mesa llvmpipe under Xvfb, {os.cpu_count()} cores")
     for size in args.sizes.split(","):
         fps, wall_ms, cpu_ms = measure(program, args.level, size)

@@ -9,7 +9,7 @@ struct DirectionalLight {
   glm::vec3 direction{-0.4f, -1.0f, -0.3f};  ///< World-space direction the light travels (need not be unit).
   glm::vec3 color{1.0f};                     ///< Linear colour times intensity.
   bool castShadows = true;
-  float shadowDistance = 40.0f;  ///< Half-size in metres of the world box around the camera that gets shadows.
+  float shadowDistance = 40.0f;  ///< Metres from the camera within which its view gets shadows.
   float shadowBias = 0.0015f;    ///< Depth bias in shadow-map units, against acne.
 };
 

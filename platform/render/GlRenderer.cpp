@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 
@@ -18,6 +19,8 @@ constexpr GLuint kInstanceColorAttribute = 7;
 /// placed in the world on the CPU and drawn in one call, whatever its mesh. Larger meshes
 /// draw instanced, one call per mesh and look.
 constexpr std::size_t kMergedVertexLimit = 2048;
+/// A coarser mesh takes over where what it leaves out would cover fewer screen pixels than this.
+constexpr float kDetailPixels = 2.0f;
 
 /// Same material but for the base colour (which travels with each instance).
 bool sameBatch(const Material& a, const Material& b) {
@@ -92,7 +95,7 @@ GlRenderer::GlRenderer(const Window& window, GlRendererSettings settings)
                    m.uniform("uLightColor"), m.uniform("uAmbient"),       m.uniform("uShadowsOn"),
                    m.uniform("uShadowBias"), m.uniform("uCameraPos"),     m.uniform("uFogMode"),
                    m.uniform("uFogColor"),   m.uniform("uFogParams"),     m.uniform("uTexture"),
-                   m.uniform("uShadowMap"),  m.uniform("uPlaced")};
+                   m.uniform("uShadowMap"),  m.uniform("uPlaced"),        m.uniform("uShadowScale")};
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
   whiteTexture_ = makeTexture(1, 1, white, false, GL_REPEAT);
@@ -258,6 +261,17 @@ void GlRenderer::destroyMesh(MeshId id) {
   meshes_.erase(found);
 }
 
+void GlRenderer::setCoarserMesh(MeshId mesh, MeshId coarser, float detail) {
+  const auto found = meshes_.find(mesh.value);
+  if (found == meshes_.end()) return;
+  // Only merged meshes change per copy; an instanced one keeps its batch.
+  const auto other = meshes_.find(coarser.value);
+  const bool usable = other != meshes_.end() && !found->second.vertices.empty() && !other->second.vertices.empty() &&
+                      detail > 0.0f && std::isfinite(detail);
+  found->second.coarser = usable ? coarser.value : 0;
+  found->second.detail = usable ? detail : 0.0f;
+}
+
 TextureId GlRenderer::createTexture(const ImageRgba& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
@@ -369,24 +383,61 @@ float viewportAspect(const Camera& camera, glm::ivec2 target) {
   const int h = std::max(1, static_cast<int>(std::lround(vp.height * static_cast<float>(target.y))));
   return static_cast<float>(w) / static_cast<float>(h);
 }
+
+/// Height in pixels of a camera's viewport on a target of `target` pixels.
+float viewportHeight(const Camera& camera, glm::ivec2 target) {
+  return std::max(1.0f, std::round(camera.viewport.height * static_cast<float>(target.y)));
+}
 }  // namespace
 
-glm::mat4 GlRenderer::computeShadowMatrix(const Camera& camera, const DirectionalLight& sun) const {
-  const float radius = std::max(sun.shadowDistance, 1.0f);
-  const glm::mat4 cameraToWorld = glm::inverse(camera.view);
-  const glm::vec3 forward = -glm::normalize(glm::vec3(cameraToWorld[2]));
-  const glm::vec3 centre = glm::vec3(cameraToWorld[3]) + forward * (radius * 0.5f);
+GlRenderer::ShadowView GlRenderer::computeShadowView(const Camera& camera, const DirectionalLight& sun,
+                                                     float aspect) const {
+  const float reach = std::max(sun.shadowDistance, 1.0f);
+  const int mapSize = settings_.shadowMapSize;
   glm::vec3 dir = glm::length(sun.direction) > 1e-6f ? glm::normalize(sun.direction) : glm::vec3(0, -1, 0);
   const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   const glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
-  // Snap the box centre to whole texels so the shadow edges do not crawl as the camera moves.
-  glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
-  const float texel = 2.0f * radius / static_cast<float>(settings_.shadowMapSize);
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
-  const glm::mat4 projection =
-      glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - 3.0f * radius, -c.z + 2.0f * radius);
-  return projection * lightView;
+  const glm::mat4 cameraToWorld = glm::inverse(camera.view);
+
+  // The part of the view that gets shadows: the camera's frustum from its near plane out to
+  // the shadow distance (a map seen from above: its box, as deep as it is wide).
+  const bool perspective = camera.projection == Projection::Perspective;
+  const float nearZ = std::max(camera.nearClip, 0.01f);
+  const float farZ =
+      std::clamp(perspective ? reach : nearZ + 2.0f * reach, nearZ + 0.01f, std::max(camera.farClip, nearZ + 0.01f));
+  const float tanHalf = std::tan(glm::radians(std::clamp(camera.fovDegrees, 1.0f, 179.0f)) * 0.5f);
+  glm::vec3 low(std::numeric_limits<float>::max());
+  glm::vec3 high(std::numeric_limits<float>::lowest());
+  for (const float z : {nearZ, farZ}) {
+    const float h = perspective ? z * tanHalf : camera.orthographicSize;
+    const float w = h * aspect;
+    for (const glm::vec2 c : {glm::vec2(-w, -h), glm::vec2(w, -h), glm::vec2(w, h), glm::vec2(-w, h)}) {
+      const glm::vec3 p(lightView * (cameraToWorld * glm::vec4(c, -z, 1.0f)));
+      low = glm::min(low, p);
+      high = glm::max(high, p);
+    }
+  }
+
+  // Texels keep one size, that of a map spanning twice the shadow distance (larger only when
+  // the slice would not fit the map), and the box's corner sits on whole texels: shadow
+  // edges hold still as the camera turns and moves, and the map is only as big as the view
+  // needs, so the sun pass fills no more texels than it must.
+  const float extent = std::max(high.x - low.x, high.y - low.y);
+  const float texel = std::max(2.0f * reach, extent) / static_cast<float>(mapSize);
+  low.x = std::floor(low.x / texel) * texel;
+  low.y = std::floor(low.y / texel) * texel;
+  ShadowView view;
+  view.texels.x = std::clamp(static_cast<int>(std::ceil((high.x - low.x) / texel)) + 1, 1, mapSize);
+  view.texels.y = std::clamp(static_cast<int>(std::ceil((high.y - low.y) / texel)) + 1, 1, mapSize);
+  const float right = low.x + static_cast<float>(view.texels.x) * texel;
+  const float top = low.y + static_cast<float>(view.texels.y) * texel;
+  // Depth: from well toward the sun (tall buildings outside the slice still cast into it) to
+  // the slice's far side. The light looks down its -Z.
+  const float towardSun = high.z + std::max(3.0f * reach, 60.0f);
+  const glm::mat4 projection = glm::ortho(low.x, right, low.y, top, -towardSun, -low.z + 1.0f);
+  view.lightViewProj = projection * lightView;
+  view.used = glm::vec2(view.texels) / static_cast<float>(mapSize);
+  return view;
 }
 
 GlRenderer::CullVolume GlRenderer::cullVolume(const glm::mat4& viewProj, const glm::vec3& eye, const Fog& fog) {
@@ -405,6 +456,32 @@ GlRenderer::CullVolume GlRenderer::cullVolume(const glm::mat4& viewProj, const g
   if (fog.mode == FogMode::Linear && fog.end > fog.start) v.fogFar = fog.end;
   if (fog.mode == FogMode::Exponential && fog.density > 0.0f) v.fogFar = std::log(1000.0f) / fog.density;
   return v;
+}
+
+void GlRenderer::setDetailScale(CullVolume& volume, const Camera& camera, float heightPixels) {
+  volume.perspective = camera.projection == Projection::Perspective;
+  volume.pixelsPerMetre =
+      volume.perspective
+          ? heightPixels / (2.0f * std::tan(glm::radians(std::clamp(camera.fovDegrees, 1.0f, 179.0f)) * 0.5f))
+          : heightPixels / (2.0f * std::max(camera.orthographicSize, 1e-3f));
+}
+
+const GlRenderer::GpuMesh& GlRenderer::meshForPass(const DrawItem& item, const GpuMesh& own,
+                                                   const CullVolume& volume) const {
+  if (own.coarser == 0 || volume.pixelsPerMetre <= 0.0f) return own;
+  const auto coarser = meshes_.find(own.coarser);
+  if (coarser == meshes_.end()) return own;
+  const float x = glm::length(glm::vec3(item.model[0]));
+  const float y = glm::length(glm::vec3(item.model[1]));
+  const float z = glm::length(glm::vec3(item.model[2]));
+  float pixels = own.detail * std::min({x, y, z}) * volume.pixelsPerMetre;
+  if (volume.perspective) {
+    // Measured at the copy's nearest possible point: a long building switches by its near end.
+    const glm::vec3 centre(item.model * glm::vec4(own.boundsCentre, 1.0f));
+    const float nearest = glm::distance(centre, volume.eye) - own.boundsRadius * std::max({x, y, z});
+    pixels /= std::max(nearest, 1e-3f);
+  }
+  return pixels < kDetailPixels ? coarser->second : own;
 }
 
 bool GlRenderer::visible(const DrawItem& item, const CullVolume& volume) const {
@@ -446,7 +523,7 @@ void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_
       if (!visible(item, volume)) continue;
       if (mergeable) {
         const glm::vec3 d = glm::vec3(item.model[3]) - volume.eye;
-        merged.push_back({firstLook, glm::dot(d, d), opaqueOrder[j]});
+        merged.push_back({firstLook, glm::dot(d, d), opaqueOrder[j], &meshForPass(item, mesh, volume)});
       } else
         instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
     }
@@ -467,7 +544,7 @@ void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_
     const DrawItem& lead = frame.items[merged[k].item];
     for (; k < merged.size() && merged[k].look == look; ++k) {
       const DrawItem& item = frame.items[merged[k].item];
-      appendMerged(meshes_.at(item.mesh.value), item, materials_.at(item.material.value).baseColor);
+      appendMerged(*merged[k].mesh, item, materials_.at(item.material.value).baseColor);
     }
     const std::size_t count = mergedIndices_.size() - firstIndex;
     out.push_back({0, lead.material.value, firstIndex, count, count / 3});
@@ -607,14 +684,16 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
   mergedVertices_.clear();
   mergedIndices_.clear();
   std::vector<Batch> shadowBatches;
-  glm::mat4 lightViewProj(1.0f);
+  ShadowView shadow;
   const bool shadows = env.sun.castShadows && !cameraOrder.empty();
   if (shadows) {
     const Camera& main = frame.cameras[cameraOrder.front()];
-    lightViewProj = computeShadowMatrix(main, env.sun);
+    shadow = computeShadowView(main, env.sun, viewportAspect(main, target));
     // Casters outside the light's box are clipped from the map anyway; fog does not apply.
-    collectBatches(frame, opaque, main.layerMask, true, cullVolume(lightViewProj, glm::vec3(0.0f), Fog{}),
-                   shadowBatches);
+    // Each casts with the mesh the main view draws it with.
+    CullVolume casters = cullVolume(shadow.lightViewProj, main.worldPosition(), Fog{});
+    setDetailScale(casters, main, viewportHeight(main, target));
+    collectBatches(frame, opaque, main.layerMask, true, casters, shadowBatches);
   }
   std::vector<std::vector<Batch>> opaqueBatches(cameraOrder.size());
   std::vector<std::vector<Batch>> transparentBatches(cameraOrder.size());
@@ -622,8 +701,9 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     const Camera& camera = frame.cameras[cameraOrder[c]];
     const glm::vec3 eye = camera.worldPosition();
     const glm::mat4 viewProj = camera.projectionMatrix(viewportAspect(camera, target)) * camera.view;
-    collectBatches(frame, opaque, camera.layerMask, false, cullVolume(viewProj, eye, fogSeenBy(camera, env)),
-                   opaqueBatches[c]);
+    CullVolume seen = cullVolume(viewProj, eye, fogSeenBy(camera, env));
+    setDetailScale(seen, camera, viewportHeight(camera, target));
+    collectBatches(frame, opaque, camera.layerMask, false, seen, opaqueBatches[c]);
     std::vector<std::pair<float, std::size_t>> sorted;
     for (std::size_t index : transparent) {
       const DrawItem& item = frame.items[index];
@@ -646,16 +726,24 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
 
   if (shadows) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
-    glDisable(GL_SCISSOR_TEST);
+    // Only the corner of the map the view needs is cleared and drawn, and a texel more: the
+    // filtered lookups at its edge read cleared depth (lit), never an older frame's.
+    const int size = settings_.shadowMapSize;
+    glViewport(0, 0, shadow.texels.x, shadow.texels.y);
+    glScissor(0, 0, std::min(shadow.texels.x + 1, size), std::min(shadow.texels.y + 1, size));
+    glEnable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    // The models are closed solids: the faces turned away from the sun lie behind those
+    // turned to it, so they would only be rasterised to fail the depth test.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram_.id());
-    glUniformMatrix4fv(shadowProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniformMatrix4fv(shadowProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
     drawBatches(shadowBatches, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(targetFramebuffer));
@@ -692,11 +780,14 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     glUseProgram(meshProgram_.id());
     const MeshUniforms& u = meshUniforms_;
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
+    glUniform2fv(u.shadowScale, 1, glm::value_ptr(shadow.used));
     glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
     glUniform3fv(u.lightColor, 1, glm::value_ptr(env.sun.color));
     glUniform3fv(u.ambient, 1, glm::value_ptr(env.ambient));
-    glUniform1i(u.shadowsOn, shadows ? 1 : 0);
+    // The sun's map covers the main view; a map seen from above (the mini-map) is drawn
+    // without shadows, as it is without fog.
+    glUniform1i(u.shadowsOn, shadows && camera.projection == Projection::Perspective ? 1 : 0);
     glUniform1f(u.shadowBias, env.sun.shadowBias);
     const glm::vec3 eye = camera.worldPosition();
     glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));

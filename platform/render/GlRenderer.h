@@ -21,8 +21,8 @@ struct GlRendererSettings {
 
 /// OpenGL 3.3 core / OpenGL ES 3.0 renderer drawing into a Window's context. Copies of small
 /// meshes sharing a material (but for its colour) are merged into one draw per pass; larger
-/// meshes sharing mesh and material are drawn instanced; the sun casts a PCF-filtered shadow map fitted to a
-/// world box around the first camera; transparent items, sprites and particles follow the
+/// meshes sharing mesh and material are drawn instanced; the sun casts a PCF-filtered shadow map fitted to
+/// the first camera's view out to the shadow distance; transparent items, sprites and particles follow the
 /// opaque ones back to front; the overlay is drawn last in submission order.
 class GlRenderer final : public Renderer {
  public:
@@ -35,6 +35,7 @@ class GlRenderer final : public Renderer {
 
   MeshId createMesh(const MeshData& mesh) override;
   void destroyMesh(MeshId mesh) override;
+  void setCoarserMesh(MeshId mesh, MeshId coarser, float detail) override;
   TextureId createTexture(const ImageRgba& image) override;
   TextureId loadTexture(const std::string& path) override;
   [[nodiscard]] glm::ivec2 textureSize(TextureId texture) const override;
@@ -60,6 +61,9 @@ class GlRenderer final : public Renderer {
     /// CPU copy of a small mesh, kept so its visible copies can be merged into one draw.
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+    /// Drawn instead where `detail` (own units) shows smaller than kDetailPixels; 0: none.
+    std::uint32_t coarser = 0;
+    float detail = 0.0f;
   };
   /// What a pass can see: the planes of a view-projection volume and, with fog, the
   /// distance from the eye beyond which everything is fog colour.
@@ -67,8 +71,17 @@ class GlRenderer final : public Renderer {
     glm::vec4 planes[6];
     glm::vec3 eye{0.0f};
     float fogFar = 0.0f;  ///< 0: no fog limit
+    /// Screen pixels a metre covers at one metre from the eye (perspective), or anywhere
+    /// (orthographic): picks the coarser meshes.
+    float pixelsPerMetre = 0.0f;
+    bool perspective = true;
   };
   static CullVolume cullVolume(const glm::mat4& viewProj, const glm::vec3& eye, const Fog& fog);
+  /// The camera's pixels per metre for `volume`, on a viewport `heightPixels` tall.
+  static void setDetailScale(CullVolume& volume, const Camera& camera, float heightPixels);
+  /// The mesh an item draws with in a pass: its own, or its coarser one where the detail
+  /// that one leaves out is too small to see.
+  const GpuMesh& meshForPass(const DrawItem& item, const GpuMesh& own, const CullVolume& volume) const;
   bool visible(const DrawItem& item, const CullVolume& volume) const;
   struct GpuTexture {
     GLuint id = 0;
@@ -106,7 +119,14 @@ class GlRenderer final : public Renderer {
   };
 
   void drawFrame(const Frame& frame, glm::ivec2 target, float overlayScale);
-  glm::mat4 computeShadowMatrix(const Camera& camera, const DirectionalLight& sun) const;
+  /// The sun's view for a frame: an orthographic box around the main camera's view out to
+  /// the shadow distance, drawn into the map's lower-left `texels`.
+  struct ShadowView {
+    glm::mat4 lightViewProj{1.0f};
+    glm::ivec2 texels{1};
+    glm::vec2 used{1.0f};  ///< texels over the map's size: where the box's far corner lies in the map
+  };
+  ShadowView computeShadowView(const Camera& camera, const DirectionalLight& sun, float aspect) const;
   void collectBatches(const Frame& frame, const std::vector<std::size_t>& opaqueOrder, std::uint32_t layerMask,
                       bool castersOnly, const CullVolume& volume, std::vector<Batch>& out);
   void drawBatches(const std::vector<Batch>& batches, bool withMaterials);
@@ -132,7 +152,7 @@ class GlRenderer final : public Renderer {
 
   struct MeshUniforms {
     GLint viewProj, lightViewProj, baseColor, emissive, unlit, toLight, lightColor, ambient, shadowsOn, shadowBias,
-        cameraPos, fogMode, fogColor, fogParams, texture, shadowMap, placed;
+        cameraPos, fogMode, fogColor, fogParams, texture, shadowMap, placed, shadowScale;
   };
 
   const Window& window_;
@@ -175,6 +195,7 @@ class GlRenderer final : public Renderer {
     std::uint32_t look;
     float distance2;  ///< Squared distance from the pass's eye.
     std::size_t item;
+    const GpuMesh* mesh;  ///< The item's mesh for this pass (perhaps its coarser one).
   };
   std::vector<MergedEntry> scratchMerged_;
   std::vector<std::size_t> scratchParticleOrder_;

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "platform/files/Files.h"
 #include "platform/render/MeshGenerators.h"
 #include "platform/render/ObjLoader.h"
 
@@ -42,7 +43,39 @@ MeshId RenderResources::mesh(const std::string& name) {
   auto it = meshes_.find(name);
   if (it == meshes_.end()) it = meshes_.emplace(name, loadMesh(name)).first;
   it->second.lastUsed = frame_;
+  if (!it->second.coarser.empty())
+    if (auto coarser = meshes_.find(it->second.coarser); coarser != meshes_.end()) coarser->second.lastUsed = frame_;
   return it->second.handle;
+}
+
+std::optional<RenderResources::Coarser> RenderResources::coarserOf(const std::string& name) {
+  const std::filesystem::path path(name);
+  const std::string folder = path.parent_path().generic_string();
+  auto lods = lods_.find(folder);
+  if (lods == lods_.end()) {
+    lods = lods_.emplace(folder, std::unordered_map<std::string, Coarser>{}).first;
+    const std::filesystem::path file = assetDir_ / path.parent_path() / "lods.json";
+    if (files::exists(file)) {
+      try {
+        const nlohmann::json list = files::readJson(
+            file, {.label = (path.parent_path() / "lods.json").generic_string(), .kind = "model detail list"});
+        for (const auto& [model, entry] : list.items()) {
+          const float detail = entry.value("detail", 0.0f);
+          const std::string coarser = entry.value("coarser", "");
+          if (coarser.empty() || !(detail > 0.0f))
+            reportOnce("model detail list for '" + folder + "': '" + model +
+                       "' needs a coarser model and a detail > 0");
+          else
+            lods->second[model] = {(path.parent_path() / coarser).generic_string(), detail};
+        }
+      } catch (const std::exception& e) {
+        reportOnce(std::string("cannot read the model detail list: ") + e.what());
+      }
+    }
+  }
+  const auto found = lods->second.find(path.filename().string());
+  if (found == lods->second.end() || found->second.mesh == name) return std::nullopt;
+  return found->second;
 }
 
 RenderResources::Bounds RenderResources::meshBounds(const std::string& name) {
@@ -50,7 +83,7 @@ RenderResources::Bounds RenderResources::meshBounds(const std::string& name) {
   return it == meshes_.end() ? Bounds{} : it->second.bounds;
 }
 
-RenderResources::Entry<MeshId> RenderResources::loadMesh(const std::string& name) {
+RenderResources::Entry<MeshId> RenderResources::loadMesh(const std::string& name, bool withCoarser) {
   MeshData data;
   if (name == "box")
     data = makeBox();
@@ -85,6 +118,18 @@ RenderResources::Entry<MeshId> RenderResources::loadMesh(const std::string& name
     }
   }
   entry.handle = renderer_.createMesh(data);
+  if (withCoarser && entry.handle.valid() && name.ends_with(".obj")) {
+    if (const std::optional<Coarser> coarser = coarserOf(name)) {
+      // Loaded (and kept) with this one; a coarser mesh has no coarser one of its own.
+      auto far = meshes_.find(coarser->mesh);
+      if (far == meshes_.end()) far = meshes_.emplace(coarser->mesh, loadMesh(coarser->mesh, false)).first;
+      far->second.lastUsed = frame_;
+      if (far->second.handle.valid()) {
+        renderer_.setCoarserMesh(entry.handle, far->second.handle, coarser->detail);
+        entry.coarser = coarser->mesh;
+      }
+    }
+  }
   return entry;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,7 +46,9 @@ class RenderResources {
 
   /// A mesh by name: "box", "plane", "sphere", "cylinder", "capsule", "cone" (unit shapes,
   /// 1 m across) or an OBJ file path relative to the asset folder ("models/x.obj"). An unknown
-  /// name or an unreadable file gives an invalid handle (the item is skipped).
+  /// name or an unreadable file gives an invalid handle (the item is skipped). A model named
+  /// in its folder's "lods.json" ({"x.obj": {"coarser": "x_far.obj", "detail": 0.02}})
+  /// comes with its coarser mesh, which the renderer draws where the detail is too small to see.
   MeshId mesh(const std::string& name);
   /// The box around a mesh's vertices in its own space, once mesh(name) has loaded it;
   /// a mesh that did not load has an empty box at the origin.
@@ -77,9 +80,17 @@ class RenderResources {
     Handle handle{};
     std::uint64_t lastUsed = 0;
     Bounds bounds{};
+    std::string coarser;  ///< The mesh drawn where this one's detail is too small to see, if any.
+  };
+  struct Coarser {
+    std::string mesh;
+    float detail = 0.0f;
   };
 
-  Entry<MeshId> loadMesh(const std::string& name);
+  /// Loads a mesh and, `withCoarser`, its coarser one (which itself has none).
+  Entry<MeshId> loadMesh(const std::string& name, bool withCoarser = true);
+  /// The coarser model of a model file, from its folder's "lods.json" (read once per folder).
+  std::optional<Coarser> coarserOf(const std::string& name);
   void reportOnce(const std::string& problem);
 
   Renderer& renderer_;
@@ -90,6 +101,8 @@ class RenderResources {
   std::unordered_map<MaterialKey, Entry<MaterialId>, MaterialKeyHash> materials_;
   std::vector<MaterialId> spareMaterials_;
   std::unordered_map<std::string, bool> reported_;
+  /// Per folder of models: file name to its coarser model.
+  std::unordered_map<std::string, std::unordered_map<std::string, Coarser>> lods_;
   std::uint64_t frame_ = 1;
 };
 

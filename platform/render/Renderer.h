@@ -24,6 +24,15 @@ class Renderer {
   virtual MeshId createMesh(const MeshData& mesh) = 0;
   /// Frees a mesh; later draw items using it are skipped.
   virtual void destroyMesh(MeshId mesh) = 0;
+  /// Draws `mesh` as `coarser` (the same model with less detail) wherever `detail`, a length
+  /// in the mesh's own units, would cover less than about two pixels on screen: the
+  /// smallest shape the coarser mesh leaves out. An invalid `coarser` draws `mesh` always.
+  /// Renderers that draw nothing may ignore it.
+  virtual void setCoarserMesh(MeshId mesh, MeshId coarser, float detail) {
+    (void)mesh;
+    (void)coarser;
+    (void)detail;
+  }
 
   /// Creates a texture from RGBA pixels (rows top to bottom). An empty image gives an invalid handle.
   virtual TextureId createTexture(const ImageRgba& image) = 0;

@@ -52,6 +52,7 @@ uniform vec3 uAmbient;
 uniform highp sampler2DShadow uShadowMap;
 uniform int uShadowsOn;
 uniform float uShadowBias;
+uniform vec2 uShadowScale;  // the share of the map the sun's box was drawn into
 uniform vec3 uCameraPos;
 uniform int uFogMode;
 uniform vec3 uFogColor;
@@ -64,7 +65,7 @@ float shadowVisibility(float nDotL) {
     float bias = uShadowBias * (1.0 + 2.0 * (1.0 - nDotL));
     // One hardware-filtered 2x2 comparison: soft enough at a few centimetres a texel, and on a
     // software rasteriser every further tap costs as much as the rest of the shading.
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    return texture(uShadowMap, vec3(p.xy * uShadowScale, p.z - bias));
 }
 
 float fogAmount(float distance) {

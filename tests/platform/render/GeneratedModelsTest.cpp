@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/files/Files.h"
 #include "platform/render/Image.h"
 #include "platform/render/ObjLoader.h"
 #include "tests/support/GeneratedAssets.h"
@@ -55,21 +59,44 @@ TEST(GeneratedModels, EveryModelLoadsWithOnePaletteColourPerFace) {
   ASSERT_GT(palette.width, 0);
   const auto files = modelFiles();
   ASSERT_FALSE(files.empty());
+  // The coarser models (named in lods.json) may also show painted pictures of the atlas.
+  const nlohmann::json lods = nlohmann::json::parse(files::readBytes(kModels / "lods.json"));
+  std::set<std::string> coarser;
+  for (const auto& [model, entry] : lods.items()) {
+    coarser.insert(entry.at("coarser").get<std::string>());
+    EXPECT_TRUE(std::filesystem::exists(kModels / model)) << model;
+    EXPECT_GT(entry.at("detail").get<float>(), 0.0f) << model;
+  }
+  ASSERT_FALSE(coarser.empty());
+  auto texelAt = [&palette](glm::vec2 uv) {
+    return palette.at(static_cast<int>(uv.x * static_cast<float>(palette.width)),
+                      static_cast<int>(uv.y * static_cast<float>(palette.height)));
+  };
   for (const auto& file : files) {
     SCOPED_TRACE(file.filename().string());
     const MeshData mesh = loadObjMesh(file.string());
     ASSERT_GT(mesh.triangleCount(), 0u);
+    const bool mayPaint = coarser.contains(file.filename().string());
+    std::size_t painted = 0;
     for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
       const glm::vec2 uv = mesh.vertices[mesh.indices[t]].uv;
+      for (std::size_t c = 0; c < 3; ++c) {
+        const glm::vec2 corner = mesh.vertices[mesh.indices[t + c]].uv;
+        ASSERT_TRUE(corner.x > 0.0f && corner.x < 1.0f && corner.y > 0.0f && corner.y < 1.0f);
+        // Unused cells are magenta; a face landing there has lost its colour.
+        const std::uint8_t* texel = texelAt(corner);
+        ASSERT_EQ(texel[3], 255);
+        ASSERT_FALSE(texel[0] == 255 && texel[1] == 0 && texel[2] == 255);
+      }
       // A flat colour: the whole triangle samples one spot, so no filtering blends cells.
-      ASSERT_EQ(mesh.vertices[mesh.indices[t + 1]].uv, uv);
-      ASSERT_EQ(mesh.vertices[mesh.indices[t + 2]].uv, uv);
-      ASSERT_TRUE(uv.x > 0.0f && uv.x < 1.0f && uv.y > 0.0f && uv.y < 1.0f);
-      const std::uint8_t* texel = palette.at(static_cast<int>(uv.x * static_cast<float>(palette.width)),
-                                             static_cast<int>(uv.y * static_cast<float>(palette.height)));
-      // Unused cells are magenta; a face landing there has lost its colour.
-      ASSERT_EQ(texel[3], 255);
-      ASSERT_FALSE(texel[0] == 255 && texel[1] == 0 && texel[2] == 255);
+      const bool flat = mesh.vertices[mesh.indices[t + 1]].uv == uv && mesh.vertices[mesh.indices[t + 2]].uv == uv;
+      if (!flat) {
+        ASSERT_TRUE(mayPaint) << "triangle " << t / 3 << " spans several colours";
+        ++painted;
+      }
+    }
+    if (mayPaint && file.filename().string().starts_with("building_")) {
+      EXPECT_GT(painted, 0u) << "a coarser building paints its walls";
     }
   }
 }

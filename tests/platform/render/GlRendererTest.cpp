@@ -377,6 +377,107 @@ TEST_F(GlRendererTest, WhatNoPassCanSeeIsNotDrawn) {
   EXPECT_EQ(renderer_->lastFrameStats().triangles, 2u * 12u + 12u + 1u);
 }
 
+TEST_F(GlRendererTest, TheSunsMapCoversWhatTheCameraSeesOutToTheShadowDistance) {
+  // A street-level camera looking down -Z, shadows out to 30 m, the sun high and from behind
+  // the camera's right. A 2 m box (12 triangles) at each place: the shadow pass draws it
+  // only where its shadow can fall inside the view's first 30 m.
+  Frame frame;
+  Camera camera;
+  camera.view = glm::lookAt(glm::vec3(0, 2, 0), glm::vec3(0, 2, -1), glm::vec3(0, 1, 0));
+  frame.cameras.push_back(camera);
+  frame.environment.sun.direction = {-0.3f, -1.0f, -0.4f};
+  frame.environment.sun.shadowDistance = 30.0f;
+  const MeshId box = renderer_->createMesh(makeBox(glm::vec3(2.0f)));
+  const MaterialId concrete = colour({0.6f, 0.6f, 0.6f});
+  struct Case {
+    const char* what;
+    glm::vec3 position;
+    std::uint64_t casterTriangles;
+    std::uint64_t cameraTriangles;
+  };
+  const Case cases[] = {
+      {"ahead, near", {0, 1, -8}, 12, 12},
+      {"ahead, just within the shadow distance", {0, 1, -27}, 12, 12},
+      {"to the left of the view, within the distance", {-10, 1, -18}, 12, 12},
+      {"far ahead, past the shadow distance", {0, 1, -150}, 0, 12},
+      {"behind the camera", {0, 1, 12}, 0, 0},
+      {"behind the camera and to the left", {-20, 1, 15}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    frame.items = {{box, concrete, glm::translate(glm::mat4(1.0f), c.position)}};
+    renderer_->render(frame);
+    EXPECT_EQ(renderer_->lastFrameStats().triangles, c.casterTriangles + c.cameraTriangles + 1u) << c.what;
+  }
+
+  // Where the player looks the shadows still fall: a tall box 20 m ahead darkens the ground
+  // beside it, and a map seen from above (orthographic) draws the same ground unshadowed.
+  frame.items = {{renderer_->createMesh(makePlane(200, 200)), colour({0.8f, 0.8f, 0.8f}), glm::mat4(1.0f)},
+                 {box, concrete, glm::scale(glm::translate(glm::mat4(1.0f), {0, 3, -20}), glm::vec3(1, 3, 3))}};
+  frame.environment.sun.direction = {1.0f, -1.0f, 0.0f};  // the shadow runs 6 m to the right
+  const glm::vec2 shade = project(camera, {4, 0, -20});
+  const glm::vec2 open = project(camera, {-4, 0, -20});
+  const ImageRgba view = capture(frame);
+  EXPECT_LT(sample(view, shade.x, shade.y).luminance(), 0.7f * sample(view, open.x, open.y).luminance());
+  Camera map;
+  map.projection = Projection::Orthographic;
+  map.orthographicSize = 20.0f;
+  map.view = glm::lookAt(glm::vec3(0, 50, -20), glm::vec3(0, 0, -20), glm::vec3(0, 0, -1));
+  frame.cameras = {map};
+  const ImageRgba above = capture(frame);
+  const glm::vec2 mapShade = project(map, {4, 0, -20});
+  const glm::vec2 mapOpen = project(map, {-4, 0, -20});
+  EXPECT_NEAR(sample(above, mapShade.x, mapShade.y).luminance(), sample(above, mapOpen.x, mapOpen.y).luminance(),
+              0.02f);
+}
+
+TEST_F(GlRendererTest, ACoarserMeshTakesOverWhereTheDetailItLeavesOutWouldBeUnderTwoPixels) {
+  // A sphere whose coarser mesh is a box, leaving out 5 cm of detail. The 240 pixel tall view
+  // (60 degrees) shows a metre as 208 pixels one metre away: 5 cm are two pixels at about 5 m.
+  Frame frame;
+  frame.environment.sun.castShadows = false;
+  Camera camera;
+  camera.view = glm::lookAt(glm::vec3(0, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+  frame.cameras.push_back(camera);
+  const MeshData sphereData = makeSphere();
+  const MeshId sphere = renderer_->createMesh(sphereData);
+  const MeshId box = renderer_->createMesh(makeBox());
+  renderer_->setCoarserMesh(sphere, box, 0.05f);
+  const MaterialId grey = colour({0.6f, 0.6f, 0.6f});
+  const std::uint64_t fine = sphereData.triangleCount();
+  struct Case {
+    const char* what;
+    float distance;
+    float scale;
+    std::uint64_t triangles;
+  };
+  const Case cases[] = {
+      {"near", 3.0f, 1.0f, fine},
+      {"far", 20.0f, 1.0f, 12},
+      {"far but four times the size: its detail too", 20.0f, 4.0f, fine},
+      {"very far and four times the size", 80.0f, 4.0f, 12},
+  };
+  for (const Case& c : cases) {
+    frame.items = {
+        {sphere, grey, glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, -c.distance}), glm::vec3(c.scale))}};
+    renderer_->render(frame);
+    EXPECT_EQ(renderer_->lastFrameStats().triangles, c.triangles + 1u) << c.what;  // + the sky
+  }
+  // A map seen from above shows a metre the same everywhere: 24 pixels over 10 m, 120 over 2 m.
+  frame.items = {{sphere, grey, glm::translate(glm::mat4(1.0f), {0, 0, -20})}};
+  frame.cameras[0].projection = Projection::Orthographic;
+  frame.cameras[0].orthographicSize = 5.0f;
+  renderer_->render(frame);
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, 12u + 1u);
+  frame.cameras[0].orthographicSize = 1.0f;
+  renderer_->render(frame);
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, fine + 1u);
+  // Without its coarser mesh (freed) the sphere draws as itself at any distance.
+  frame.cameras[0] = camera;
+  renderer_->destroyMesh(box);
+  renderer_->render(frame);
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, fine + 1u);
+}
+
 TEST_F(GlRendererTest, CamerasDrawInDepthOrderIntoTheirViewportsAndHonourLayerMasks) {
   Frame frame;
   frame.environment.sun.castShadows = false;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -125,6 +126,8 @@ TEST_F(RenderSystemGlTest, FixtureSceneShowsItsBoxesGroundSkyAndShadowAtOneAndTw
 
 TEST_F(RenderSystemGlTest, ThreeHundredBuildingsOfOneColourCostAHandfulOfDrawCalls) {
   World& world = world_->world();
+  // Shadows reach past the farthest building, so every one is drawn into the sun's map too.
+  world.setSceneSettings(nlohmann::json::parse(R"({"render": {"sun": {"shadowDistance": 250}}})"));
   for (int i = 0; i < 300; ++i) {
     GameObject* building = world.createObject("Building" + std::to_string(i));
     const float height = 4.0f + static_cast<float>((i * 37) % 23);
