@@ -238,7 +238,7 @@ def player():
         {"type": "MiniMapMarker", "color": [0.2, 0.6, 1.0, 1.0]},
         CHOSEN_LOOK,
         CHOSEN_GUN,
-    ] + footstep_sound(), [muzzle()] + models.chosen_robot_parts() + [
+    ] + footstep_sound(), [muzzle()] + models.chosen_robot_parts(layer=models.PLAYER_LAYER) + [
         obj("Smoke", [{"type": "ParticleSystem", "emissionRate": 12, "lifetime": 1.6, "startSpeed": 1.5,
                        "startSize": 0.5, "endSize": 1.6, "startColor": [0.25, 0.25, 0.25, 0.8],
                        "endColor": [0.4, 0.4, 0.4, 0.0], "gravity": [0, 0.6, 0]}],
@@ -550,6 +550,8 @@ def camera_rig():
          "shoulderOffset": [1.1, 0.45], "collisionRadius": 0.3, "minHeight": 1.4,
          "pitch": 8.0, "minPitch": -25.0, "maxPitch": 50.0, "startBehindTarget": True},
         {"type": "WallClipProtection", "target": ref("Player"), "pivotOffset": pivot, "radius": 0.3},
+        {"type": "CloseViewHide", "target": ref("Player"), "pivotOffset": pivot, "camera": ref("MainCamera"),
+         "layer": models.PLAYER_LAYER, "closerThan": 1.8},
         {"type": "CameraMount", "cameraObject": ref("MainCamera")},
     ], position=[STREETS[1], 4.0, STREETS[1] + 7.0])
 

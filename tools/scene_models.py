@@ -12,6 +12,9 @@ PALETTE = "models/palette.png"
 # leave them out: they would only hide the streets there, and cost draws.
 PROPS_LAYER = 8
 WITHOUT_PROPS = 0xFFFFFFFF & ~(1 << PROPS_LAYER)
+# The player robot's own model: the main camera stops drawing it when a wall behind the
+# robot brings the camera right up to it (CloseViewHide).
+PLAYER_LAYER = 9
 # Length of one "barrier_run" model, in metres.
 BARRIER_RUN = 12.0
 WHITE = [1.0, 1.0, 1.0, 1.0]
@@ -39,10 +42,12 @@ def model(name, **fields):
     return c
 
 
-def node(name, components=None, children=None, position=None, rotation=None, scale=None, active=True):
+def node(name, components=None, children=None, position=None, rotation=None, scale=None, active=True, layer=None):
     o = {"name": name}
     if not active:
         o["active"] = False
+    if layer is not None:
+        o["layer"] = layer
     for key, value in (("position", position), ("rotation", rotation), ("scale", scale)):
         if value is not None:
             o[key] = [round(x, 3) for x in value]
@@ -70,22 +75,23 @@ def robot_parts(style, gun=1):
 CHOSEN_STYLES = ["scout", "brute", "ranger"]
 
 
-def chosen_robot_parts(gun=True):
+def chosen_robot_parts(gun=True, layer=None):
     """The robot's joints with one "Look<k>" child per selectable robot drawing its part;
-    the right arm's gun (the one chosen on gun selection) is shared by every look."""
+    the right arm's gun (the one chosen on gun selection) is shared by every look. With
+    `layer`, every drawn part is on that layer."""
     parts = []
     for name, part, position in ROBOT_JOINTS:
-        children = [node("Look%d" % k, [model("robot_%s_%s" % (style, part))], active=k == 0)
+        children = [node("Look%d" % k, [model("robot_%s_%s" % (style, part))], active=k == 0, layer=layer)
                     for k, style in enumerate(CHOSEN_STYLES)]
         if name == "ArmRight" and gun:
-            children.append(chosen_gun())
+            children.append(chosen_gun(layer))
         parts.append(node(name, [], children, position=position))
     return parts
 
 
-def chosen_gun():
+def chosen_gun(layer=None):
     """The hand's gun: one "GunLook<k>" per gun of gun selection, the chosen one shown."""
-    return node("Gun", [], [node("GunLook%d" % k, [model("gun_%d" % (k + 1))], active=k == 0)
+    return node("Gun", [], [node("GunLook%d" % k, [model("gun_%d" % (k + 1))], active=k == 0, layer=layer)
                             for k in range(5)], position=HAND, rotation=GUN_IN_HAND)
 
 

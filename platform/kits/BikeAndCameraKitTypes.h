@@ -7,6 +7,7 @@
 #include "platform/kits/BikeController.h"
 #include "platform/kits/BikeKeyInput.h"
 #include "platform/kits/CameraMount.h"
+#include "platform/kits/CloseViewHide.h"
 #include "platform/kits/FreeLookOrbit.h"
 #include "platform/kits/LookAroundHint.h"
 #include "platform/kits/MiniMapCamera.h"
@@ -35,6 +36,7 @@ inline void registerBikeAndCameraKitTypes(TypeRegistry& r) {
   LookAroundHint::bind(r);
   WallClipProtection::bind(r);
   CameraMount::bind(r);
+  CloseViewHide::bind(r);
   MiniMapCamera::bind(r);
 }
 

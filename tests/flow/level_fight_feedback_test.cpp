@@ -20,6 +20,7 @@
 #include "game/level/HitFlash.h"
 #include "game/player/RobotPlay.h"
 #include "game/player/TransformationShow.h"
+#include "platform/kits/CloseViewHide.h"
 #include "platform/kits/FreeLookOrbit.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderSystem.h"
@@ -418,6 +419,53 @@ TEST(FightFeedback, TheChangeOfFormShowsTheRobotFoldingIntoTheBikeAndBack) {
   EXPECT_NEAR(glm::degrees(glm::angle(leg.localRotation())), 0.0f, 2.0f) << "standing straight again";
   level.frames(40);
   EXPECT_TRUE(level.shown("Player"));
+}
+
+TEST(FightFeedback, WithAWallRightBehindTheRobotTheCameraStopsDrawingItsModelAndDrawsItAgainInTheOpen) {
+  LevelProgram level(1);
+  startPlaying(level);
+  level.find("Enemies")->setActive(false);
+  auto* orbit = level.world().findObjectOfType<ss::FreeLookOrbit>();
+  auto* hide = level.world().findObjectOfType<ss::CloseViewHide>();
+  ss::GameObject* player = level.find("Player");
+  auto* camera = level.find("MainCamera")->getComponent<ss::Camera>();
+  ASSERT_TRUE(orbit && hide && player && camera);
+  const unsigned playerBit = 1u << static_cast<unsigned>(hide->layer);
+  ASSERT_TRUE(camera->cullingMask & playerBit) << "the robot is drawn at the start";
+  for (ss::Transform* part : player->transform().children())
+    for (ss::Transform* look : part->children())
+      if (look->gameObject().name().rfind("Look", 0) == 0) {
+        EXPECT_EQ(look->gameObject().layer(), hide->layer) << look->gameObject().name();
+      }
+
+  // Stand the robot a little in front of the first wall along the street, its back to it,
+  // and look away from the wall: the camera is taken in to the robot's back.
+  const glm::vec3 start = player->transform().position();
+  glm::vec3 away{0.0f};
+  std::optional<ss::RaycastHit> wall;
+  // The robot starts at a crossing: the streets run along the axes, the blocks lie on the diagonals.
+  const float d = std::sqrt(0.5f);
+  for (const glm::vec3 along : {glm::vec3(d, 0, d), glm::vec3(-d, 0, d), glm::vec3(d, 0, -d), glm::vec3(-d, 0, -d)}) {
+    wall = ss::Raycast(level.world(), start + glm::vec3(0, 1.6f, 0) + along * 0.6f, along, 60.0f);
+    away = along;
+    if (wall && wall->isStatic && wall->distance > 2.0f) break;
+    wall.reset();
+  }
+  ASSERT_TRUE(wall) << "a block's building stands on a diagonal from the start";
+  wall->distance += 0.6f;
+  player->transform().setPosition(start + away * (wall->distance - 1.0f));
+  orbit->pitch = 0.0f;
+  orbit->yaw = glm::degrees(std::atan2(away.x, away.z));
+  level.frames(10);
+  EXPECT_LT(orbit->currentDistance(), hide->closerThan);
+  EXPECT_TRUE(hide->hiding());
+  EXPECT_FALSE(camera->cullingMask & playerBit) << "the camera does not look through the robot's inside";
+
+  // Turned round, the camera has the street behind it again and the robot shows.
+  orbit->yaw = glm::degrees(std::atan2(-away.x, -away.z));
+  level.frames(60);
+  EXPECT_FALSE(hide->hiding());
+  EXPECT_TRUE(camera->cullingMask & playerBit);
 }
 
 }  // namespace
