@@ -18,7 +18,6 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform int uPlaced;  // 1: vertices already in world space (merged batches), the model is the identity
 out vec4 vColor;
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -28,7 +27,12 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = uPlaced != 0 ? aNormal : transpose(inverse(mat3(model))) * aNormal;
+    // The normal turns by the cofactor matrix: the inverse transpose times the determinant, so
+    // the same direction once normalised (and, for merged batches' identity, the normal
+    // itself), without a matrix inverse per vertex. The sign keeps mirrored copies right.
+    mat3 linear = mat3(model);
+    mat3 cofactor = mat3(cross(linear[1], linear[2]), cross(linear[2], linear[0]), cross(linear[0], linear[1]));
+    vNormal = (dot(linear[0], cofactor[0]) < 0.0 ? -1.0 : 1.0) * (cofactor * aNormal);
     vUv = aUv;
     vColor = aColor;
     vLightPos = uLightViewProj * world;
