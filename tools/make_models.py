@@ -526,14 +526,14 @@ def bike_frame(style):
     return m
 
 
-def wheel(radius, width, hub_colour, sides=12, spokes=True):
+def wheel(radius, width, hub_colour, sides=12, spokes=True, hub_sides=6):
     """A wheel on the x axis at the origin: tyre, rim and spokes that show it turning (a
     wheel that never turns, on a parked car, is only a tyre and its rim)."""
     m = Mesh()
     # A corner of the tyre at the bottom, so the wheel stands on the ground.
     m.prism((0, 0, 0), radius, width, "x", "tyre", sides=sides, phase=0.0)
     if not spokes:
-        m.prism((0, 0, 0), radius * 0.6, width * 1.08, "x", hub_colour, sides=6)
+        m.prism((0, 0, 0), radius * 0.6, width * 1.08, "x", hub_colour, sides=hub_sides)
         return m
     m.prism((0, 0, 0), radius * 0.62, width * 1.08, "x", hub_colour, sides=sides)
     m.prism((0, 0, 0), radius * 0.2, width * 1.2, "x", "black", sides=6)
@@ -553,7 +553,9 @@ def wheel(radius, width, hub_colour, sides=12, spokes=True):
 
 # ---------------------------------------------------------------- cars, trucks and the wreck (origin on the ground)
 
-def car_body(paint, wreck=False, wheels=False):
+def car_body(paint, wreck=False, wheels=False, coarse=False):
+    """A car; `coarse`: its wheels with fewer sides, for a distance where they differ by under
+    CAR_DETAIL."""
     m = Mesh()
     glass = "char" if wreck else "glass"
     trim = "char" if wreck else "black"
@@ -573,8 +575,13 @@ def car_body(paint, wreck=False, wheels=False):
         m.box((0, 0.58, -2.07), (0.7, 0.14, 0.04), "black")
     if wheels:
         for x, z in ((-0.88, -1.3), (0.88, -1.3), (-0.88, 1.3), (0.88, 1.3)):
-            m.merge(wheel(0.4, 0.3, "char" if wreck else "chrome", sides=8, spokes=False).transformed((x, 0.4, z)))
+            tyre = wheel(0.4, 0.3, "char" if wreck else "chrome", sides=6 if coarse else 8, spokes=False,
+                         hub_sides=4 if coarse else 6)
+            m.merge(tyre.transformed((x, 0.4, z)))
     return m
+
+
+CAR_DETAIL = 0.06  # metres between the outlines of the wheels and their coarse versions
 
 
 def truck_body(paint):
@@ -600,6 +607,7 @@ def vehicle_models():
         "car_wheel": wheel(0.4, 0.3, "chrome", sides=10),
         "car_wreck": car_body("char", wreck=True, wheels=True),
         "car_parked": car_body("car_blue", wheels=True),
+        "car_parked_far": car_body("car_blue", wheels=True, coarse=True),
         "bike_frame_scout": bike_frame("scout"),
         "bike_frame_brute": bike_frame("brute"),
         "bike_frame_ranger": bike_frame("ranger"),
@@ -822,19 +830,27 @@ def lods():
            for style in BUILDING_STYLES for band in BUILDING_HEIGHTS}
     out["tree.obj"] = {"coarser": "tree_far.obj", "detail": TREE_DETAIL}
     out["market_stall.obj"] = {"coarser": "market_stall_far.obj", "detail": STALL_DETAIL}
+    out["street_lamp.obj"] = {"coarser": "street_lamp_far.obj", "detail": LAMP_DETAIL}
+    out["car_parked.obj"] = {"coarser": "car_parked_far.obj", "detail": CAR_DETAIL}
     return out
 
 
 # ---------------------------------------------------------------- street props (origin on the ground)
 
-def street_lamp():
+def street_lamp(coarse=False):
+    """A street lamp 5 m high; `coarse`: a four-sided post without its foot, which stands out
+    from the post by under LAMP_DETAIL."""
     m = Mesh()
-    m.prism((0, 0.15, 0), 0.16, 0.3, "y", "gunmetal", sides=6)
-    m.prism((0, 2.6, 0), 0.07, 5.0, "y", "gunmetal", sides=6, radius_end=0.05)
+    if not coarse:
+        m.prism((0, 0.15, 0), 0.16, 0.3, "y", "gunmetal", sides=6)
+    m.prism((0, 2.6, 0), 0.07, 5.0, "y", "gunmetal", sides=4 if coarse else 6, radius_end=0.05)
     m.box((-0.55, 5.05, 0), (1.2, 0.08, 0.08), "gunmetal")
     m.box((-1.05, 4.95, 0), (0.5, 0.14, 0.28), "gunmetal", top=(0.8, 0.8))
     m.box((-1.05, 4.86, 0), (0.4, 0.04, 0.22), "lamp_glow")
     return m
+
+
+LAMP_DETAIL = 0.09  # metres: the foot's step out from the post
 
 
 def tree(coarse=False):
@@ -945,7 +961,7 @@ def roadworks():
 
 
 def prop_models():
-    return {"street_lamp": street_lamp(), "tree": tree(), "tree_far": tree(coarse=True), "barrier": barrier(),
+    return {"street_lamp": street_lamp(), "street_lamp_far": street_lamp(coarse=True), "tree": tree(), "tree_far": tree(coarse=True), "barrier": barrier(),
             "barrier_run": barrier_run(), "container_stack": container_stack(), "market_stall": market_stall(),
             "market_stall_far": market_stall(coarse=True), "neon_sign": neon_sign(), "sandbags": sandbags(),
             "roadworks": roadworks()}

@@ -95,7 +95,7 @@ GlRenderer::GlRenderer(const Window& window, GlRendererSettings settings)
                    m.uniform("uLightColor"), m.uniform("uAmbient"),       m.uniform("uShadowsOn"),
                    m.uniform("uShadowBias"), m.uniform("uCameraPos"),     m.uniform("uFogMode"),
                    m.uniform("uFogColor"),   m.uniform("uFogParams"),     m.uniform("uTexture"),
-                   m.uniform("uShadowMap"),  m.uniform("uPlaced"),        m.uniform("uShadowScale")};
+                   m.uniform("uShadowMap"),  m.uniform("uShadowScale")};
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
   whiteTexture_ = makeTexture(1, 1, white, false, GL_REPEAT);
@@ -598,7 +598,6 @@ void GlRenderer::setMaterialUniforms(const Material& material) {
 void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool withMaterials) {
   for (const Batch& batch : batches) {
     if (withMaterials) setMaterialUniforms(materials_.at(batch.material));
-    if (withMaterials) glUniform1i(meshUniforms_.placed, batch.mesh == 0 ? 1 : 0);
     if (batch.mesh == 0) {
       glBindVertexArray(mergedVao_);
       // The model matrix attributes are off in this array: they read as these constants.

@@ -152,7 +152,7 @@ class GlRenderer final : public Renderer {
 
   struct MeshUniforms {
     GLint viewProj, lightViewProj, baseColor, emissive, unlit, toLight, lightColor, ambient, shadowsOn, shadowBias,
-        cameraPos, fogMode, fogColor, fogParams, texture, shadowMap, placed, shadowScale;
+        cameraPos, fogMode, fogColor, fogParams, texture, shadowMap, shadowScale;
   };
 
   const Window& window_;

@@ -18,17 +18,26 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform int uPlaced;  // 1: vertices already in world space (merged batches), the model is the identity
+uniform vec3 uToLight;
 out vec4 vColor;
 out vec3 vWorldPos;
-out vec3 vNormal;
+out float vFacingLight;  // the normal's cosine to the sun, for the front face
 out vec2 vUv;
 out vec4 vLightPos;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = uPlaced != 0 ? aNormal : transpose(inverse(mat3(model))) * aNormal;
+    // The normal turns by the cofactor matrix: the inverse transpose times the determinant, so
+    // the same direction once normalised (and, for merged batches' identity, the normal
+    // itself), without a matrix inverse per vertex. The sign keeps mirrored copies right.
+    mat3 linear = mat3(model);
+    mat3 cofactor = mat3(cross(linear[1], linear[2]), cross(linear[2], linear[0]), cross(linear[0], linear[1]));
+    vec3 normal = (dot(linear[0], cofactor[0]) < 0.0 ? -1.0 : 1.0) * (cofactor * aNormal);
+    // Lit per vertex: the models are flat-shaded (one normal per face), so this is the
+    // per-pixel result there, for one value passed on instead of three and no normalising
+    // per pixel.
+    vFacingLight = dot(normalize(normal), uToLight);
     vUv = aUv;
     vColor = aColor;
     vLightPos = uLightViewProj * world;
@@ -39,14 +48,13 @@ void main() {
 constexpr std::string_view kMeshFragment = R"(
 in vec4 vColor;
 in vec3 vWorldPos;
-in vec3 vNormal;
+in float vFacingLight;
 in vec2 vUv;
 in vec4 vLightPos;
 out vec4 fragColor;
 uniform vec3 uEmissive;
 uniform sampler2D uTexture;
 uniform int uUnlit;
-uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform highp sampler2DShadow uShadowMap;
@@ -78,9 +86,7 @@ void main() {
     vec4 albedo = vColor * texture(uTexture, vUv);
     vec3 color = albedo.rgb;
     if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float nDotL = max(dot(n, uToLight), 0.0);
+        float nDotL = max(gl_FrontFacing ? vFacingLight : -vFacingLight, 0.0);
         float visibility = nDotL > 0.0 ? shadowVisibility(nDotL) : 0.0;
         color = albedo.rgb * (uAmbient + uLightColor * nDotL * visibility);
     }

@@ -294,13 +294,14 @@ TEST_F(GlRendererTest, SmallMeshesOfOneLookDrawInOneCallAndLookAsTheyWouldEachOn
   frame.cameras.push_back(camera);
   const MeshId meshes[] = {renderer_->createMesh(makeBox()), renderer_->createMesh(makeCylinder()),
                            renderer_->createMesh(makeSphere())};
-  const glm::vec3 colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  const glm::vec3 places[] = {{-3, 1, 0}, {0, 1, 0}, {3, 1, 0}};
-  for (int i = 0; i < 3; ++i) {
+  const glm::vec3 colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.9f, 0.9f, 0.3f}};
+  const glm::vec3 places[] = {{-3, 1, 0}, {0, 1, 0}, {3, 1, 0}, {-1.5f, 0.6f, 3}};
+  // The fourth is the box again, mirrored: its normals must turn the same on both paths.
+  for (int i = 0; i < 4; ++i) {
     glm::mat4 model = glm::translate(glm::mat4(1.0f), places[i]);
     model = glm::rotate(model, 0.6f + static_cast<float>(i), glm::normalize(glm::vec3(1, 2, 0.5f)));
-    model = glm::scale(model, glm::vec3(1.2f, 2.0f, 0.8f));
-    frame.items.push_back({meshes[i], colour(colours[i]), model});
+    model = glm::scale(model, i < 3 ? glm::vec3(1.2f, 2.0f, 0.8f) : glm::vec3(-0.8f, 0.6f, 0.5f));
+    frame.items.push_back({meshes[i % 3], colour(colours[i]), model});
   }
   frame.items.push_back({renderer_->createMesh(makePlane(30, 30)), colour({0.8f, 0.8f, 0.8f}), glm::mat4(1.0f)});
   const ImageRgba merged = capture(frame);
@@ -320,7 +321,7 @@ TEST_F(GlRendererTest, SmallMeshesOfOneLookDrawInOneCallAndLookAsTheyWouldEachOn
     item.mesh = renderer_->createMesh(data);
   }
   const ImageRgba instanced = capture(alone);
-  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1u + 4u + 4u);
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1u + 5u + 5u);  // five meshes (the box twice)
   ASSERT_EQ(merged.pixels.size(), instanced.pixels.size());
   int differing = 0;
   for (std::size_t i = 0; i < merged.pixels.size(); ++i)
