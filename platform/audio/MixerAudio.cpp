@@ -104,7 +104,10 @@ ClipPtr MixerAudio::decode(const std::string& name, const std::filesystem::path&
   // The length comes from the header now; the samples from the worker.
   ClipPtr measured = measureClip(name, file, error);
   if (!measured) return nullptr;
-  std::shared_future<MixerClip::Decoded> decoded = std::async(std::launch::async, decodeFile, file).share();
+  std::shared_future<MixerClip::Decoded> decoded = std::async(std::launch::async, [file] {
+                                                     files::WorkerThreadScope worker;
+                                                     return decodeFile(file);
+                                                   }).share();
   decoding_.push_back({name, file, decoded});
   return clipOf(name, measured->lengthSeconds, std::move(decoded));
 }

@@ -93,7 +93,10 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(const std::string& 
   op->name = name;
   const std::string file = sceneFile(name);
   // Reading and parsing can take a while on a phone; the frame loop goes on meanwhile.
-  op->parsed = std::async(std::launch::async, [file] { return readSceneFile(file, file, "scene file"); });
+  op->parsed = std::async(std::launch::async, [file] {
+    files::WorkerThreadScope worker;
+    return readSceneFile(file, file, "scene file");
+  });
   async_.push_back(op);
   return op;
 }
