@@ -72,6 +72,11 @@ def scenes():
     slalom = json.loads(read(os.path.join(FIXTURES, "nav", "slalom.json")))
     slalom["objects"][1]["position"] = [3e38, 1, 0]
     reproducer(t, "obstacle_at_3e38.json", json.dumps(slalom))
+    # A splash screen that names a scene that is not there: its background read fails on a
+    # worker thread, which must not keep SDL's error text when it ends.
+    reproducer(t, "splash_loads_missing_scene.json", json.dumps(
+        {"objects": [{"name": "Camera", "components": [{"type": "Camera", "clearFlags": "color"}]},
+                     {"name": "Splash", "components": [{"type": "SplashScreen", "sceneToLoad": "ma8"}]}]}))
 
 
 def settings():
