@@ -21,6 +21,7 @@
 #include "game/level/LevelEarnings.h"
 #include "game/level/MissionLook.h"
 #include "game/level/PathRunStart.h"
+#include "game/menus/CoverPicture.h"
 #include "game/menus/DailyBonus.h"
 #include "game/menus/GunSelection.h"
 #include "game/menus/HanddlingRewardedVideos.h"
@@ -109,6 +110,7 @@ void registerGameTypes(ss::TypeRegistry& r) {
   Camera_touchPad_rotate::bind(r);
   MiniMapCameraFollow::bind(r);
   // menus
+  CoverPicture::bind(r);
   DailyBonus::bind(r);
   GunSelection::bind(r);
   HanddlingRewardedVideos::bind(r);
