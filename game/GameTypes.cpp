@@ -39,6 +39,7 @@
 #include "game/menus/StoryStart.h"
 #include "game/menus/TextTyping.h"
 #include "game/menus/UserConsentManager.h"
+#include "game/menus/WorldCaption.h"
 #include "game/player/BikeEngineSound.h"
 #include "game/player/BikeUIControls.h"
 #include "game/player/BulletScript.h"
@@ -128,6 +129,7 @@ void registerGameTypes(ss::TypeRegistry& r) {
   StoryStart::bind(r);
   TextTyping::bind(r);
   UserConsentManager::bind(r);
+  WorldCaption::bind(r);
   // promo
   FacebookScript::bind(r);
   FacebookDemo::bind(r);
