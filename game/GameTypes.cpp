@@ -21,6 +21,7 @@
 #include "game/level/LevelEarnings.h"
 #include "game/level/MissionLook.h"
 #include "game/level/PathRunStart.h"
+#include "game/menus/CoverPicture.h"
 #include "game/menus/DailyBonus.h"
 #include "game/menus/GunSelection.h"
 #include "game/menus/HanddlingRewardedVideos.h"
@@ -38,6 +39,7 @@
 #include "game/menus/StoryStart.h"
 #include "game/menus/TextTyping.h"
 #include "game/menus/UserConsentManager.h"
+#include "game/menus/WorldCaption.h"
 #include "game/player/BikeEngineSound.h"
 #include "game/player/BikeUIControls.h"
 #include "game/player/BulletScript.h"
@@ -109,6 +111,7 @@ void registerGameTypes(ss::TypeRegistry& r) {
   Camera_touchPad_rotate::bind(r);
   MiniMapCameraFollow::bind(r);
   // menus
+  CoverPicture::bind(r);
   DailyBonus::bind(r);
   GunSelection::bind(r);
   HanddlingRewardedVideos::bind(r);
@@ -126,6 +129,7 @@ void registerGameTypes(ss::TypeRegistry& r) {
   StoryStart::bind(r);
   TextTyping::bind(r);
   UserConsentManager::bind(r);
+  WorldCaption::bind(r);
   // promo
   FacebookScript::bind(r);
   FacebookDemo::bind(r);

@@ -183,6 +183,9 @@ def enemy_robot(i):
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "CapsuleCollider", "radius": 0.6, "height": 2.5, "center": [0, 1.25, 0]},
         {"type": "MiniMapMarker", "color": [1.0, 0.2, 0.2, 1.0]},
+        # Put below the world (off every navigation mesh), it would stand there out of
+        # reach for the rest of the level: it comes back to where it last walked instead.
+        {"type": "FallRecovery", "lowestY": -5.0},
     ], [obj("ReferenceMovingPoint", []), enemy_muzzle()] + models.robot_parts("enemy"),
         tag="EnemyRobot", active=False, position=loop[0])
 

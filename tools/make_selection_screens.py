@@ -213,10 +213,14 @@ def gun_selection():
         # Under the title whatever the screen's shape (the rack's captions follow its width).
         {"name": "Hint", "components": [rect(anchor=(0.5, 1), pos=(0, -130), size=(900, 40)),
                                         text("Tap a gun to take it", 26)]},
-        # Each price under its gun (the guns stand 190 screen pixels apart at the reference size).
-        {"name": "Prices", "components": [rect(pos=(0, -150), size=(1100, 40))], "children": [
-            {"name": f"Price{i + 1}", "components": [rect(pos=(-380 + 190 * i, 0), size=(160, 40)),
-                                                   text(price, 26, (1, 0.85, 0.2, 1))]}
+        # Each price under its gun, kept there by following the gun on the camera's screen
+        # (whatever the screen's shape, and with or without the banner strip below the
+        # captions), above its buy button.
+        {"name": "Prices", "components": [fill()], "children": [
+            {"name": f"Price{i + 1}", "components": [
+                rect(pos=(-380 + 190 * i, -150), size=(160, 40)), text(price, 26, (1, 0.85, 0.2, 1)),
+                {"type": "WorldCaption", "target": {"ref": f"Rack/Gun{i + 1}"}, "camera": {"ref": "UICamera"},
+                 "worldOffset": [0, -1.75, 0]}]}
             for i, price in enumerate(["Free", "Free", "Free", "100", "300"])]},
         panel("Loading", "LOADING..."),
     ], match=0)

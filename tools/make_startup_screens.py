@@ -103,8 +103,10 @@ def consent_scene():
                                   [text("Label", "Privacy", [0.5, 0.5], [0, 0], [180, 56], font=24)], active=False),
                               "privacy")
     ui = canvas([
-        obj("Background", [stretch(), {"type": "Image", "sprite": theme.BACKGROUND_PICTURE,
-                                       "color": theme.BACKDROP_TINT, "raycastTarget": False}], [
+        # The picture and the title go together once consent is given; the title stands
+        # beside the picture, not in it, so that it keeps to the screen's top edge.
+        obj("Background", [stretch()], [
+            theme.backdrop_image(stretch(), name="Picture"),
             text("Title", "STEELSHIFT", [0.5, 1.0], [0, -80], [800, 90], font=72, colour=[1, 0.85, 0.2, 1], bold=True)]),
         terms, privacy])
     manager = obj(consent, [{"type": "UserConsentManager", "TermsPanel": ref("Canvas/TermsPanel"),

@@ -48,10 +48,11 @@ def city_panel(image=None):
 
 
 def backdrop_image(fill_rect, name="Backdrop"):
-    """The city behind a menu: the rendered picture stretched over the screen, dimmed,
-    letting presses through."""
+    """The city behind a menu: the rendered picture (16:9) covering the screen at its own
+    shape, cut at the edges of a squarer or taller screen, dimmed, letting presses through."""
     return {"name": name, "components": [fill_rect, {"type": "Image", "sprite": BACKGROUND_PICTURE,
-                                                     "color": list(BACKDROP_TINT), "raycastTarget": False}]}
+                                                     "color": list(BACKDROP_TINT), "raycastTarget": False},
+                                         {"type": "CoverPicture", "aspect": 16 / 9}]}
 
 
 def lock_icon(rect_component, name="LockIcon"):

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/cameras/CameraShake.h"
+#include "game/cameras/ScreenProjection.h"
 #include "game/level/CarDestruction.h"
 #include "game/level/HealthManager.h"
 #include "game/player/RobotPlay.h"
@@ -180,21 +181,7 @@ std::optional<FightHud::ScreenPoint> FightHud::toScreen(const glm::vec3& worldPo
   ss::GameObject* cameraObject = world().findWithTag("MainCamera");
   const ss::Camera* camera = cameraObject ? cameraObject->getComponent<ss::Camera>() : nullptr;
   if (!camera || screenSize.x <= 0 || screenSize.y <= 0) return std::nullopt;
-  const ss::Transform& t = cameraObject->transform();
-  const glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()));
-  const float aspect = static_cast<float>(screenSize.x) / static_cast<float>(screenSize.y);
-  const glm::mat4 projection =
-      glm::perspective(glm::radians(camera->fieldOfView), aspect, camera->nearClip, camera->farClip);
-  glm::vec4 clip = projection * view * glm::vec4(worldPoint, 1.0f);
-  ScreenPoint p;
-  p.inFront = clip.w > 1e-4f;
-  // Behind the camera the division by a negative depth would swap its sides: divide by
-  // the depth's size instead, so that a point behind and to the left stays on the left.
-  if (!p.inFront) clip.w = std::max(-clip.w, 1e-4f);
-  const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-  p.pixels = {(ndc.x * 0.5f + 0.5f) * static_cast<float>(screenSize.x),
-              (0.5f - ndc.y * 0.5f) * static_cast<float>(screenSize.y)};
-  return p;
+  return cameras::projectToScreen(*camera, worldPoint, screenSize);
 }
 
 void FightHud::appendOverlay(ss::World&, glm::ivec2 screenSize, std::vector<OverlayCommand>& out) {

@@ -25,6 +25,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/cameras/ScreenProjection.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/TypeRegistry.h"
@@ -79,10 +80,7 @@ class FightHud : public ss::Component, public ss::OverlayProvider {
 
   /// A point on the main camera's screen: pixels from the top-left, and whether it lies
   /// in front of the camera.
-  struct ScreenPoint {
-    glm::vec2 pixels{0.0f};
-    bool inFront = false;
-  };
+  using ScreenPoint = cameras::ScreenPoint;
   /// Where the main camera shows `worldPoint` on a screen of `screenSize` pixels; empty
   /// without a main camera. Behind the camera the point keeps its side (left stays left),
   /// so its direction from the screen's centre still says which way to turn.

@@ -1,9 +1,10 @@
 #pragma once
-// Keeps a player form in the world: it remembers the last place where the form stood on
-// the ground (an object tagged groundTag right under it, upright), and brings the form back
-// there when it falls below lowestY, or, for a vehicle (a form with a BikeController), when
-// it has been stuck for stuckSeconds: no wheel on the ground, or tipped over by more than
-// stuckLeanDegrees. The form keeps its health and everything else; its motion is stopped.
+// Keeps a player form (or an enemy robot) in the world: it remembers the last place where
+// the form stood on the ground (an object tagged groundTag right under it, upright), and
+// brings the form back there when it falls below lowestY, or, for a vehicle (a form with a
+// BikeController), when it has been stuck for stuckSeconds: no wheel on the ground, or
+// tipped over by more than stuckLeanDegrees. The form keeps its health and everything
+// else; its motion is stopped.
 //
 // Units: metres, degrees, seconds of scaled time.
 

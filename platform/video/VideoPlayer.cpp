@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/Files.h"
 #include "platform/video/VideoAudioOutput.h"
 #include "platform/video/VideoDecoder.h"
 
@@ -33,6 +34,8 @@ struct VideoPlayer::Playback final : DecodeSink {
       audio = std::make_unique<VideoAudioOutput>(logger);
     }
     thread = std::thread([this] {
+      // The decoder opens the video through SDL; its per-thread error text goes with the thread.
+      files::WorkerThreadScope worker;
       std::string error = this->decoder->run(*this);
       std::lock_guard lock(mutex);
       decoderDone = true;

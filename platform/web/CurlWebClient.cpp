@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "platform/files/Files.h"
+
 namespace ss::web {
 
 namespace {
@@ -72,8 +74,16 @@ CurlWebClient::CurlWebClient(WebTimeouts timeouts, int parallelDownloads)
     : timeouts_(timeouts), parallelDownloads_(std::max(parallelDownloads, 1)) {
   initialiseCurl();
   multi_ = curl_multi_init();
-  transfers_ = std::thread([this] { runTransfers(); });
-  decoder_ = std::thread([this] { runDecoder(); });
+  // The decoder reads pictures through SDL_image, which leaves SDL's per-thread error text
+  // behind; both long-lived threads hold the scope so whatever SDL keeps for them goes with them.
+  transfers_ = std::thread([this] {
+    files::WorkerThreadScope worker;
+    runTransfers();
+  });
+  decoder_ = std::thread([this] {
+    files::WorkerThreadScope worker;
+    runDecoder();
+  });
 }
 
 CurlWebClient::~CurlWebClient() {

@@ -1,17 +1,22 @@
 // The shipped city holds the player in, with real Bullet: the bike ridden at full speed
 // toward each edge of the city ends stopped or brought back inside, and a form dropped
 // below the world (or a bike stuck on its side) is back on the ground where it last stood,
-// with the health it had.
+// with the health it had; so is an enemy robot, which goes on patrolling and still counts
+// toward the level's target.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "game/enemies/EnemyAI.h"
+#include "game/level/GamePlay.h"
+#include "game/level/GameSetup.h"
 #include "game/level/HealthManager.h"
 #include "game/player/BikeUIControls.h"
 #include "game/player/FallRecovery.h"
 #include "game/player/RobotTransformation.h"
 #include "platform/kits/BikeController.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "tests/game/level/LevelTestHelpers.h"
 
@@ -137,4 +142,30 @@ TEST_F(CityEdge, ABikeBelowTheWorldOrStuckOnItsSideIsBackOnItsWheelsWithItsHealt
             0.6f);
   EXPECT_LT(controller->leanDegrees(), 5.0f) << "upright";
   EXPECT_FLOAT_EQ(health->currentHealth, 41.0f) << "health kept";
+}
+
+TEST_F(CityEdge, AnEnemyRobotBelowTheWorldIsBackOnItsStreetPatrollingAndTheLevelCanStillBeWon) {
+  ss::GameObject* enemy = g.find("Enemies/EnemyRobot0");
+  ASSERT_TRUE(enemy->activeInHierarchy()) << "level 1 plays one enemy robot";
+  auto* health = enemy->getComponent<HealthManager>();
+  auto* agent = enemy->getComponent<ss::NavMeshAgent>();
+  seconds(1.0f);
+  const glm::vec3 stood = enemy->transform().position();
+  health->currentHealth = 55.0f;
+
+  // Far below and beside the city: no navigation mesh anywhere near to put it back on.
+  enemy->transform().setPosition({stood.x + 200.0f, -40.0f, stood.z});
+  seconds(0.1f);  // it walks on at once, 3.5 m/s
+  const glm::vec3 back = enemy->transform().position();
+  EXPECT_LT(glm::distance(glm::vec2(back.x, back.z), glm::vec2(stood.x, stood.z)), 1.0f) << "where it last stood";
+  EXPECT_NEAR(back.y, stood.y, 0.3f) << "on the ground";
+  EXPECT_TRUE(agent->onNavMesh) << "walking the streets again";
+  EXPECT_FLOAT_EQ(health->currentHealth, 55.0f) << "health kept";
+  seconds(2.0f);
+  EXPECT_GT(glm::distance(enemy->transform().position(), back), 1.0f) << "and back on its patrol";
+
+  health->ApplyDamage(1000.0f);
+  seconds(4.0f);
+  EXPECT_EQ(GamePlay::targetCount, 1);
+  EXPECT_TRUE(GameSetup::isLevelFinish) << "its death still wins the level";
 }

@@ -1,5 +1,6 @@
 // Screen fitting of sprite-based screens: an object scaled and shifted by the device's
-// aspect over the design aspect, and a background sprite stretched over the view.
+// aspect over the design aspect, and a background sprite stretched over the view; the
+// menus' picture of the city covering screens of every shape at its own 16:9.
 
 #include <memory>
 
@@ -7,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/menus/MultiResGameObject.h"
+#include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/game/menus/MenuScenes.h"
 #include "tests/support/GameWorld.h"
 
 namespace {
@@ -72,6 +75,36 @@ TEST(ScreenFitting, ABackgroundSpriteCoversTheWholeViewAndABackgroundWithoutOneS
 
   Fitted bare({1920, 1080}, {{"isBackground", true}});
   EXPECT_EQ(bare.fitted().localScale(), glm::vec3(2, 1, 1));
+}
+
+TEST(ScreenFitting, TheMenusCityPictureCoversEveryScreenShapeWithoutBeingSqueezed) {
+  // A 4:3 tablet, a tall phone held upright, a wide phone, and the shape it was drawn for.
+  const glm::ivec2 screens[] = {{1024, 768}, {720, 1280}, {1280, 576}, {1280, 720}};
+  const struct {
+    const char* scene;
+    const char* picture;
+  } menus[] = {{"consent", "Canvas/Background/Picture"},
+               {"main", "Canvas/Backdrop"},
+               {"missionSelection", "Canvas/Backdrop"},
+               {"levelSelection", "Canvas/Backdrop"}};
+  for (const auto& menu : menus) {
+    for (const glm::ivec2 screen : screens) {
+      SCOPED_TRACE(std::string(menu.scene) + " at " + std::to_string(screen.x) + "x" + std::to_string(screen.y));
+      ss::testing::GameWorld g{ss::testing::LevelFixture{}};
+      g.world().addSystem(std::make_unique<ss::UiSystem>(screen));
+      menus_test::loadGameScene(g, menu.scene, menu.scene);
+      g.step(0.02f, 3);
+      const ss::GameObject* picture = g.find(menu.picture);
+      ASSERT_NE(picture, nullptr);
+      const glm::vec4 r = picture->getComponent<ss::RectTransform>()->screenRect;
+      EXPECT_NEAR(r.z / r.w, 16.0f / 9.0f, 0.01f) << "the picture keeps its shape";
+      EXPECT_LE(r.x, 0.5f);
+      EXPECT_LE(r.y, 0.5f);
+      EXPECT_GE(r.x + r.z, screen.x - 0.5f) << "and still covers the screen";
+      EXPECT_GE(r.y + r.w, screen.y - 0.5f);
+      EXPECT_NEAR(r.x + r.z / 2, screen.x / 2.0f, 0.5f) << "cut evenly at both sides";
+    }
+  }
 }
 
 }  // namespace

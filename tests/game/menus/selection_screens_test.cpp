@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/cameras/ScreenProjection.h"
 #include "game/menus/GunSelection.h"
 #include "game/menus/LevelSelection.h"
 #include "game/menus/MissionSelection.h"
@@ -10,7 +11,9 @@
 #include "game/state/Keys.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/SceneComponents.h"
 #include "platform/ui/UiComponents.h"
+#include "platform/ui/UiSystem.h"
 #include "tests/support/GameWorld.h"
 
 using ss::testing::GameWorld;
@@ -145,6 +148,33 @@ class GunSelectionTest : public SelectionTest {
   }
   GunSelection* screen = nullptr;
 };
+
+TEST(GunShopPrices, EachPriceStaysUnderItsGunOnEveryScreenShapeWithOrWithoutTheBanner) {
+  // The captions lay out above the banner strip while the 3D rack fills the whole screen:
+  // a price placed on the captions' own grid moved off its gun when the banner came.
+  const glm::ivec2 screens[] = {{1280, 720}, {1024, 768}, {720, 1280}, {1280, 576}};
+  for (const glm::ivec2 size : screens) {
+    for (const float banner : {0.0f, 60.0f}) {
+      SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y) + ", banner " + std::to_string(banner));
+      GameWorld g;
+      auto* ui = g.world().addSystem(std::make_unique<ss::UiSystem>(size));
+      ui->setBottomInsetProvider([banner](glm::ivec2) { return banner; });
+      ss::PhysicsSystem::install(g.world());
+      g.world().scenes().loadNow("gunSelection");
+      g.step(kFrame, 3);
+      const ss::Camera* camera = g.find("UICamera")->getComponent<ss::Camera>();
+      for (int i = 1; i <= 5; ++i) {
+        const glm::vec3 gun = g.find("Rack/Gun" + std::to_string(i))->transform().position();
+        const glm::vec2 under = cameras::projectToScreen(*camera, gun + glm::vec3(0, -1.75f, 0), size).pixels;
+        const glm::vec2 above = cameras::projectToScreen(*camera, gun, size).pixels;
+        const glm::vec4 r =
+            g.find("Canvas/Prices/Price" + std::to_string(i))->getComponent<ss::RectTransform>()->screenRect;
+        EXPECT_NEAR(r.x + r.z / 2, above.x, 1.0f) << "price " << i << " is centred under its gun";
+        EXPECT_NEAR(r.y + r.w / 2, under.y, 1.0f) << "price " << i << " keeps its height below the gun";
+      }
+    }
+  }
+}
 
 TEST_F(GunSelectionTest, FreeGunsStoreTheirIndexAndShowLoading) {
   openGuns(50);
