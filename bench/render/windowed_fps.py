@@ -10,6 +10,12 @@ with fewer cores can be compared).
 With --grey-box-too each size is measured twice in the same run, with the models and
 drawn as grey boxes (the game's --grey-box), side by side.
 
+What is measured is play: a level opens with its mission statement over the paused city, so
+each run is an input script that presses the statement's Play, waits for the HUD and then
+lets the given number of frames of play go by (the robot standing at its spawn point, the
+enemies and cars on their rounds). The frames before play are the same in the short and the
+long run, so the difference holds play alone.
+
 The level measured is the busiest one: of the last level of each mission (five enemies
 each), the one whose frame costs the most CPU time at 1280x720. --busiest measures them all
 at that size and prints each, the costliest last; it found level 10 (the market at dusk,
@@ -27,14 +33,25 @@ import tempfile
 import time
 
 
+PLAY_SCRIPT = """wait interactive Canvas/MissionStatement/Play timeout 30
+click Canvas/MissionStatement/Play
+wait shown Canvas/HUD timeout 5
+wait frames {frames}
+quit
+"""
+
+
 def run(program, level, size, frames, data_dir, extra=()):
+    script = os.path.join(data_dir, f"play-{frames}.txt")
+    with open(script, "w", encoding="utf-8") as out:
+        out.write(PLAY_SCRIPT.format(frames=frames))
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.monotonic()
     cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24", program, "--scene", "levels", "--level", str(level),
-           "--window", size, "--frames", str(frames), "--fixed-dt", "0.016666", "--data-dir", data_dir, *extra]
+           "--window", size, "--input-script", script, "--fixed-dt", "0.016666", "--data-dir", data_dir, *extra]
     # The game remembers a person's window size in the config folder: keep the bench's out of it.
     env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=data_dir)
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, timeout=600)
     wall = time.monotonic() - start
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)

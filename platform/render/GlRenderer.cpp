@@ -639,17 +639,38 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
   stats_ = {};
   ++frameNumber_;
   target = glm::max(target, glm::ivec2(1));
-  const Environment& env = frame.environment;
+  FramePlan& plan = plan_;
+  planFrame(frame, target, plan);
 
+  GLint targetFramebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &targetFramebuffer);
+  if (plan.shadows) {
+    drawShadowPass(plan);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(targetFramebuffer));
+  }
+
+  glViewport(0, 0, target.x, target.y);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (std::size_t c = 0; c < plan.cameraOrder.size(); ++c) drawCameraPass(frame, target, plan, c);
+  glDisable(GL_SCISSOR_TEST);
+  drawOverlay(frame, target, overlayScale);
+  glBindVertexArray(0);
+  evictUnusedText();
+}
+
+void GlRenderer::sortItems(const Frame& frame) {
   // Items with a live mesh and material, split into opaque (grouped by mesh and material) and transparent.
   std::vector<std::size_t>& opaque = scratchOrder_;
   opaque.clear();
-  std::vector<std::size_t> transparent;
+  scratchTransparent_.clear();
   for (std::size_t i = 0; i < frame.items.size(); ++i) {
     const DrawItem& item = frame.items[i];
     const auto material = materials_.find(item.material.value);
     if (material == materials_.end() || !meshes_.contains(item.mesh.value)) continue;
-    (material->second.transparent ? transparent : opaque).push_back(i);
+    (material->second.transparent ? scratchTransparent_ : opaque).push_back(i);
   }
   // Materials that differ only in colour draw in one batch: each maps to its first look-alike.
   batchMaterial_.clear();
@@ -672,39 +693,46 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     if (x.mesh.value != y.mesh.value) return x.mesh.value < y.mesh.value;
     return batchMaterial_.at(x.material.value) < batchMaterial_.at(y.material.value);
   });
+}
 
-  std::vector<std::size_t> cameraOrder(frame.cameras.size());
-  std::iota(cameraOrder.begin(), cameraOrder.end(), std::size_t{0});
-  std::stable_sort(cameraOrder.begin(), cameraOrder.end(),
+void GlRenderer::planFrame(const Frame& frame, glm::ivec2 target, FramePlan& plan) {
+  sortItems(frame);
+  const std::vector<std::size_t>& opaque = scratchOrder_;
+  const Environment& env = frame.environment;
+  plan.cameraOrder.resize(frame.cameras.size());
+  std::iota(plan.cameraOrder.begin(), plan.cameraOrder.end(), std::size_t{0});
+  std::stable_sort(plan.cameraOrder.begin(), plan.cameraOrder.end(),
                    [&](std::size_t a, std::size_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
 
   // Every instance matrix of the frame goes into one buffer upload: shadow casters, then per camera.
   instances_.clear();
   mergedVertices_.clear();
   mergedIndices_.clear();
-  std::vector<Batch> shadowBatches;
-  ShadowView shadow;
-  const bool shadows = env.sun.castShadows && !cameraOrder.empty();
-  if (shadows) {
-    const Camera& main = frame.cameras[cameraOrder.front()];
-    shadow = computeShadowView(main, env.sun, viewportAspect(main, target));
+  plan.shadowBatches.clear();
+  plan.shadow = {};
+  plan.shadows = env.sun.castShadows && !plan.cameraOrder.empty();
+  if (plan.shadows) {
+    const Camera& main = frame.cameras[plan.cameraOrder.front()];
+    plan.shadow = computeShadowView(main, env.sun, viewportAspect(main, target));
     // Casters outside the light's box are clipped from the map anyway; fog does not apply.
     // Each casts with the mesh the main view draws it with.
-    CullVolume casters = cullVolume(shadow.lightViewProj, main.worldPosition(), Fog{});
+    CullVolume casters = cullVolume(plan.shadow.lightViewProj, main.worldPosition(), Fog{});
     setDetailScale(casters, main, viewportHeight(main, target));
-    collectBatches(frame, opaque, main.layerMask, true, casters, shadowBatches);
+    collectBatches(frame, opaque, main.layerMask, true, casters, plan.shadowBatches);
   }
-  std::vector<std::vector<Batch>> opaqueBatches(cameraOrder.size());
-  std::vector<std::vector<Batch>> transparentBatches(cameraOrder.size());
-  for (std::size_t c = 0; c < cameraOrder.size(); ++c) {
-    const Camera& camera = frame.cameras[cameraOrder[c]];
+  plan.opaqueBatches.resize(plan.cameraOrder.size());
+  plan.transparentBatches.resize(plan.cameraOrder.size());
+  for (std::size_t c = 0; c < plan.cameraOrder.size(); ++c) {
+    const Camera& camera = frame.cameras[plan.cameraOrder[c]];
+    plan.opaqueBatches[c].clear();
+    plan.transparentBatches[c].clear();
     const glm::vec3 eye = camera.worldPosition();
     const glm::mat4 viewProj = camera.projectionMatrix(viewportAspect(camera, target)) * camera.view;
     CullVolume seen = cullVolume(viewProj, eye, fogSeenBy(camera, env));
     setDetailScale(seen, camera, viewportHeight(camera, target));
-    collectBatches(frame, opaque, camera.layerMask, false, seen, opaqueBatches[c]);
+    collectBatches(frame, opaque, camera.layerMask, false, seen, plan.opaqueBatches[c]);
     std::vector<std::pair<float, std::size_t>> sorted;
-    for (std::size_t index : transparent) {
+    for (std::size_t index : scratchTransparent_) {
       const DrawItem& item = frame.items[index];
       if (!camera.seesLayer(item.layer)) continue;
       const glm::vec3 d = glm::vec3(item.model[3]) - eye;
@@ -713,117 +741,106 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [distance, index] : sorted) {
       const DrawItem& item = frame.items[index];
-      transparentBatches[c].push_back({item.mesh.value, item.material.value, instances_.size(), 1,
-                                       static_cast<std::uint64_t>(meshes_.at(item.mesh.value).indexCount / 3)});
+      plan.transparentBatches[c].push_back({item.mesh.value, item.material.value, instances_.size(), 1,
+                                            static_cast<std::uint64_t>(meshes_.at(item.mesh.value).indexCount / 3)});
       instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
     }
   }
   uploadFrameBuffers();
+}
 
-  GLint targetFramebuffer = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &targetFramebuffer);
+void GlRenderer::drawShadowPass(const FramePlan& plan) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  // Only the corner of the map the view needs is cleared and drawn, and a texel more: the
+  // filtered lookups at its edge read cleared depth (lit), never an older frame's.
+  const int size = settings_.shadowMapSize;
+  const ShadowView& shadow = plan.shadow;
+  glViewport(0, 0, shadow.texels.x, shadow.texels.y);
+  glScissor(0, 0, std::min(shadow.texels.x + 1, size), std::min(shadow.texels.y + 1, size));
+  glEnable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  // The models are closed solids: the faces turned away from the sun lie behind those
+  // turned to it, so they would only be rasterised to fail the depth test.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(shadowProgram_.id());
+  glUniformMatrix4fv(shadowProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
+  drawBatches(plan.shadowBatches, false);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
 
-  if (shadows) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    // Only the corner of the map the view needs is cleared and drawn, and a texel more: the
-    // filtered lookups at its edge read cleared depth (lit), never an older frame's.
-    const int size = settings_.shadowMapSize;
-    glViewport(0, 0, shadow.texels.x, shadow.texels.y);
-    glScissor(0, 0, std::min(shadow.texels.x + 1, size), std::min(shadow.texels.y + 1, size));
-    glEnable(GL_SCISSOR_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
+void GlRenderer::drawCameraPass(const Frame& frame, glm::ivec2 target, const FramePlan& plan, std::size_t c) {
+  const Environment& env = frame.environment;
+  const Camera& camera = frame.cameras[plan.cameraOrder[c]];
+  const ViewportRect& vp = camera.viewport;
+  const int x = static_cast<int>(std::lround(vp.x * static_cast<float>(target.x)));
+  const int y = static_cast<int>(std::lround(vp.y * static_cast<float>(target.y)));
+  const int w = std::max(1, static_cast<int>(std::lround(vp.width * static_cast<float>(target.x))));
+  const int h = std::max(1, static_cast<int>(std::lround(vp.height * static_cast<float>(target.y))));
+  glViewport(x, y, w, h);
+  glScissor(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  const float aspect = viewportAspect(camera, target);
+  glDepthMask(GL_TRUE);
+  if (camera.clear == ClearMode::Color) {
+    glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    // The models are closed solids: the faces turned away from the sun lie behind those
-    // turned to it, so they would only be rasterised to fail the depth test.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(shadowProgram_.id());
-    glUniformMatrix4fv(shadowProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
-    drawBatches(shadowBatches, false);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(targetFramebuffer));
   }
 
-  glViewport(0, 0, target.x, target.y);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+  const glm::mat4 viewProj = camera.projectionMatrix(aspect) * camera.view;
+  glUseProgram(meshProgram_.id());
+  const MeshUniforms& u = meshUniforms_;
+  const ShadowView& shadow = plan.shadow;
   const glm::vec3 toLight =
       -(glm::length(env.sun.direction) > 1e-6f ? glm::normalize(env.sun.direction) : glm::vec3(0, -1, 0));
-  for (std::size_t c = 0; c < cameraOrder.size(); ++c) {
-    const Camera& camera = frame.cameras[cameraOrder[c]];
-    const ViewportRect& vp = camera.viewport;
-    const int x = static_cast<int>(std::lround(vp.x * static_cast<float>(target.x)));
-    const int y = static_cast<int>(std::lround(vp.y * static_cast<float>(target.y)));
-    const int w = std::max(1, static_cast<int>(std::lround(vp.width * static_cast<float>(target.x))));
-    const int h = std::max(1, static_cast<int>(std::lround(vp.height * static_cast<float>(target.y))));
-    glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    const float aspect = viewportAspect(camera, target);
-    glDepthMask(GL_TRUE);
-    if (camera.clear == ClearMode::Color) {
-      glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-      glClear(GL_DEPTH_BUFFER_BIT);
-    }
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
+  glUniform2fv(u.shadowScale, 1, glm::value_ptr(shadow.used));
+  glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
+  glUniform3fv(u.lightColor, 1, glm::value_ptr(env.sun.color));
+  glUniform3fv(u.ambient, 1, glm::value_ptr(env.ambient));
+  // The sun's map covers the main view; a map seen from above (the mini-map) is drawn
+  // without shadows, as it is without fog.
+  glUniform1i(u.shadowsOn, plan.shadows && camera.projection == Projection::Perspective ? 1 : 0);
+  glUniform1f(u.shadowBias, env.sun.shadowBias);
+  const glm::vec3 eye = camera.worldPosition();
+  glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+  const Fog fog = fogSeenBy(camera, env);
+  glUniform1i(u.fogMode, static_cast<int>(fog.mode));
+  glUniform3fv(u.fogColor, 1, glm::value_ptr(fog.color));
+  glUniform3f(u.fogParams, fog.start, fog.end, fog.density);
+  glUniform1i(u.texture, 0);
+  glUniform1i(u.shadowMap, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
 
-    const glm::mat4 viewProj = camera.projectionMatrix(aspect) * camera.view;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  drawBatches(plan.opaqueBatches[c], true);
+  if (camera.clear == ClearMode::Sky) {
+    drawSky(camera, env.sky, aspect);
     glUseProgram(meshProgram_.id());
-    const MeshUniforms& u = meshUniforms_;
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
-    glUniform2fv(u.shadowScale, 1, glm::value_ptr(shadow.used));
-    glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
-    glUniform3fv(u.lightColor, 1, glm::value_ptr(env.sun.color));
-    glUniform3fv(u.ambient, 1, glm::value_ptr(env.ambient));
-    // The sun's map covers the main view; a map seen from above (the mini-map) is drawn
-    // without shadows, as it is without fog.
-    glUniform1i(u.shadowsOn, shadows && camera.projection == Projection::Perspective ? 1 : 0);
-    glUniform1f(u.shadowBias, env.sun.shadowBias);
-    const glm::vec3 eye = camera.worldPosition();
-    glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
-    const Fog fog = fogSeenBy(camera, env);
-    glUniform1i(u.fogMode, static_cast<int>(fog.mode));
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(fog.color));
-    glUniform3f(u.fogParams, fog.start, fog.end, fog.density);
-    glUniform1i(u.texture, 0);
-    glUniform1i(u.shadowMap, 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-    drawBatches(opaqueBatches[c], true);
-    if (camera.clear == ClearMode::Sky) {
-      drawSky(camera, env.sky, aspect);
-      glUseProgram(meshProgram_.id());
-      glEnable(GL_CULL_FACE);
-    }
-
-    if (!transparentBatches[c].empty()) {
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-      drawBatches(transparentBatches[c], true);
-      glDepthMask(GL_TRUE);
-    }
-    drawSpritesAndParticles(frame, camera, viewProj);
   }
-  glDisable(GL_SCISSOR_TEST);
-  drawOverlay(frame, target, overlayScale);
-  glBindVertexArray(0);
-  evictUnusedText();
+
+  if (!plan.transparentBatches[c].empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawBatches(plan.transparentBatches[c], true);
+    glDepthMask(GL_TRUE);
+  }
+  drawSpritesAndParticles(frame, camera, viewProj);
 }
 
 void GlRenderer::drawSpritesAndParticles(const Frame& frame, const Camera& camera, const glm::mat4& viewProj) {

@@ -118,6 +118,8 @@ class GlRenderer final : public Renderer {
     glm::vec2 local, fill;
   };
 
+  /// One frame into the bound framebuffer: the plan (batches of every pass, one upload), the
+  /// sun's shadow pass, each camera's pass in depth order, then the overlay.
   void drawFrame(const Frame& frame, glm::ivec2 target, float overlayScale);
   /// The sun's view for a frame: an orthographic box around the main camera's view out to
   /// the shadow distance, drawn into the map's lower-left `texels`.
@@ -127,6 +129,22 @@ class GlRenderer final : public Renderer {
     glm::vec2 used{1.0f};  ///< texels over the map's size: where the box's far corner lies in the map
   };
   ShadowView computeShadowView(const Camera& camera, const DirectionalLight& sun, float aspect) const;
+  /// What a frame draws, gathered before any draw call: the cameras in depth order, the sun's
+  /// view and the batches of every pass, their instances and merged vertices uploaded once.
+  struct FramePlan {
+    std::vector<std::size_t> cameraOrder;
+    bool shadows = false;
+    ShadowView shadow;
+    std::vector<Batch> shadowBatches;
+    std::vector<std::vector<Batch>> opaqueBatches, transparentBatches;  ///< per camera, in cameraOrder
+  };
+  /// Splits the frame's drawable items into opaque (sorted by mesh and look) and transparent,
+  /// and maps each material to its look.
+  void sortItems(const Frame& frame);
+  void planFrame(const Frame& frame, glm::ivec2 target, FramePlan& plan);
+  void drawShadowPass(const FramePlan& plan);
+  /// The plan's camera `c`: its clear, opaque batches, sky, transparent batches, sprites and particles.
+  void drawCameraPass(const Frame& frame, glm::ivec2 target, const FramePlan& plan, std::size_t c);
   void collectBatches(const Frame& frame, const std::vector<std::size_t>& opaqueOrder, std::uint32_t layerMask,
                       bool castersOnly, const CullVolume& volume, std::vector<Batch>& out);
   void drawBatches(const std::vector<Batch>& batches, bool withMaterials);
@@ -189,7 +207,9 @@ class GlRenderer final : public Renderer {
   std::unordered_map<std::string, CachedText> textCache_;
   std::uint64_t frameNumber_ = 0;
   FrameStats stats_{};
+  FramePlan plan_;
   std::vector<std::size_t> scratchOrder_;
+  std::vector<std::size_t> scratchTransparent_;
   std::vector<Batch> scratchBatches_;
   struct MergedEntry {
     std::uint32_t look;
