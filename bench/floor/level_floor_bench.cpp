@@ -18,6 +18,7 @@
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -353,6 +354,13 @@ double millisecondsPerFrame(int frames, F&& run) {
   return std::chrono::duration<double, std::milli>(end - start).count() / frames;
 }
 
+double median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -371,21 +379,27 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Let the level set itself up (enemies woken, agents on the mesh) before either side is timed.
-  runLevelFrames(world, 60);
+  // The warm-up frames run outside runLevelFrames and runFloorFrames, so callgrind does not
+  // count them: the level's one-off set-up (components starting, clips and fonts loaded on
+  // first use) is not a frame's cost.
+  world.run(120, kFrame);
   Floor floor(world);
-  runFloorFrames(floor, 60);
+  for (int i = 0; i < 120; ++i) floor.frame(kFrame);
 
-  double level = 0.0;
-  double bare = 0.0;
-  // Interleaved rounds, so both sides see the same machine load.
-  const int rounds = 5;
-  const int perRound = std::max(1, args.frames / rounds);
+  // Interleaved rounds, so both sides see the same machine load; each side's figure is the
+  // median of its rounds, so a round that another process slowed does not move it.
+  // Every side steps exactly --frames frames (the last round takes the remainder), so
+  // callgrind's count divides by it.
+  const int rounds = std::min(15, args.frames);
+  std::vector<double> levelRounds;
+  std::vector<double> floorRounds;
   for (int r = 0; r < rounds; ++r) {
-    if (args.only != "floor") level += millisecondsPerFrame(perRound, [&] { runLevelFrames(world, perRound); });
-    if (args.only != "level") bare += millisecondsPerFrame(perRound, [&] { runFloorFrames(floor, perRound); });
+    const int n = args.frames / rounds + (r == rounds - 1 ? args.frames % rounds : 0);
+    if (args.only != "floor") levelRounds.push_back(millisecondsPerFrame(n, [&] { runLevelFrames(world, n); }));
+    if (args.only != "level") floorRounds.push_back(millisecondsPerFrame(n, [&] { runFloorFrames(floor, n); }));
   }
-  level /= rounds;
-  bare /= rounds;
+  const double level = median(levelRounds);
+  const double bare = median(floorRounds);
   std::size_t objects = world.objects().size();
   std::printf("level %d, enemies and vehicles x%d: %zu objects, %d bodies, %d agents\n", args.level, args.scale,
               objects, floor.bodies(), floor.agents());

@@ -13,8 +13,12 @@
 //   OnDestroy()  once, when destroyed (only if Awake ran).
 // Per-frame, late and fixed calls reach only enabled components of active objects.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -78,9 +82,12 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The World calls these on every live component each frame. The bodies here only note
+  // that this component has no such call, so the World stops visiting it for that phase;
+  // an override therefore never calls them.
+  virtual void FixedUpdate() { idlePhases_ |= kIdleFixedUpdate; }
+  virtual void Update() { idlePhases_ |= kIdleUpdate; }
+  virtual void LateUpdate() { idlePhases_ |= kIdleLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -119,6 +126,35 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  static constexpr std::uint8_t kIdleFixedUpdate = 1;
+  static constexpr std::uint8_t kIdleUpdate = 2;
+  static constexpr std::uint8_t kIdleLateUpdate = 4;
+  std::uint8_t idlePhases_ = 0;  // the per-frame calls this component's type leaves empty
 };
+
+/// dynamic_cast<T*>(c), remembered per dynamic type. The same few kinds of component are
+/// looked for on many objects every frame, and the cast itself walks the class graph,
+/// comparing type names, every time; where a T sits inside an object of a given type
+/// never changes, so that offset is worked out once.
+template <class T>
+T* componentCast(Component* c) {
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return c;
+  } else {
+    if (!c) return nullptr;
+    constexpr std::ptrdiff_t kNotAT = PTRDIFF_MIN;
+    thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    const std::type_info* type = &typeid(*c);
+    auto it = offsets.find(type);
+    if (it == offsets.end()) {
+      T* t = dynamic_cast<T*>(c);
+      const std::ptrdiff_t offset =
+          t ? reinterpret_cast<const volatile char*>(t) - reinterpret_cast<const volatile char*>(c) : kNotAT;
+      it = offsets.emplace(type, offset).first;
+    }
+    if (it->second == kNotAT) return nullptr;
+    return static_cast<T*>(static_cast<void*>(reinterpret_cast<char*>(c) + it->second));
+  }
+}
 
 }  // namespace ss

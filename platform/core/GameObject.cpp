@@ -51,6 +51,7 @@ void GameObject::attach(std::unique_ptr<Component> component, const std::type_in
   if (!component->typeInfo_) component->typeInfo_ = world_.registry().find(std::type_index(type));
   Component& c = *component;
   components_.push_back(std::move(component));
+  world_.componentsAdded();
   if (activeInHierarchy() && lastActiveInHierarchy_) {
     world_.awakeComponent(c);
     if (c.enabled()) world_.enableComponent(c);

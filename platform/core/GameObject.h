@@ -60,14 +60,14 @@ class GameObject : public Object {
   template <class T>
   T* getComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) return t;
+      if (auto* t = componentCast<T>(c.get()); t && t->alive()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) out.push_back(t);
+      if (auto* t = componentCast<T>(c.get()); t && t->alive()) out.push_back(t);
     return out;
   }
   /// Searches this object, then its descendants depth first; inactive ones only when asked.

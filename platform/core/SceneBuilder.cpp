@@ -310,6 +310,7 @@ std::vector<GameObject*> World::build(const nlohmann::json& objects, const std::
     }
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->alive(); }),
                    objects_.end());
+    componentsFreed();
     throw;
   }
   std::vector<GameObject*> roots;

@@ -261,19 +261,37 @@ void World::runPendingStarts() {
   }
 }
 
+const std::vector<Component*>& World::PhaseList::refresh(const World& world) {
+  if (builtAt != world.componentsVersion_) {
+    // Every component of every object, in object creation order and then component order
+    // (the order the calls are made in), less those known to leave this call empty.
+    members.clear();
+    for (const auto& o : world.objects_)
+      for (const auto& c : o->components_)
+        if (!(c->idlePhases_ & idleBit)) members.push_back(c.get());
+    builtAt = world.componentsVersion_;
+    prune = false;
+  } else if (prune) {
+    std::erase_if(members, [&](const Component* c) { return (c->idlePhases_ & idleBit) != 0; });
+    prune = false;
+  }
+  return members;
+}
+
 template <class F>
-void World::forEachLiveComponent(F&& f) {
-  const std::size_t objectCount = objects_.size();
-  for (std::size_t i = 0; i < objectCount && i < objects_.size(); ++i) {
-    GameObject* o = objects_[i].get();
-    if (!o->alive() || o->destroyRequested_ || !o->lastActiveInHierarchy_) continue;
-    const std::size_t compCount = o->components_.size();
-    for (std::size_t j = 0; j < compCount && j < o->components_.size(); ++j) {
-      Component* c = o->components_[j].get();
-      if (!c->enabled_ || !c->started_ || !c->alive()) continue;
-      if (!o->lastActiveInHierarchy_) break;  // deactivated by an earlier component
-      f(*c);
-    }
+void World::forEachLiveComponent(PhaseList& phase, F&& f) {
+  // A snapshot: components added during the walk have not started, so they are not due
+  // yet; a removal frees components, so the walk ends there.
+  const std::vector<Component*>& list = phase.refresh(*this);
+  const std::uint64_t removals = removals_;
+  for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+    Component* c = list[i];
+    const GameObject* o = c->owner_;
+    if (!c->enabled_ || !c->started_ || !o->lastActiveInHierarchy_ || o->destroyRequested_) continue;
+    if (!o->alive() || !c->alive()) continue;
+    f(*c);
+    if (removals != removals_) break;
+    if (c->idlePhases_ & phase.idleBit) phase.prune = true;
   }
 }
 
@@ -320,6 +338,7 @@ void World::processDestroys() {
       c->markDead();
       auto& list = c->owner_->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
+      componentsFreed();
     }
   }
   bool any = false;
@@ -332,9 +351,11 @@ void World::processDestroys() {
         any = true;
       }
   }
-  if (any)
+  if (any) {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->alive(); }),
                    objects_.end());
+    componentsFreed();
+  }
 }
 
 void World::unloadSceneObjects() {
@@ -342,6 +363,7 @@ void World::unloadSceneObjects() {
     if (!root->keptAcrossLoads_) destroyNow(*root);
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->alive(); }),
                  objects_.end());
+  componentsFreed();
   destroyQueue_.clear();
   timedDestroys_.clear();
   sceneSettings_ = nlohmann::json::object();
@@ -367,7 +389,8 @@ TemplateRef World::loadTemplate(const std::string& file) {
 // ---------------------------------------------------------------- the frame
 
 void World::fixedUpdate(float dt) {
-  forEachLiveComponent([&](Component& c) { guarded(*this, c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+  forEachLiveComponent(fixedUpdaters_,
+                       [&](Component& c) { guarded(*this, c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
   forEachSystem([&](EngineSystem& s) { s.onFixedStep(*this, dt); });
 }
 
@@ -404,7 +427,7 @@ void World::step(float realDeltaSeconds) {
 
   // 3. per-frame calls
   runPendingStarts();
-  forEachLiveComponent([&](Component& c) { guarded(*this, c, "Update", [&] { c.Update(); }); });
+  forEachLiveComponent(updaters_, [&](Component& c) { guarded(*this, c, "Update", [&] { c.Update(); }); });
 
   // 4. routines and delayed calls that are due
   clock.scaledTime = time_.time;
@@ -415,7 +438,7 @@ void World::step(float realDeltaSeconds) {
   forEachSystem([&](EngineSystem& s) { s.onAnimate(*this, time_.deltaTime); });
 
   // 6. late calls
-  forEachLiveComponent([&](Component& c) { guarded(*this, c, "LateUpdate", [&] { c.LateUpdate(); }); });
+  forEachLiveComponent(lateUpdaters_, [&](Component& c) { guarded(*this, c, "LateUpdate", [&] { c.LateUpdate(); }); });
 
   // 7. rendering
   forEachSystem([&](EngineSystem& s) { s.onRender(*this); });

@@ -172,8 +172,22 @@ class World {
   void destroyNow(GameObject& object);
   void processDestroys();
   void fixedUpdate(float dt);
+  /// The components a per-frame call (FixedUpdate, Update or LateUpdate) walks.
+  struct PhaseList {
+    explicit PhaseList(std::uint8_t bit) : idleBit(bit) {}
+    const std::vector<Component*>& refresh(const World& world);
+    std::uint8_t idleBit;
+    std::vector<Component*> members;
+    std::uint64_t builtAt = ~std::uint64_t{0};
+    bool prune = false;  // a member turned out to leave the call empty
+  };
   template <class F>
-  void forEachLiveComponent(F&& f);
+  void forEachLiveComponent(PhaseList& phase, F&& f);
+  void componentsAdded() { ++componentsVersion_; }
+  void componentsFreed() {
+    ++componentsVersion_;
+    ++removals_;
+  }
   /// Calls `f` on every system; one added meanwhile (by a component waking) is called too.
   template <class F>
   void forEachSystem(F&& f) {
@@ -205,6 +219,11 @@ class World {
   std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
   std::uint64_t nextSerial_ = 1;
   std::uint64_t structureVersion_ = 0;
+  std::uint64_t componentsVersion_ = 0;  // bumped when a component is attached or freed
+  std::uint64_t removals_ = 0;           // bumped when components or objects are freed
+  PhaseList fixedUpdaters_{Component::kIdleFixedUpdate};
+  PhaseList updaters_{Component::kIdleUpdate};
+  PhaseList lateUpdaters_{Component::kIdleLateUpdate};
   double fixedAccumulator_ = 0.0;
   bool dying_ = false;
   bool quitRequested_ = false;

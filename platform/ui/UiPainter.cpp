@@ -188,7 +188,7 @@ void paintUi(const std::vector<UiElement>& elements, const UiPaintContext& conte
       paintScrollbarHandle(*bar, e, out);
     for (const auto& component : object->components()) {
       if (!component->alive() || !component->enabled()) continue;
-      if (auto* drawer = dynamic_cast<UiOverlayDrawer*>(component.get()))
+      if (auto* drawer = componentCast<UiOverlayDrawer>(component.get()))
         drawer->appendUiOverlay(UiDrawContext{e.rect, e.scale, context.texture}, out);
     }
     if (const Text* text = object->getComponent<Text>(); text && text->enabled())

@@ -28,7 +28,7 @@ glm::vec2 centre(const glm::vec4& rect) { return {rect.x + rect.z * 0.5f, rect.y
 Component* pointerHandlerOn(const GameObject& object) {
   for (const auto& c : object.components()) {
     if (!c->alive() || !c->enabled()) continue;
-    if (auto* h = dynamic_cast<UiPointerHandler*>(c.get()); h && h->acceptsPointer()) return c.get();
+    if (auto* h = componentCast<UiPointerHandler>(c.get()); h && h->acceptsPointer()) return c.get();
   }
   return nullptr;
 }

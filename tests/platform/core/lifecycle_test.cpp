@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/platform/core/Probe.h"
 #include "tests/support/TestWorld.h"
 
@@ -131,4 +133,90 @@ TEST_F(Lifecycle, DelayedDestroyWaitsOnScaledTime) {
   t.world().setTimeScale(1.0f);
   t.step(0.1f, 2);
   EXPECT_FALSE(later);
+}
+
+namespace {
+/// Has only a late call: its empty Update and FixedUpdate must not cost it its LateUpdate.
+class LateOnly : public Component {
+ public:
+  std::string label = "late";
+  void LateUpdate() override { journal().push_back(label + ".LateUpdate"); }
+};
+
+/// Runs `onUpdate` from its Update.
+class Hook : public Component {
+ public:
+  std::function<void()> onUpdate;
+  void Update() override {
+    journal().push_back("hook.Update");
+    if (onUpdate) onUpdate();
+  }
+};
+}  // namespace
+
+TEST_F(Lifecycle, PerFrameCallsKeepObjectAndComponentOrderAsComponentsComeAndGo) {
+  t.loadSceneJson(R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+    {"name": "B", "components": [{"type": "Probe", "label": "b"}]},
+    {"name": "C", "components": [{"type": "Probe", "label": "c"}]}
+  ]})");
+  GameObject* a = t.find("A");
+  GameObject* b = t.find("B");
+  auto* late = b->addComponent<LateOnly>();
+  late->label = "bl";
+  t.step(0.0f, 3);  // the lists of who gets which call settle
+  journal().clear();
+
+  // A component added to the first object runs after that object's others, before B's.
+  a->addComponent<Probe>()->label = "a2";
+  t.world().destroy(t.find("C")->getComponent<Probe>());
+  journal().clear();
+  t.step(0.0f);
+  EXPECT_EQ(journal(),
+            (Lines{"a2.Start", "a.Update", "a2.Update", "b.Update", "c.Update", "a.LateUpdate", "a2.LateUpdate",
+                   "b.LateUpdate", "bl.LateUpdate", "c.LateUpdate", "c.OnDisable", "c.OnDestroy"}))
+      << "a destroyed component gets its calls until the end of the frame";
+  journal().clear();
+  t.step(0.0f);
+  EXPECT_EQ(journal(), (Lines{"a.Update", "a2.Update", "b.Update", "a.LateUpdate", "a2.LateUpdate", "b.LateUpdate",
+                              "bl.LateUpdate"}));
+
+  // Disabling, deactivating and enabling again: the calls follow at once.
+  b->getComponent<Probe>()->setEnabled(false);
+  a->setActive(false);
+  journal().clear();
+  t.step(0.0f);
+  EXPECT_EQ(journal(), (Lines{"bl.LateUpdate"}));
+  a->setActive(true);
+  b->getComponent<Probe>()->setEnabled(true);
+  journal().clear();
+  t.step(0.02f);
+  EXPECT_EQ(journal(), (Lines{"a.FixedUpdate", "a2.FixedUpdate", "b.FixedUpdate", "a.Update", "a2.Update", "b.Update",
+                              "a.LateUpdate", "a2.LateUpdate", "b.LateUpdate", "bl.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, ASceneLoadedAtOnceFromAnUpdateEndsThatWalkWithoutCallingFreedComponents) {
+  t.loadSceneJson(R"({"objects": [
+    {"name": "Loader"},
+    {"name": "After", "components": [{"type": "Probe", "label": "after"}]}
+  ]})");
+  GameObject* loader = t.find("Loader");
+  t.world().keepAcrossLoads(loader);
+  auto* hook = loader->addComponent<Hook>();
+  t.step(0.0f);
+  bool loaded = false;
+  hook->onUpdate = [this, &loaded] {
+    if (loaded) return;
+    loaded = true;
+    t.world().scenes().loadFromJson(
+        nlohmann::json::parse(R"({"objects": [{"name": "Next", "components": [{"type": "Probe", "label": "next"}]}]})"),
+        "next", "next");
+  };
+  journal().clear();
+  t.step(0.0f);
+  EXPECT_EQ(journal(), (Lines{"hook.Update", "after.OnDisable", "after.OnDestroy", "next.Awake", "next.OnEnable"}))
+      << "the objects of the old scene are gone; the new one's start next frame";
+  journal().clear();
+  t.step(0.0f);
+  EXPECT_EQ(journal(), (Lines{"next.Start", "hook.Update", "next.Update", "next.LateUpdate"}));
 }

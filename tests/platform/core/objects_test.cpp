@@ -151,3 +151,38 @@ TEST(ClassStatics, AResetPutsEachBackToItsGivenFreshValueAndReportsIt) {
 }
 
 }  // namespace
+
+namespace {
+struct Marker {
+  virtual ~Marker() = default;
+  int mark = 7;
+};
+/// A component that is also a Marker: the Marker part sits away from the object's start.
+class Marked : public Component, public Marker {};
+class Plain : public Component {};
+class MarkedTwice : public Plain, public Marker {};
+}  // namespace
+
+TEST(Components, FoundByAnyOfTheirTypesWhateverObjectTheyAreOn) {
+  TestWorld t;
+  GameObject* first = t.world().createObject("first");
+  GameObject* second = t.world().createObject("second");
+  auto* plain = first->addComponent<Plain>();
+  auto* marked = first->addComponent<Marked>();
+  auto* twice = second->addComponent<MarkedTwice>();
+  // Asked twice each, so the second answer comes from what the first one learnt.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(componentCast<Marker>(marked), static_cast<Marker*>(marked));
+    EXPECT_NE(static_cast<void*>(componentCast<Marker>(marked)), static_cast<void*>(marked));
+    EXPECT_EQ(componentCast<Marker>(marked)->mark, 7);
+    EXPECT_EQ(componentCast<Marker>(twice), static_cast<Marker*>(twice));
+    EXPECT_EQ(componentCast<Marker>(plain), nullptr);
+    EXPECT_EQ(componentCast<Marker>(nullptr), nullptr);
+    EXPECT_EQ(first->getComponent<Plain>(), plain);
+    EXPECT_EQ(second->getComponent<Plain>(), twice) << "a subclass is found as its base";
+    EXPECT_EQ(first->getComponent<Marked>(), marked);
+    EXPECT_EQ(second->getComponent<Marked>(), nullptr);
+    EXPECT_EQ(first->getComponent<Component>(), plain);
+    EXPECT_EQ(first->getComponents<Component>().size(), 2u);
+  }
+}
