@@ -327,8 +327,18 @@ TEST_F(SelectionTest, MissionRewardsHaveNoBoundUntilTheNextVisit) {
 TEST_F(SelectionTest, LevelLocksFollowTheClampedLevelOpenAndTheMission) {
   const struct {
     int stored, mission, stores, unlocked;
-  } cases[] = {{-1, 1, 1, 1},  {7, 2, 7, 2},   {12, 1, 12, 5}, {5, 3, 5, 0},
-               {11, 3, 11, 1}, {45, 6, 30, 5}, {30, 6, 30, 5}};
+  } cases[] = {{-1, 1, 1, 1},
+               {7, 2, 7, 2},
+               {12, 1, 12, 5},
+               {5, 3, 5, 0},
+               {11, 3, 11, 1},
+               {45, 6, 30, 5},
+               {30, 6, 30, 5},
+               // No mission chosen (opened directly) or one out of range: the first mission.
+               {1, 0, 1, 1},
+               {3, 0, 3, 3},
+               {2, 7, 2, 2},
+               {2, -3, 2, 2}};
   for (const auto& c : cases) {
     if (c.stored >= 0) g.prefs().setInt(keys::LevelOpen, c.stored);
     MissionSelection::MissionSelect = c.mission;
@@ -349,7 +359,13 @@ TEST_F(SelectionTest, ALevelButtonNumbersTheLevelWithinItsMissionAndStartsIt) {
   const struct {
     int mission, button, global;
     const char* scene;
-  } cases[] = {{1, 1, 1, "story1"}, {2, 2, 7, "levels"}, {6, 5, 30, "levels"}, {3, 4, 14, "levels"}};
+  } cases[] = {{1, 1, 1, "story1"},
+               {2, 2, 7, "levels"},
+               {6, 5, 30, "levels"},
+               {3, 4, 14, "levels"},
+               // No mission chosen: the first mission's levels, not levels 0 and below.
+               {0, 1, 1, "story1"},
+               {0, 3, 3, "levels"}};
   for (const auto& c : cases) {
     g.prefs().setInt(keys::LevelOpen, 30);
     g.ads().requests.clear();
