@@ -32,6 +32,7 @@
 #include "game/menus/MissionSelection.h"
 #include "game/menus/MissionStory.h"
 #include "game/menus/MultiResGameObject.h"
+#include "game/menus/ShrinkToFit.h"
 #include "game/menus/SoundToggle.h"
 #include "game/menus/PlayerSelection.h"
 #include "game/menus/SplashScreen.h"
@@ -123,6 +124,7 @@ void registerGameTypes(ss::TypeRegistry& r) {
   MissionStory::bind(r);
   MultiResGameObject::bind(r);
   PlayerSelection::bind(r);
+  ShrinkToFit::bind(r);
   SoundToggle::bind(r);
   SplashScreen::bind(r);
   StoryExit::bind(r);

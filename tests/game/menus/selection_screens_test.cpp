@@ -149,9 +149,10 @@ class GunSelectionTest : public SelectionTest {
   GunSelection* screen = nullptr;
 };
 
-TEST(GunShopPrices, EachPriceStaysUnderItsGunOnEveryScreenShapeWithOrWithoutTheBanner) {
+TEST(GunShopPrices, EachGunKeepsClearOfTheOthersWithItsPriceUnderItOnEveryScreenShapeWithOrWithoutTheBanner) {
   // The captions lay out above the banner strip while the 3D rack fills the whole screen:
-  // a price placed on the captions' own grid moved off its gun when the banner came.
+  // a price placed on the captions' own grid moved off its gun when the banner came; and
+  // on a narrow screen the guns were pushed together until they overlapped.
   const glm::ivec2 screens[] = {{1280, 720}, {1024, 768}, {720, 1280}, {1280, 576}};
   for (const glm::ivec2 size : screens) {
     for (const float banner : {0.0f, 60.0f}) {
@@ -163,10 +164,18 @@ TEST(GunShopPrices, EachPriceStaysUnderItsGunOnEveryScreenShapeWithOrWithoutTheB
       g.world().scenes().loadNow("gunSelection");
       g.step(kFrame, 3);
       const ss::Camera* camera = g.find("UICamera")->getComponent<ss::Camera>();
+      float lastRightEdge = -1.0f;
       for (int i = 1; i <= 5; ++i) {
-        const glm::vec3 gun = g.find("Rack/Gun" + std::to_string(i))->transform().position();
-        const glm::vec2 under = cameras::projectToScreen(*camera, gun + glm::vec3(0, -1.75f, 0), size).pixels;
-        const glm::vec2 above = cameras::projectToScreen(*camera, gun, size).pixels;
+        const ss::Transform& gun = g.find("Rack/Gun" + std::to_string(i))->transform();
+        const glm::vec2 under = cameras::projectToScreen(*camera, gun.transformPoint({0, -1.75f, 0}), size).pixels;
+        const glm::vec2 above = cameras::projectToScreen(*camera, gun.position(), size).pixels;
+        // The tap area of a gun is 1.3 m wide: neighbours must not overlap on the screen.
+        const float left = cameras::projectToScreen(*camera, gun.transformPoint({-0.65f, 0, 0}), size).pixels.x;
+        const float right = cameras::projectToScreen(*camera, gun.transformPoint({0.65f, 0, 0}), size).pixels.x;
+        EXPECT_GT(left, lastRightEdge) << "gun " << i << " keeps clear of the one before";
+        EXPECT_GE(left, 0.0f);
+        EXPECT_LE(right, static_cast<float>(size.x)) << "gun " << i << " is on the screen";
+        lastRightEdge = right;
         const glm::vec4 r =
             g.find("Canvas/Prices/Price" + std::to_string(i))->getComponent<ss::RectTransform>()->screenRect;
         EXPECT_NEAR(r.x + r.z / 2, above.x, 1.0f) << "price " << i << " is centred under its gun";
@@ -245,7 +254,7 @@ TEST_F(GunSelectionTest, BackButtonGoesToRobotSelectionAndTheBackKeyDoesNothingO
   g.step(kFrame);
   g.step(kFrame);
   EXPECT_EQ(g.world().scenes().activeSceneName(), "gunSelection");
-  tap("Rack/Back");
+  tap("Back");
   g.step(kFrame);
   EXPECT_EQ(g.world().scenes().activeSceneName(), "robotSelection");
 }
