@@ -38,6 +38,7 @@
 #include "game/menus/SplashScreen.h"
 #include "game/menus/StoryExit.h"
 #include "game/menus/StoryStart.h"
+#include "game/menus/TapTargetButton.h"
 #include "game/menus/TextTyping.h"
 #include "game/menus/UserConsentManager.h"
 #include "game/menus/WorldCaption.h"
@@ -129,6 +130,7 @@ void registerGameTypes(ss::TypeRegistry& r) {
   SplashScreen::bind(r);
   StoryExit::bind(r);
   StoryStart::bind(r);
+  TapTargetButton::bind(r);
   TextTyping::bind(r);
   UserConsentManager::bind(r);
   WorldCaption::bind(r);

@@ -211,6 +211,21 @@ def gun_selection():
     rack = {"name": "Rack", "components": [{"type": "ShrinkToFit", "DefaultScreenWidth": 1280,
                                             "DefaultScreenHeight": 720}],
             "children": guns + [buy4, buy5]}
+    # See-through buttons over the guns, the buy buttons and the way back, for the
+    # keyboard (Tab, Return) and a gamepad (D-pad, A; B goes back): each does what a tap on
+    # its object does, and is pressable only while the object can be tapped.
+    def pick(name, target, size, offset=(0, 0, 0), pad=None):
+        press = theme.button_states({"type": "Button", "onClick": [
+            {"target": {"ref": "Screen"}, "component": "GunSelection", "method": "OnBtnTap", "arg": target}]})
+        if pad:
+            press["gamepadShortcut"] = pad
+        return {"name": name, "components": [
+            rect(size=size), {"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False}, press,
+            {"type": "WorldCaption", "target": {"ref": target}, "camera": {"ref": "UICamera"}, "offset": list(offset)},
+            {"type": "TapTargetButton", "target": {"ref": target}}]}
+    picks = [pick(f"Pick{i + 1}", f"Rack/Gun{i + 1}", (120, 90), (0, 0.2, 0)) for i in range(5)]
+    picks += [pick(f"Buy{i}", f"Rack/Gun{i}Buy/buyGun{i}", (130, 50)) for i in (4, 5)]
+    picks.append(pick("Back", "Back", (130, 60), pad="East"))
     captions = canvas([
         backdrop(True),
         title("CHOOSE YOUR GUN", "gun"),
@@ -226,6 +241,7 @@ def gun_selection():
                 {"type": "WorldCaption", "target": {"ref": f"Rack/Gun{i + 1}"}, "camera": {"ref": "UICamera"},
                  "offset": [0, -1.75, 0]}]}
             for i, price in enumerate(["Free", "Free", "Free", "100", "300"])]},
+        {"name": "Picks", "components": [fill()], "children": picks},
         panel("Loading", "LOADING..."),
     ], match=0)
     # The loading screen leads on to mission selection after a short pause.

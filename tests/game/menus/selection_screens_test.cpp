@@ -185,6 +185,55 @@ TEST(GunShopPrices, EachGunKeepsClearOfTheOthersWithItsPriceUnderItOnEveryScreen
   }
 }
 
+TEST(GunShopKeys, AGamepadOrTheKeyboardChoosesAGunSkipsOneNotBoughtAndGoesBack) {
+  // The guns are 3D objects a finger taps; a player on a gamepad alone had no way on.
+  struct Shop {
+    explicit Shop(int cash) {
+      g.prefs().setInt(keys::CashPref, cash);
+      ui = g.world().addSystem(std::make_unique<ss::UiSystem>(glm::ivec2(1280, 720)));
+      ss::PhysicsSystem::install(g.world());
+      g.world().scenes().loadNow("gunSelection");
+      g.step(kFrame, 2);
+    }
+    void pad(ss::input::GamepadButton button) {
+      g.input().setGamepadButton(button, true);
+      g.step(kFrame);
+    }
+    std::string focused() { return ui->focusedButton() ? ui->focusedButton()->gameObject().name() : ""; }
+    GameWorld g;
+    ss::UiSystem* ui = nullptr;
+  };
+  using ss::input::GamepadButton;
+  {
+    Shop shop(50);
+    shop.pad(GamepadButton::DPadRight);
+    EXPECT_EQ(shop.focused(), "Pick1");
+    for (const char* next : {"Pick2", "Pick3", "Pick3"}) {
+      shop.pad(GamepadButton::DPadRight);
+      EXPECT_EQ(shop.focused(), next) << "guns 4 and 5 are still to be bought: the focus stays on gun 3";
+    }
+    shop.pad(GamepadButton::South);
+    EXPECT_EQ(shop.g.prefs().getInt(keys::TankSelected), 2);
+    EXPECT_TRUE(shop.g.find("Canvas/Loading")->activeSelf());
+  }
+  {
+    Shop shop(150);  // gun 4's buy button shows
+    for (int i = 0; i < 4; ++i) {
+      shop.g.input().pressKey(ss::input::Key::Tab);
+      shop.g.step(kFrame);
+    }
+    EXPECT_EQ(shop.focused(), "Buy4") << "Tab goes over the guns one can take, then the buy button";
+    shop.g.input().pressKey(ss::input::Key::Return);
+    shop.g.step(kFrame, 2);
+    EXPECT_EQ(shop.g.prefs().getInt(keys::Gun4), 1);
+    EXPECT_EQ(shop.g.prefs().getInt(keys::CashPref), 50);
+    EXPECT_TRUE(shop.g.find("Canvas/Picks/Pick4")->getComponent<ss::Button>()->interactable) << "now it can be taken";
+    shop.pad(GamepadButton::East);
+    shop.g.step(kFrame);
+    EXPECT_EQ(shop.g.world().scenes().activeSceneName(), "robotSelection") << "B goes back a screen";
+  }
+}
+
 TEST_F(GunSelectionTest, FreeGunsStoreTheirIndexAndShowLoading) {
   openGuns(50);
   EXPECT_FALSE(visible("Rack/Gun4Buy"));
