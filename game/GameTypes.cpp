@@ -32,11 +32,13 @@
 #include "game/menus/MissionSelection.h"
 #include "game/menus/MissionStory.h"
 #include "game/menus/MultiResGameObject.h"
+#include "game/menus/ShrinkToFit.h"
 #include "game/menus/SoundToggle.h"
 #include "game/menus/PlayerSelection.h"
 #include "game/menus/SplashScreen.h"
 #include "game/menus/StoryExit.h"
 #include "game/menus/StoryStart.h"
+#include "game/menus/TapTargetButton.h"
 #include "game/menus/TextTyping.h"
 #include "game/menus/UserConsentManager.h"
 #include "game/menus/WorldCaption.h"
@@ -123,10 +125,12 @@ void registerGameTypes(ss::TypeRegistry& r) {
   MissionStory::bind(r);
   MultiResGameObject::bind(r);
   PlayerSelection::bind(r);
+  ShrinkToFit::bind(r);
   SoundToggle::bind(r);
   SplashScreen::bind(r);
   StoryExit::bind(r);
   StoryStart::bind(r);
+  TapTargetButton::bind(r);
   TextTyping::bind(r);
   UserConsentManager::bind(r);
   WorldCaption::bind(r);

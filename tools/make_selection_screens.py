@@ -76,12 +76,6 @@ def canvas(children, match="expand"):
         "children": children}
 
 
-def fitted(o):
-    # The rack's objects keep their places across the screen as the captions over them do:
-    # their x positions scale by the screen's aspect over the 16:9 design aspect.
-    o["components"].append({"type": "MultiResGameObject", "DefaultScreenWidth": 1280, "DefaultScreenHeight": 720,
-                            "MultiresPosition": True})
-    return o
 
 
 def backdrop(transparent=False):
@@ -195,18 +189,43 @@ def tappable(name, position, scale, color):
 
 def gun_selection():
     xs = [-4.4, -2.2, 0, 2.2, 4.4]
-    guns = [fitted(gun(f"Gun{i + 1}", xs[i], i + 1, collider=i < 3, sprite=i >= 3)) for i in range(5)]
+    guns = [gun(f"Gun{i + 1}", xs[i], i + 1, collider=i < 3, sprite=i >= 3) for i in range(5)]
     # The buy buttons sit under the prices (clear of them with or without the banner) with a
     # coin on them; the way back is a red key with the back arrow on it.
     buy4 = {"name": "Gun4Buy", "active": False, "components": [], "children": [
-        fitted(tappable("buyGun4", (xs[3], -2.45, 0), (1.4, 0.5, 0.2), GREEN)),
-        fitted(sprite("Coin4", theme.icon_path("coin"), (xs[3], -2.45, 0.2), (0.42, 0.42)))]}
+        tappable("buyGun4", (xs[3], -2.45, 0), (1.4, 0.5, 0.2), GREEN),
+        sprite("Coin4", theme.icon_path("coin"), (xs[3], -2.45, 0.2), (0.42, 0.42))]}
     buy5 = {"name": "Gun5Buy", "active": False, "components": [], "children": [
-        fitted(tappable("buyGun5", (xs[4], -2.45, 0), (1.4, 0.5, 0.2), GREEN)),
-        fitted(sprite("Coin5", theme.icon_path("coin"), (xs[4], -2.45, 0.2), (0.42, 0.42)))]}
-    back = fitted(tappable("Back", (-5.2, -2.6, 0), (1.4, 0.6, 0.2), RED))
-    back_arrow = fitted(sprite("BackArrow", theme.icon_path("back"), (-5.2, -2.6, 0.2), (0.5, 0.5)))
-    rack = {"name": "Rack", "components": [], "children": guns + [buy4, buy5, back, back_arrow]}
+        tappable("buyGun5", (xs[4], -2.45, 0), (1.4, 0.5, 0.2), GREEN),
+        sprite("Coin5", theme.icon_path("coin"), (xs[4], -2.45, 0.2), (0.42, 0.42))]}
+    # The way back keeps to the screen's left side: its x follows the screen's aspect over
+    # the 16:9 design aspect.
+    edge = {"type": "MultiResGameObject", "DefaultScreenWidth": 1280, "DefaultScreenHeight": 720,
+            "MultiresPosition": True}
+    back = tappable("Back", (-5.2, -2.6, 0), (1.4, 0.6, 0.2), RED)
+    back["components"].append(dict(edge))
+    back_arrow = sprite("BackArrow", theme.icon_path("back"), (-5.2, -2.6, 0.2), (0.5, 0.5))
+    back_arrow["components"].append(dict(edge))
+    # On a screen narrower than 16:9 the whole rack shrinks evenly, so that the guns keep
+    # clear of each other (their captions follow them).
+    rack = {"name": "Rack", "components": [{"type": "ShrinkToFit", "DefaultScreenWidth": 1280,
+                                            "DefaultScreenHeight": 720}],
+            "children": guns + [buy4, buy5]}
+    # See-through buttons over the guns, the buy buttons and the way back, for the
+    # keyboard (Tab, Return) and a gamepad (D-pad, A; B goes back): each does what a tap on
+    # its object does, and is pressable only while the object can be tapped.
+    def pick(name, target, size, offset=(0, 0, 0), pad=None):
+        press = theme.button_states({"type": "Button", "onClick": [
+            {"target": {"ref": "Screen"}, "component": "GunSelection", "method": "OnBtnTap", "arg": target}]})
+        if pad:
+            press["gamepadShortcut"] = pad
+        return {"name": name, "components": [
+            rect(size=size), {"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False}, press,
+            {"type": "WorldCaption", "target": {"ref": target}, "camera": {"ref": "UICamera"}, "offset": list(offset)},
+            {"type": "TapTargetButton", "target": {"ref": target}}]}
+    picks = [pick(f"Pick{i + 1}", f"Rack/Gun{i + 1}", (120, 90), (0, 0.2, 0)) for i in range(5)]
+    picks += [pick(f"Buy{i}", f"Rack/Gun{i}Buy/buyGun{i}", (130, 50)) for i in (4, 5)]
+    picks.append(pick("Back", "Back", (130, 60), pad="East"))
     captions = canvas([
         backdrop(True),
         title("CHOOSE YOUR GUN", "gun"),
@@ -220,19 +239,20 @@ def gun_selection():
             {"name": f"Price{i + 1}", "components": [
                 rect(pos=(-380 + 190 * i, -150), size=(160, 40)), text(price, 26, (1, 0.85, 0.2, 1)),
                 {"type": "WorldCaption", "target": {"ref": f"Rack/Gun{i + 1}"}, "camera": {"ref": "UICamera"},
-                 "worldOffset": [0, -1.75, 0]}]}
+                 "offset": [0, -1.75, 0]}]}
             for i, price in enumerate(["Free", "Free", "Free", "100", "300"])]},
+        {"name": "Picks", "components": [fill()], "children": picks},
         panel("Loading", "LOADING..."),
     ], match=0)
     # The loading screen leads on to mission selection after a short pause.
     captions["children"][-1]["components"].append({"type": "LoadingScreen", "sceneIndex": 5, "seconds": 2.0})
     screen = {"name": "Screen", "components": [
         {"type": "GunSelection", "UIcamera": {"ref": "UICamera"}, "gun4": {"ref": "Rack/Gun4"}, "gun5": {"ref": "Rack/Gun5"},
-         "gun4Buy": {"ref": "Rack/Gun4Buy"}, "gun5Buy": {"ref": "Rack/Gun5Buy"}, "backBtn": {"ref": "Rack/Back"},
+         "gun4Buy": {"ref": "Rack/Gun4Buy"}, "gun5Buy": {"ref": "Rack/Gun5Buy"}, "backBtn": {"ref": "Back"},
          "loadingScreen": {"ref": "Canvas/Loading"}, "bsound": "click"},
         {"type": "AudioSource"}]}
     cam = camera("UICamera", position=(0, 0, 9))
-    return {"settings": {}, "objects": [cam, sun(), city_behind((0, 0, -12)), rack, screen, captions,
+    return {"settings": {}, "objects": [cam, sun(), city_behind((0, 0, -12)), rack, back, back_arrow, screen, captions,
                                         models.music("menuMusic")]}
 
 

@@ -127,6 +127,16 @@ def splash_scene():
 
 # ---------------------------------------------------------------- main menu
 
+def smaller_label(button, font):
+    """The button with its caption in a smaller type, for a caption long for its button."""
+    for child in button.get("children", []):
+        if child["name"] == "Label":
+            for component in child["components"]:
+                if component["type"] == "Text":
+                    component["fontSize"] = font
+    return button
+
+
 def main_buttons():
     menu, c = "MainMenu", "MainMenu"
     side = theme.SECONDARY
@@ -137,8 +147,9 @@ def main_buttons():
         theme.with_icon(button("Play", "PLAY", [0, 90], "btn_play", menu, c, size=(320, 90), colour=theme.ACTION,
                                shortcut="Return", pad="South"), "play", size=52),
         theme.with_icon(button("Feedback", "Rate us", [-450, 110], "feedback", menu, c, **row), "star"),
-        theme.with_icon(button("MoreApps", "More games", [-225, 110], "more_apps", menu, c, **row), "more_games",
-                        size=24),
+        # Its caption is the row's longest: a size smaller keeps it clear of its glyph.
+        theme.with_icon(smaller_label(button("MoreApps", "More games", [-225, 110], "more_apps", menu, c, **row), 22),
+                        "more_games", size=24),
         theme.with_icon(button("Facebook", "Facebook", [225, 110], "facebook_clicked", menu, c, **row), "social"),
         theme.with_icon(button("YouTube", "YouTube", [450, 110], "youtube_clicked", menu, c, **row), "video"),
         theme.with_icon(button("Share", "Share", [0, 110], "facebookshare", menu, c, **row), "share"),

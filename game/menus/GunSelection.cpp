@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/menus/TapTargetButton.h"
 #include "game/state/GameServices.h"
 #include "game/state/Keys.h"
 #include "game/state/Scenes.h"
@@ -25,7 +26,8 @@ void GunSelection::bind(ss::TypeRegistry& r) {
       .field("gun5Buy", &G::gun5Buy)
       .field("backBtn", &G::backBtn)
       .field("loadingScreen", &G::loadingScreen)
-      .field("bsound", &G::bsoundClip);
+      .field("bsound", &G::bsoundClip)
+      .method("OnBtnTap", &G::OnBtnTap);
 }
 
 namespace {
@@ -99,9 +101,19 @@ void GunSelection::Update() {
 
   if (!input->pointerPressed()) return;
   Click();
-  if (!check) return;
-  if (hit->gameObject != backBtn.get()) {
-    Tap(*hit->gameObject);
+  if (check) Press(*hit->gameObject);
+}
+
+void GunSelection::OnBtnTap(const std::string& path) {
+  Click();
+  // What a ray would not hit (a gun still to be bought) cannot be chosen by key either.
+  ss::GameObject* object = world().findByPath(path);
+  if (TapTargetButton::Tappable(object)) Press(*object);
+}
+
+void GunSelection::Press(ss::GameObject& tapped) {
+  if (&tapped != backBtn.get()) {
+    Tap(tapped);
   } else {
     world().scenes().loadScene(world().scenes().activeSceneIndex() - 1);
   }

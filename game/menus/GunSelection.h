@@ -2,7 +2,8 @@
 // Gun selection: five guns stand in the scene as objects named "Gun1".."Gun5", tapped
 // through a ray from the UI camera. Guns 1-3 are free; guns 4 and 5 cost 100 and 300
 // cash and can be tapped once bought (their colliders start disabled). Tapping a gun
-// stores its index under "TankSelected" and shows the loading screen.
+// stores its index under "TankSelected" and shows the loading screen. Keys and a gamepad
+// reach the same objects through see-through buttons laid over them (OnBtnTap).
 
 #include <optional>
 #include <string>
@@ -49,11 +50,16 @@ class GunSelection : public ss::Component {
   /// Back key, affordability and ownership of guns 4 and 5, then the tap.
   void Update() override;
 
+  /// A key or gamepad press on the button over a tappable object (by its path): the same
+  /// as a tap on the object, and nothing for one a tap would not reach.
+  void OnBtnTap(const std::string& path);
+
   /// The ray from UIcamera through `windowPixels` (origin top-left, +Y down) in world
   /// space: origin and unit direction. Uses the UI system's screen size (1280x720 without one).
   std::pair<glm::vec3, glm::vec3> PointerRay(glm::vec2 windowPixels) const;
 
  private:
+  void Press(ss::GameObject& tapped);
   void Tap(ss::GameObject& tapped);
   void Click();
 

@@ -52,6 +52,14 @@ void LevelSelection::OnEnable() {
 void LevelSelection::OnDisable() { completed_.reset(); }
 
 void LevelSelection::Start() {
+  // Opened without a mission chosen first (the main menu's direct way here, or a start on
+  // this screen), the numbering would show every button open and start levels 0 and below:
+  // the screen shows the first mission instead.
+  if (MissionSelection::MissionSelect < 1 || MissionSelection::MissionSelect > levels::kMissions) {
+    log().warning("LevelSelection: no mission chosen (" + std::to_string(MissionSelection::MissionSelect) +
+                  "); showing mission 1");
+    MissionSelection::MissionSelect = 1;
+  }
   if (auto* ads = world().service<ss::AdMediation>()) ads->loadRewardedVideo(kRewardedPlacement);
   auto* prefs = world().service<ss::PreferenceStore>();
   if (!prefs) {

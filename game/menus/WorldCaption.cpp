@@ -11,10 +11,7 @@
 
 void WorldCaption::bind(ss::TypeRegistry& r) {
   using W = WorldCaption;
-  r.add<W>("WorldCaption")
-      .field("target", &W::target)
-      .field("camera", &W::camera)
-      .field("worldOffset", &W::worldOffset);
+  r.add<W>("WorldCaption").field("target", &W::target).field("camera", &W::camera).field("offset", &W::offset);
 }
 
 void WorldCaption::LateUpdate() {
@@ -27,7 +24,7 @@ void WorldCaption::LateUpdate() {
   if (!object || !view || !rt || !parentRect || !ui || rt->canvasScale <= 0.0f) return;
   const glm::ivec2 screen = ui->screenSize();
   if (screen.x <= 0 || screen.y <= 0) return;
-  const cameras::ScreenPoint at = cameras::projectToScreen(*view, object->transform().position() + worldOffset, screen);
+  const cameras::ScreenPoint at = cameras::projectToScreen(*view, object->transform().transformPoint(offset), screen);
   // Centred on its parent's centre, which the UI laid out this frame (above the banner
   // strip when it shows); screen pixels run down, the UI's positions up.
   const glm::vec4 p = parentRect->screenRect;

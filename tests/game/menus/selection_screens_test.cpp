@@ -149,9 +149,10 @@ class GunSelectionTest : public SelectionTest {
   GunSelection* screen = nullptr;
 };
 
-TEST(GunShopPrices, EachPriceStaysUnderItsGunOnEveryScreenShapeWithOrWithoutTheBanner) {
+TEST(GunShopPrices, EachGunKeepsClearOfTheOthersWithItsPriceUnderItOnEveryScreenShapeWithOrWithoutTheBanner) {
   // The captions lay out above the banner strip while the 3D rack fills the whole screen:
-  // a price placed on the captions' own grid moved off its gun when the banner came.
+  // a price placed on the captions' own grid moved off its gun when the banner came; and
+  // on a narrow screen the guns were pushed together until they overlapped.
   const glm::ivec2 screens[] = {{1280, 720}, {1024, 768}, {720, 1280}, {1280, 576}};
   for (const glm::ivec2 size : screens) {
     for (const float banner : {0.0f, 60.0f}) {
@@ -163,16 +164,73 @@ TEST(GunShopPrices, EachPriceStaysUnderItsGunOnEveryScreenShapeWithOrWithoutTheB
       g.world().scenes().loadNow("gunSelection");
       g.step(kFrame, 3);
       const ss::Camera* camera = g.find("UICamera")->getComponent<ss::Camera>();
+      float lastRightEdge = -1.0f;
       for (int i = 1; i <= 5; ++i) {
-        const glm::vec3 gun = g.find("Rack/Gun" + std::to_string(i))->transform().position();
-        const glm::vec2 under = cameras::projectToScreen(*camera, gun + glm::vec3(0, -1.75f, 0), size).pixels;
-        const glm::vec2 above = cameras::projectToScreen(*camera, gun, size).pixels;
+        const ss::Transform& gun = g.find("Rack/Gun" + std::to_string(i))->transform();
+        const glm::vec2 under = cameras::projectToScreen(*camera, gun.transformPoint({0, -1.75f, 0}), size).pixels;
+        const glm::vec2 above = cameras::projectToScreen(*camera, gun.position(), size).pixels;
+        // The tap area of a gun is 1.3 m wide: neighbours must not overlap on the screen.
+        const float left = cameras::projectToScreen(*camera, gun.transformPoint({-0.65f, 0, 0}), size).pixels.x;
+        const float right = cameras::projectToScreen(*camera, gun.transformPoint({0.65f, 0, 0}), size).pixels.x;
+        EXPECT_GT(left, lastRightEdge) << "gun " << i << " keeps clear of the one before";
+        EXPECT_GE(left, 0.0f);
+        EXPECT_LE(right, static_cast<float>(size.x)) << "gun " << i << " is on the screen";
+        lastRightEdge = right;
         const glm::vec4 r =
             g.find("Canvas/Prices/Price" + std::to_string(i))->getComponent<ss::RectTransform>()->screenRect;
         EXPECT_NEAR(r.x + r.z / 2, above.x, 1.0f) << "price " << i << " is centred under its gun";
         EXPECT_NEAR(r.y + r.w / 2, under.y, 1.0f) << "price " << i << " keeps its height below the gun";
       }
     }
+  }
+}
+
+TEST(GunShopKeys, AGamepadOrTheKeyboardChoosesAGunSkipsOneNotBoughtAndGoesBack) {
+  // The guns are 3D objects a finger taps; a player on a gamepad alone had no way on.
+  struct Shop {
+    explicit Shop(int cash) {
+      g.prefs().setInt(keys::CashPref, cash);
+      ui = g.world().addSystem(std::make_unique<ss::UiSystem>(glm::ivec2(1280, 720)));
+      ss::PhysicsSystem::install(g.world());
+      g.world().scenes().loadNow("gunSelection");
+      g.step(kFrame, 2);
+    }
+    void pad(ss::input::GamepadButton button) {
+      g.input().setGamepadButton(button, true);
+      g.step(kFrame);
+    }
+    std::string focused() { return ui->focusedButton() ? ui->focusedButton()->gameObject().name() : ""; }
+    GameWorld g;
+    ss::UiSystem* ui = nullptr;
+  };
+  using ss::input::GamepadButton;
+  {
+    Shop shop(50);
+    shop.pad(GamepadButton::DPadRight);
+    EXPECT_EQ(shop.focused(), "Pick1");
+    for (const char* next : {"Pick2", "Pick3", "Pick3"}) {
+      shop.pad(GamepadButton::DPadRight);
+      EXPECT_EQ(shop.focused(), next) << "guns 4 and 5 are still to be bought: the focus stays on gun 3";
+    }
+    shop.pad(GamepadButton::South);
+    EXPECT_EQ(shop.g.prefs().getInt(keys::TankSelected), 2);
+    EXPECT_TRUE(shop.g.find("Canvas/Loading")->activeSelf());
+  }
+  {
+    Shop shop(150);  // gun 4's buy button shows
+    for (int i = 0; i < 4; ++i) {
+      shop.g.input().pressKey(ss::input::Key::Tab);
+      shop.g.step(kFrame);
+    }
+    EXPECT_EQ(shop.focused(), "Buy4") << "Tab goes over the guns one can take, then the buy button";
+    shop.g.input().pressKey(ss::input::Key::Return);
+    shop.g.step(kFrame, 2);
+    EXPECT_EQ(shop.g.prefs().getInt(keys::Gun4), 1);
+    EXPECT_EQ(shop.g.prefs().getInt(keys::CashPref), 50);
+    EXPECT_TRUE(shop.g.find("Canvas/Picks/Pick4")->getComponent<ss::Button>()->interactable) << "now it can be taken";
+    shop.pad(GamepadButton::East);
+    shop.g.step(kFrame);
+    EXPECT_EQ(shop.g.world().scenes().activeSceneName(), "robotSelection") << "B goes back a screen";
   }
 }
 
@@ -245,7 +303,7 @@ TEST_F(GunSelectionTest, BackButtonGoesToRobotSelectionAndTheBackKeyDoesNothingO
   g.step(kFrame);
   g.step(kFrame);
   EXPECT_EQ(g.world().scenes().activeSceneName(), "gunSelection");
-  tap("Rack/Back");
+  tap("Back");
   g.step(kFrame);
   EXPECT_EQ(g.world().scenes().activeSceneName(), "robotSelection");
 }
@@ -327,8 +385,18 @@ TEST_F(SelectionTest, MissionRewardsHaveNoBoundUntilTheNextVisit) {
 TEST_F(SelectionTest, LevelLocksFollowTheClampedLevelOpenAndTheMission) {
   const struct {
     int stored, mission, stores, unlocked;
-  } cases[] = {{-1, 1, 1, 1},  {7, 2, 7, 2},   {12, 1, 12, 5}, {5, 3, 5, 0},
-               {11, 3, 11, 1}, {45, 6, 30, 5}, {30, 6, 30, 5}};
+  } cases[] = {{-1, 1, 1, 1},
+               {7, 2, 7, 2},
+               {12, 1, 12, 5},
+               {5, 3, 5, 0},
+               {11, 3, 11, 1},
+               {45, 6, 30, 5},
+               {30, 6, 30, 5},
+               // No mission chosen (opened directly) or one out of range: the first mission.
+               {1, 0, 1, 1},
+               {3, 0, 3, 3},
+               {2, 7, 2, 2},
+               {2, -3, 2, 2}};
   for (const auto& c : cases) {
     if (c.stored >= 0) g.prefs().setInt(keys::LevelOpen, c.stored);
     MissionSelection::MissionSelect = c.mission;
@@ -349,7 +417,13 @@ TEST_F(SelectionTest, ALevelButtonNumbersTheLevelWithinItsMissionAndStartsIt) {
   const struct {
     int mission, button, global;
     const char* scene;
-  } cases[] = {{1, 1, 1, "story1"}, {2, 2, 7, "levels"}, {6, 5, 30, "levels"}, {3, 4, 14, "levels"}};
+  } cases[] = {{1, 1, 1, "story1"},
+               {2, 2, 7, "levels"},
+               {6, 5, 30, "levels"},
+               {3, 4, 14, "levels"},
+               // No mission chosen: the first mission's levels, not levels 0 and below.
+               {0, 1, 1, "story1"},
+               {0, 3, 3, "levels"}};
   for (const auto& c : cases) {
     g.prefs().setInt(keys::LevelOpen, 30);
     g.ads().requests.clear();
