@@ -78,6 +78,8 @@ void Program::HeldStoreLines::release() {
 }
 
 Program::~Program() {
+  if (auto* audio = dynamic_cast<ss::audio::DeferredAudio*>(world_->service<ss::audio::AudioSystem>()))
+    audio->waitForWorker();
   autopilot_.reset();
   script_.reset();
   world_.reset();

@@ -156,6 +156,10 @@ DeferredAudio::~DeferredAudio() {
   core_.reset();  // sources still alive go quiet
 }
 
+void DeferredAudio::waitForWorker() {
+  if (opening_.valid()) opening_.wait();
+}
+
 void DeferredAudio::waitUntilReady() {
   if (backend_) return;
   if (opening_.valid()) opening_.wait();

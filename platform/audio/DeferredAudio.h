@@ -50,6 +50,10 @@ class DeferredAudio final : public AudioSystem {
   bool ready() const { return backend_ != nullptr; }
   /// Waits for the worker and hands over (tests, and runs that step a fixed clock).
   void waitUntilReady();
+  /// Waits until the worker is done, without handing over. The program calls it before it
+  /// closes the window: SDL's parts must not be started on the worker while the main thread
+  /// ends others.
+  void waitForWorker();
   /// The backend, once ready (null before).
   AudioSystem* backend() { return backend_.get(); }
 
