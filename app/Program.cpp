@@ -19,11 +19,12 @@
 #include "platform/core/SceneError.h"
 #include "platform/core/ProcessTime.h"
 #include "platform/core/SceneFile.h"
+#include "platform/audio/DeferredAudio.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/prefs/StoreLog.h"
-#include "platform/web/CurlWebClient.h"
+#include "platform/web/DeferredWebClient.h"
 #include "platform/services/DesktopShareBridge.h"
 #include "game/state/GameLinks.h"
 #include "platform/services/HouseAdMediation.h"
@@ -77,6 +78,8 @@ void Program::HeldStoreLines::release() {
 }
 
 Program::~Program() {
+  if (auto* audio = dynamic_cast<ss::audio::DeferredAudio*>(world_->service<ss::audio::AudioSystem>()))
+    audio->waitForWorker();
   autopilot_.reset();
   script_.reset();
   world_.reset();
@@ -103,6 +106,9 @@ void Program::setUpPlayers() {
 void Program::settleWorkers() {
   world_->scenes().waitForBackgroundReads();
   if (auto* video = world_->findObjectOfType<ss::VideoScreen>()) video->waitForDecoder();
+  // A run stepping a fixed clock hears what it asks for from its first frame on.
+  if (auto* audio = dynamic_cast<ss::audio::DeferredAudio*>(world_->service<ss::audio::AudioSystem>()))
+    audio->waitUntilReady();
 }
 
 void Program::setUpServices() {
@@ -129,7 +135,10 @@ void Program::setUpServices() {
   social->onPageNotOpened([shareBridge](const std::string& page) { shareBridge->sharePageNotOpened(page); });
   w.ownService<ss::SocialNetwork>(std::move(social));
   w.ownService<ss::PushService>(std::make_unique<ss::LogFilePushService>(w.dataDir() / "push.log"));
-  w.ownService<ss::web::WebClient>(std::make_unique<ss::web::CurlWebClient>());
+  // libcurl is loaded by the worker of the first download, not by the start.
+  w.ownService<ss::web::WebClient>(std::make_unique<ss::web::DeferredWebClient>(
+      [](std::string& error) { return ss::web::openCurlModule({}, ss::web::kDefaultParallelDownloads, error); },
+      [&log](const std::string& l) { log.warning(l); }));
   w.ownService(std::make_unique<ss::PromoSettings>(
       ss::PromoSettings{settings_.promoFeedUrl, settings_.exitFeedUrl, settings_.pushAppId}));
   w.ownService<ss::LocalClock>(std::make_unique<ss::SystemLocalClock>());

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/audio/AudioSourceComponent.h"
-#include "platform/audio/MixerAudio.h"
+#include "platform/audio/DeferredAudio.h"
 #include "platform/audio/SilentAudio.h"
 #include "platform/core/World.h"
 
@@ -96,18 +96,17 @@ AudioEngineSystem* installAudio(World& world, bool silent, std::filesystem::path
                                 std::function<void(const std::string&)> log) {
   if (!log) log = [&world](const std::string& line) { world.log().error(line); };
   std::unique_ptr<audio::AudioSystem> backend;
-  bool hasDevice = false;
-  if (!silent) {
-    auto mixer = std::make_unique<audio::MixerAudio>(clipFolder, log);
-    hasDevice = mixer->hasDevice();
-    if (hasDevice) backend = std::move(mixer);
+  if (silent) {
+    backend = std::make_unique<audio::SilentAudio>(std::move(clipFolder), log);
+  } else {
+    auto open = [clipFolder](const audio::AudioLogger& logger, std::string& error) {
+      return audio::openMixerModule(clipFolder, logger, 32, error);
+    };
+    backend = std::make_unique<audio::DeferredAudio>(clipFolder, log, std::move(open));
   }
-  if (!backend) backend = std::make_unique<audio::SilentAudio>(std::move(clipFolder), log);
   backend->setMasterVolume(masterVolume);
   world.setService<audio::AudioSystem>(backend.get());
-  auto* system = world.addSystem(std::make_unique<AudioEngineSystem>(std::move(backend)));
-  system->hasDevice_ = hasDevice;
-  return system;
+  return world.addSystem(std::make_unique<AudioEngineSystem>(std::move(backend)));
 }
 
 }  // namespace ss

@@ -40,7 +40,7 @@ class AudioEngineSystem : public EngineSystem {
   /// The backend every AudioSource talks to.
   audio::AudioSystem& backend() { return *backend_; }
   /// True when sound goes to a real device (false for the silent backend).
-  bool hasDevice() const { return hasDevice_; }
+  bool hasDevice() const { return backend_->hasDevice(); }
 
   /// Connects sources that woke this frame, stops those of destroyed components,
   /// then advances the backend by the frame's real delta time (seconds).
@@ -60,8 +60,6 @@ class AudioEngineSystem : public EngineSystem {
   std::size_t connectedSources() const { return connected_.size(); }
 
  private:
-  friend AudioEngineSystem* installAudio(World&, bool, std::filesystem::path, float,
-                                         std::function<void(const std::string&)>);
   void connectNewSources(World& world);
   void connect(AudioSource& source);
   void dropDeadSources();
@@ -74,15 +72,15 @@ class AudioEngineSystem : public EngineSystem {
   std::unique_ptr<audio::AudioSystem> backend_;
   std::vector<Connection> connected_;
   ComponentSet<AudioSource> enabledSources_;
-  bool hasDevice_ = false;
 };
 
 /// Makes the sound backend and adds the audio system to `world`:
-/// MixerAudio on the default device, or SilentAudio when `silent` is set or no device
-/// can be opened. Clips are read from `clipFolder` (normally <assetDir>/audio);
-/// `masterVolume` is in 0..1. Problems (unknown clips, no device) go to `log`, one
-/// line each; an empty `log` writes them as errors of the world's log.
-/// The backend is registered as the world service audio::AudioSystem. Call once per world.
+/// SilentAudio when `silent` is set; otherwise DeferredAudio, which loads the SDL2_mixer module
+/// and opens the default device on a worker (sounds asked for meanwhile start once it is
+/// ready; SilentAudio takes over when the module or a device is missing). Clips are read from `clipFolder` (normally
+/// <assetDir>/audio); `masterVolume` is in 0..1. Problems (unknown clips, no device) go to `log`, one line each; an
+/// empty `log` writes them as errors of the world's log. The backend is registered as the world service
+/// audio::AudioSystem. Call once per world.
 AudioEngineSystem* installAudio(World& world, bool silent, std::filesystem::path clipFolder, float masterVolume,
                                 std::function<void(const std::string&)> log);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The sound system the game talks to. Implementations: MixerAudio (SDL2_mixer,
-// a real device) and SilentAudio (no device; keeps time so logic that waits for a
-// sound to finish works headless). The program picks one at start-up.
+// a real device; in a module of its own, started on a worker by DeferredAudio) and
+// SilentAudio (no device; keeps time so logic that waits for a sound to finish works
+// headless). The program picks one at start-up.
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@ class AudioSystem {
   /// Holds every sound where it is (e.g. the app went to the background), or resumes.
   virtual void setPaused(bool paused) = 0;
   virtual bool paused() const = 0;
+  /// True when sound goes to a real device (false for the silent backend, and while none is open).
+  virtual bool hasDevice() const { return false; }
 };
 
 }  // namespace ss::audio

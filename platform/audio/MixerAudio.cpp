@@ -11,6 +11,7 @@
 
 #include "platform/audio/ClipLibrary.h"
 #include "platform/files/Files.h"
+#include "platform/files/WorkerThreadScope.h"
 #include "platform/audio/MixerAudioSource.h"
 #include "platform/audio/MixerChannels.h"
 #include "platform/audio/MixerClip.h"

@@ -29,7 +29,7 @@ class MixerAudio final : public AudioSystem {
   MixerAudio& operator=(const MixerAudio&) = delete;
 
   /// True when a sound device is open; false when running silently instead.
-  bool hasDevice() const { return fallback_ == nullptr; }
+  bool hasDevice() const override { return fallback_ == nullptr; }
 
   /// Long WAV clips (music) are decoded by a worker: the clip, with its length, comes back
   /// at once, and a source told to play it starts in update() once its samples are ready.

@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/core/SceneFile.h"
 #include "platform/files/Files.h"
+#include "platform/files/WorkerThreadScope.h"
 
 namespace ss {
 

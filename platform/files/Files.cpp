@@ -116,6 +116,4 @@ nlohmann::json readJson(const std::filesystem::path& path, const ReadOptions& op
   return parseJson(readBytes(path, named), named);
 }
 
-WorkerThreadScope::~WorkerThreadScope() { SDL_TLSCleanup(); }
-
 }  // namespace ss::files

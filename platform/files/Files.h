@@ -79,14 +79,4 @@ nlohmann::json readJson(const std::filesystem::path& path, const ReadOptions& op
 /// Parses `text` with the same bounds and messages as readJson() (options.label names it).
 nlohmann::json parseJson(const std::string& text, const ReadOptions& options);
 
-/// Held for the life of a worker thread that reads through this layer: when it goes, it
-/// frees what SDL keeps for the thread (the text of its last error, set by a file that
-/// could not be opened). SDL frees that itself only for the threads it started.
-struct WorkerThreadScope {
-  WorkerThreadScope() = default;
-  WorkerThreadScope(const WorkerThreadScope&) = delete;
-  WorkerThreadScope& operator=(const WorkerThreadScope&) = delete;
-  ~WorkerThreadScope();
-};
-
 }  // namespace ss::files

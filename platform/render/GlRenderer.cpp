@@ -105,13 +105,15 @@ GlRenderer::GlRenderer(const Window& window, GlRendererSettings settings)
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &emptyVao_);
 
-  // Sun depth map with hardware depth comparison (one tap, filtered 2x2 by the hardware).
-  const int shadowSize = std::max(16, settings_.shadowMapSize);
-  settings_.shadowMapSize = shadowSize;
+  // Sun depth map with hardware depth comparison (one tap, filtered 2x2 by the hardware). It
+  // starts at one texel, enough to check the framebuffer here; its full storage (16 MB at
+  // 2048 texels, which a software driver takes tens of milliseconds to allocate) is made by
+  // the second frame, or the first that casts shadows (sizeShadowMap), so the first screen
+  // does not wait for it and a level's frames never do.
+  settings_.shadowMapSize = std::max(16, settings_.shadowMapSize);
   glGenTextures(1, &shadowTexture_);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -312,6 +314,13 @@ glm::ivec2 GlRenderer::measureText(const std::string& text, FontStyle style, int
 GLuint GlRenderer::textureOrWhite(TextureId texture) const {
   const auto found = textures_.find(texture.value);
   return found == textures_.end() ? whiteTexture_ : found->second.id;
+}
+
+void GlRenderer::sizeShadowMap() {
+  const int size = settings_.shadowMapSize;
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  shadowMapSized_ = true;
 }
 
 void GlRenderer::render(const Frame& frame) {
@@ -711,6 +720,8 @@ void GlRenderer::planFrame(const Frame& frame, glm::ivec2 target, FramePlan& pla
   plan.shadowBatches.clear();
   plan.shadow = {};
   plan.shadows = env.sun.castShadows && !plan.cameraOrder.empty();
+  if (!shadowMapSized_ && (plan.shadows || framesDrawn_ > 0)) sizeShadowMap();
+  ++framesDrawn_;
   if (plan.shadows) {
     const Camera& main = frame.cameras[plan.cameraOrder.front()];
     plan.shadow = computeShadowView(main, env.sun, viewportAspect(main, target));

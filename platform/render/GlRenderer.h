@@ -50,6 +50,9 @@ class GlRenderer final : public Renderer {
 
   /// Number of text textures currently cached.
   [[nodiscard]] std::size_t cachedTextCount() const { return textCache_.size(); }
+  /// True once the sun's depth map has its full storage: from the second frame drawn, or
+  /// the first that casts shadows.
+  [[nodiscard]] bool shadowMapSized() const { return shadowMapSized_; }
 
  private:
   struct GpuMesh {
@@ -155,6 +158,8 @@ class GlRenderer final : public Renderer {
   void drawSpritesAndParticles(const Frame& frame, const Camera& camera, const glm::mat4& viewProj);
   void flushQuads(GLuint texture);
   void drawOverlay(const Frame& frame, glm::ivec2 target, float scale);
+  /// Gives the sun's depth map its full storage (see the constructor).
+  void sizeShadowMap();
   void appendOverlayQuad(const PixelRect& rect, const glm::vec4& uvRect, const glm::vec4& color, FillMode mode,
                          float fill, const std::optional<PixelRect>& clip, GLuint texture);
   void ensureQuadIndexCapacity(std::size_t quads);
@@ -196,6 +201,8 @@ class GlRenderer final : public Renderer {
   /// Per frame: each material's first look-alike (same but for the base colour), by id.
   std::unordered_map<std::uint32_t, std::uint32_t> batchMaterial_;
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
+  bool shadowMapSized_ = false;
+  std::uint64_t framesDrawn_ = 0;
   GLuint emptyVao_ = 0;
   GLuint quadVao_ = 0, quadBuffer_ = 0, quadIndexBuffer_ = 0;
   std::size_t quadIndexCapacity_ = 0;

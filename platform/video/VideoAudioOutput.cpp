@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include "platform/audio/DeferredAudio.h"
 #include "platform/video/VideoDecoder.h"
 
 namespace ss::video {
 
 VideoAudioOutput::VideoAudioOutput(const std::function<void(const std::string&)>& logger) {
+  // The sound mixer may be starting SDL's audio on its worker right now.
+  std::lock_guard lock(audio::sdlAudioLock());
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (logger) {
       logger(std::string("video: no audio device (") + SDL_GetError() + "); the video plays without sound");
@@ -30,6 +33,7 @@ VideoAudioOutput::VideoAudioOutput(const std::function<void(const std::string&)>
 
 VideoAudioOutput::~VideoAudioOutput() {
   if (device_ != 0) {
+    std::lock_guard lock(audio::sdlAudioLock());
     SDL_ClearQueuedAudio(device_);
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

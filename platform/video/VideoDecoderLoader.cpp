@@ -1,44 +1,16 @@
-// Finds and loads the FFmpeg decoder module the first time a video is opened.
-//
-// Where it looks, in order: $STEELSHIFT_VIDEO_MODULE (a file), beside the program, the
-// installed place (<prefix>/<libdir>/steelshift next to <prefix>/bin), then the build tree
-// the program was built in.
-
-#include <dlfcn.h>
-#include <unistd.h>
+// Finds and loads the FFmpeg decoder module the first time a video is opened (see
+// platform/files/Module.h for where it looks; $STEELSHIFT_VIDEO_MODULE names a file).
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "platform/files/Files.h"
+#include "platform/files/Module.h"
 #include "platform/video/VideoDecoder.h"
 
 namespace ss::video {
 namespace {
-
-constexpr const char* kModuleFile = "libss_video_ffmpeg.so";
-
-std::filesystem::path programFolder() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : exe.parent_path();
-}
-
-std::vector<std::filesystem::path> candidates() {
-  std::vector<std::filesystem::path> out;
-  if (const char* env = std::getenv("STEELSHIFT_VIDEO_MODULE"); env && *env) out.emplace_back(env);
-  const auto here = programFolder();
-  if (!here.empty()) {
-    out.push_back(here / kModuleFile);
-    out.push_back(here.parent_path() / STEELSHIFT_VIDEO_MODULE_INSTALL_DIR / kModuleFile);
-  }
-  out.emplace_back(STEELSHIFT_VIDEO_MODULE_BUILD_PATH);
-  return out;
-}
 
 struct Module {
   OpenVideoDecoderFunction open = nullptr;
@@ -49,24 +21,11 @@ Module& module() {
   static Module m;
   static std::once_flag once;
   std::call_once(once, [] {
-    std::string tried;
-    for (const auto& path : candidates()) {
-      std::error_code ec;
-      if (!std::filesystem::exists(path, ec)) {
-        tried += (tried.empty() ? "" : ", ") + path.string();
-        continue;
-      }
-      void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (!handle) {
-        m.error = std::string("cannot load the video decoder module: ") + dlerror();
-        return;
-      }
-      // The module stays loaded for the rest of the run: decoders made by it may be alive.
-      m.open = reinterpret_cast<OpenVideoDecoderFunction>(dlsym(handle, kOpenVideoDecoderSymbol));
-      if (!m.open) m.error = "the video decoder module " + path.string() + " has no entry point";
-      return;
-    }
-    m.error = "no video decoder module (looked for " + tried + ")";
+    const files::ModuleSearch search{"libss_video_ffmpeg.so", "STEELSHIFT_VIDEO_MODULE",
+                                     STEELSHIFT_VIDEO_MODULE_INSTALL_DIR, STEELSHIFT_VIDEO_MODULE_BUILD_PATH};
+    std::string error;
+    m.open = reinterpret_cast<OpenVideoDecoderFunction>(files::openModuleEntry(search, kOpenVideoDecoderSymbol, error));
+    if (!m.open) m.error = "no video decoder: " + error;
   });
   return m;
 }

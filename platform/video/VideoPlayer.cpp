@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files/Files.h"
+#include "platform/files/WorkerThreadScope.h"
 #include "platform/video/VideoAudioOutput.h"
 #include "platform/video/VideoDecoder.h"
 

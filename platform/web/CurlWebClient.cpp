@@ -1,13 +1,10 @@
 #include "platform/web/CurlWebClient.h"
 
 #include <curl/curl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 
-#include "platform/files/Files.h"
+#include "platform/files/WorkerThreadScope.h"
 
 namespace ss::web {
 
@@ -107,26 +104,21 @@ CurlWebClient::~CurlWebClient() {
   if (multi_) curl_multi_cleanup(multi_);
 }
 
-bool CurlWebClient::networkReachable() {
-  if (reachableOverride_) return *reachableOverride_;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return false;
-  bool reachable = false;
-  for (ifaddrs* a = list; a && !reachable; a = a->ifa_next) {
-    if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING))
-      continue;
-    reachable = a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6;
-  }
-  freeifaddrs(list);
-  return reachable;
+bool CurlWebClient::networkReachable() { return reachableOverride_ ? *reachableOverride_ : anyNetworkInterfaceUp(); }
+
+DownloadHandle CurlWebClient::downloadText(const std::string& url) {
+  auto download = std::make_shared<Download>(url, false);
+  run(download);
+  return download;
 }
 
-DownloadHandle CurlWebClient::downloadText(const std::string& url) { return enqueue(url, false); }
+DownloadHandle CurlWebClient::downloadPicture(const std::string& url) {
+  auto download = std::make_shared<Download>(url, true);
+  run(download);
+  return download;
+}
 
-DownloadHandle CurlWebClient::downloadPicture(const std::string& url) { return enqueue(url, true); }
-
-DownloadHandle CurlWebClient::enqueue(const std::string& url, bool picture) {
-  auto download = std::make_shared<Download>(url, picture);
+void CurlWebClient::run(std::shared_ptr<Download> download) {
   bool accepted = false;
   {
     std::lock_guard lock(mutex_);
@@ -139,7 +131,6 @@ DownloadHandle CurlWebClient::enqueue(const std::string& url, bool picture) {
     finish(*download, 0, {}, {}, multi_ ? kCancelled : "download could not start: libcurl did not initialise");
   else
     curl_multi_wakeup(multi_);
-  return download;
 }
 
 void CurlWebClient::waitForDownloads() {

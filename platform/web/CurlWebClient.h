@@ -20,22 +20,10 @@ typedef void CURLM;
 
 namespace ss::web {
 
-struct WebTimeouts {
-  /// Seconds allowed to open the connection.
-  double connectSeconds = 10.0;
-  /// Seconds allowed for the whole download, connection included.
-  double totalSeconds = 30.0;
-  /// A download that moves fewer bytes per second than this for `lowSpeedSeconds`
-  /// in a row is given up (a server dripping an answer).
-  long lowSpeedBytesPerSecond = 1024;
-  /// Whole seconds, at least 1.
-  long lowSpeedSeconds = 10;
-};
-
-class CurlWebClient : public WebClient {
+class CurlWebClient : public WebClient, public DownloadRunner {
  public:
   /// Downloads under way at the same time; later ones wait for a free place.
-  static constexpr int kDefaultParallelDownloads = 4;
+  static constexpr int kDefaultParallelDownloads = web::kDefaultParallelDownloads;
 
   explicit CurlWebClient(WebTimeouts timeouts = {}, int parallelDownloads = kDefaultParallelDownloads);
   /// Returns at once whatever the servers do: downloads not yet finished, under way
@@ -49,6 +37,8 @@ class CurlWebClient : public WebClient {
   bool networkReachable() override;
   DownloadHandle downloadText(const std::string& url) override;
   DownloadHandle downloadPicture(const std::string& url) override;
+  /// Starts a download made elsewhere (DeferredWebClient), as downloadText/downloadPicture do.
+  void run(std::shared_ptr<Download> download) override;
   void waitForDownloads() override;
   /// Blocks until `download`, one of this client's, has finished (tests).
   void waitFor(const Download& download);
@@ -68,7 +58,6 @@ class CurlWebClient : public WebClient {
     std::vector<std::uint8_t> body;
   };
 
-  DownloadHandle enqueue(const std::string& url, bool picture);
   void runTransfers();
   void runDecoder();
   void start(std::shared_ptr<Download> download, std::deque<std::unique_ptr<Transfer>>& active);

@@ -10,8 +10,9 @@
 // (The wait's condition captures a plain pointer: the handle stays alive in the
 // routine, and the compiler's coroutines mishandle owning captures in that spot.)
 //
-// The interface is all the game sees; the program installs CurlWebClient as the
-// world service `world.service<ss::web::WebClient>()`.
+// The interface is all the game sees; the program installs DeferredWebClient (which loads
+// CurlWebClient from its module on the worker of the first download) as the world service
+// `world.service<ss::web::WebClient>()`.
 
 #include <atomic>
 #include <cstdint>
@@ -74,6 +75,22 @@ class Download {
 
 using DownloadHandle = std::shared_ptr<const Download>;
 
+/// Downloads under way at the same time in the program's client; later ones wait for a place.
+inline constexpr int kDefaultParallelDownloads = 4;
+
+/// The bounds of every download.
+struct WebTimeouts {
+  /// Seconds allowed to open the connection.
+  double connectSeconds = 10.0;
+  /// Seconds allowed for the whole download, connection included.
+  double totalSeconds = 30.0;
+  /// A download that moves fewer bytes per second than this for `lowSpeedSeconds`
+  /// in a row is given up (a server dripping an answer).
+  long lowSpeedBytesPerSecond = 1024;
+  /// Whole seconds, at least 1.
+  long lowSpeedSeconds = 10;
+};
+
 class WebClient {
  public:
   virtual ~WebClient() = default;
@@ -102,5 +119,19 @@ class WebClient {
   virtual bool writeJpeg(const Picture& picture, const std::filesystem::path& file, int quality,
                          std::string& error) = 0;
 };
+
+/// Runs downloads that another client made and handed over: the web module's side of
+/// DeferredWebClient. Both calls are safe from any thread.
+class DownloadRunner {
+ public:
+  virtual ~DownloadRunner() = default;
+  /// Starts `download` (not yet done); it finishes on the runner's threads.
+  virtual void run(std::shared_ptr<Download> download) = 0;
+  /// Blocks until every download handed over so far has finished.
+  virtual void waitForDownloads() = 0;
+};
+
+/// An interface other than loopback is up with an address.
+bool anyNetworkInterfaceUp();
 
 }  // namespace ss::web

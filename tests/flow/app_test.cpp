@@ -65,3 +65,32 @@ TEST(Program, AGoodSettingsFileIsAccepted) {
 }
 
 }  // namespace
+
+#if STEELSHIFT_RUNTIME_MODULES
+// The libraries behind sound, the web and video stay out of the start: their modules load
+// them on a worker (sound, the first download) or when a video plays.
+TEST(Program, StartsWithoutTheMixerLibcurlOrFfmpeg) {
+  FILE* pipe = popen("ldd " STEELSHIFT_PROGRAM " 2>&1", "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  ASSERT_EQ(pclose(pipe), 0) << out;
+  ASSERT_NE(out.find("libSDL2-2.0.so"), std::string::npos) << out;
+  for (const char* lib : {"libSDL2_mixer", "libcurl", "libavcodec", "libavformat"})
+    EXPECT_EQ(out.find(lib), std::string::npos) << lib << " is linked into the program:\n" << out;
+}
+
+// A sound or web module that cannot be loaded costs the sound or the downloads, never the start.
+TEST(Program, AWindowedRunGoesOnWhenTheSoundModuleCannotBeLoaded) {
+  setenv("STEELSHIFT_AUDIO_MODULE", "/dev/null", 1);
+  setenv("STEELSHIFT_WEB_MODULE", "/dev/null", 1);
+  ss::testing::TempDir data;
+  const GameRun r = ss::testing::runProgram("--scene main --frames 30 --window 640x360", data.path(), true);
+  unsetenv("STEELSHIFT_AUDIO_MODULE");
+  unsetenv("STEELSHIFT_WEB_MODULE");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("audio: no sound mixer: cannot load /dev/null"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("; the game goes on without sound"), std::string::npos) << r.output;
+}
+#endif

@@ -230,6 +230,22 @@ TEST_F(GlRendererTest, ShadowBesideABoxIsDarkerThanLitGround) {
   EXPECT_NEAR(unshadowed.luminance(), lit.luminance(), 0.05f);
 }
 
+// The sun's map gets its storage after the first screen, or at once when that screen casts
+// shadows: the first frame with shadows (above, on a fresh renderer) already has them.
+TEST_F(GlRendererTest, TheSunsMapIsSizedByTheSecondFrameOrTheFirstThatCastsShadows) {
+  FixtureScene scene = buildFixture(*renderer_);
+  scene.frame.environment.sun.castShadows = false;
+  renderer_->render(scene.frame);
+  EXPECT_FALSE(renderer_->shadowMapSized()) << "a first screen without shadows does not wait for the map";
+  renderer_->render(scene.frame);
+  EXPECT_TRUE(renderer_->shadowMapSized()) << "the second frame sizes it, before a level can need it";
+
+  auto fresh = std::make_unique<GlRenderer>(*window_, GlRendererSettings{.shadowMapSize = 1024});
+  FixtureScene shadowed = buildFixture(*fresh);
+  fresh->render(shadowed.frame);
+  EXPECT_TRUE(fresh->shadowMapSized());
+}
+
 TEST_F(GlRendererTest, ThreeHundredBoxesOfOneMaterialAreDrawnInAFewCalls) {
   Frame frame;
   Camera camera;
