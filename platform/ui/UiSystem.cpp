@@ -376,6 +376,12 @@ std::vector<Button*> UiSystem::focusableButtons() const {
 void UiSystem::handleFocus(const input::InputState& input, bool returnUsed) {
   using input::GamepadButton;
   using input::Key;
+  // Nothing focused and no key that moves the focus: nothing to do, so the buttons need not
+  // be gathered (most frames of play).
+  if (!focused_.get() && !input.keyDown(Key::Tab) && !input.gamepadButtonDown(GamepadButton::DPadUp) &&
+      !input.gamepadButtonDown(GamepadButton::DPadDown) && !input.gamepadButtonDown(GamepadButton::DPadLeft) &&
+      !input.gamepadButtonDown(GamepadButton::DPadRight))
+    return;
   const std::vector<Button*> buttons = focusableButtons();
   Button* current = focused_.get();
   if (current && std::find(buttons.begin(), buttons.end(), current) == buttons.end()) {
