@@ -21,6 +21,8 @@ constexpr GLuint kInstanceColorAttribute = 7;
 constexpr std::size_t kMergedVertexLimit = 2048;
 /// A coarser mesh takes over where what it leaves out would cover fewer screen pixels than this.
 constexpr float kDetailPixels = 2.0f;
+/// The share of the shadowed depth of the view that the near, full-detail shadow cascade covers.
+constexpr float kNearCascadeShare = 0.3f;
 
 /// Same material but for the base colour (which travels with each instance).
 bool sameBatch(const Material& a, const Material& b) {
@@ -90,12 +92,12 @@ GlRenderer::GlRenderer(const Window& window, GlRendererSettings settings)
   overlayProgram_ = GlProgram(dialect, shaderProgram("overlay"));
 
   const GlProgram& m = meshProgram_;
-  meshUniforms_ = {m.uniform("uViewProj"),   m.uniform("uLightViewProj"), m.uniform("uBaseColor"),
-                   m.uniform("uEmissive"),   m.uniform("uUnlit"),         m.uniform("uToLight"),
-                   m.uniform("uLightColor"), m.uniform("uAmbient"),       m.uniform("uShadowsOn"),
-                   m.uniform("uShadowBias"), m.uniform("uCameraPos"),     m.uniform("uFogMode"),
-                   m.uniform("uFogColor"),   m.uniform("uFogParams"),     m.uniform("uTexture"),
-                   m.uniform("uShadowMap"),  m.uniform("uShadowScale")};
+  meshUniforms_ = {
+      m.uniform("uViewProj"),    m.uniform("uLightViewProj"), m.uniform("uBaseColor"),   m.uniform("uEmissive"),
+      m.uniform("uUnlit"),       m.uniform("uToLight"),       m.uniform("uLightColor"),  m.uniform("uAmbient"),
+      m.uniform("uShadowsOn"),   m.uniform("uShadowBias"),    m.uniform("uCameraPos"),   m.uniform("uFogMode"),
+      m.uniform("uFogColor"),    m.uniform("uFogParams"),     m.uniform("uTexture"),     m.uniform("uShadowMap"),
+      m.uniform("uShadowScale"), m.uniform("uNearMargin"),    m.uniform("uFarFromNear"), m.uniform("uFarRect")};
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
   whiteTexture_ = makeTexture(1, 1, white, false, GL_REPEAT);
@@ -415,37 +417,88 @@ GlRenderer::ShadowView GlRenderer::computeShadowView(const Camera& camera, const
   const float farZ =
       std::clamp(perspective ? reach : nearZ + 2.0f * reach, nearZ + 0.01f, std::max(camera.farClip, nearZ + 0.01f));
   const float tanHalf = std::tan(glm::radians(std::clamp(camera.fovDegrees, 1.0f, 179.0f)) * 0.5f);
-  glm::vec3 low(std::numeric_limits<float>::max());
-  glm::vec3 high(std::numeric_limits<float>::lowest());
-  for (const float z : {nearZ, farZ}) {
-    const float h = perspective ? z * tanHalf : camera.orthographicSize;
-    const float w = h * aspect;
-    for (const glm::vec2 c : {glm::vec2(-w, -h), glm::vec2(w, -h), glm::vec2(w, h), glm::vec2(-w, h)}) {
-      const glm::vec3 p(lightView * (cameraToWorld * glm::vec4(c, -z, 1.0f)));
-      low = glm::min(low, p);
-      high = glm::max(high, p);
+  struct Box {
+    glm::vec3 low{std::numeric_limits<float>::max()};
+    glm::vec3 high{std::numeric_limits<float>::lowest()};
+  };
+  // The light-space box around the view's slice from `z0` to `z1` in front of the camera.
+  auto sliceBox = [&](float z0, float z1) {
+    Box box;
+    for (const float z : {z0, z1}) {
+      const float h = perspective ? z * tanHalf : camera.orthographicSize;
+      const float w = h * aspect;
+      for (const glm::vec2 c : {glm::vec2(-w, -h), glm::vec2(w, -h), glm::vec2(w, h), glm::vec2(-w, h)}) {
+        const glm::vec3 p(lightView * (cameraToWorld * glm::vec4(c, -z, 1.0f)));
+        box.low = glm::min(box.low, p);
+        box.high = glm::max(box.high, p);
+      }
     }
-  }
+    return box;
+  };
+  const Box whole = sliceBox(nearZ, farZ);
 
   // Texels keep one size, that of a map spanning twice the shadow distance (larger only when
-  // the slice would not fit the map), and the box's corner sits on whole texels: shadow
+  // the slice would not fit the map), and each box's corner sits on whole texels: shadow
   // edges hold still as the camera turns and moves, and the map is only as big as the view
   // needs, so the sun pass fills no more texels than it must.
-  const float extent = std::max(high.x - low.x, high.y - low.y);
+  const float extent = std::max(whole.high.x - whole.low.x, whole.high.y - whole.low.y);
   const float texel = std::max(2.0f * reach, extent) / static_cast<float>(mapSize);
-  low.x = std::floor(low.x / texel) * texel;
-  low.y = std::floor(low.y / texel) * texel;
-  ShadowView view;
-  view.texels.x = std::clamp(static_cast<int>(std::ceil((high.x - low.x) / texel)) + 1, 1, mapSize);
-  view.texels.y = std::clamp(static_cast<int>(std::ceil((high.y - low.y) / texel)) + 1, 1, mapSize);
-  const float right = low.x + static_cast<float>(view.texels.x) * texel;
-  const float top = low.y + static_cast<float>(view.texels.y) * texel;
   // Depth: from well toward the sun (tall buildings outside the slice still cast into it) to
-  // the slice's far side. The light looks down its -Z.
-  const float towardSun = high.z + std::max(3.0f * reach, 60.0f);
-  const glm::mat4 projection = glm::ortho(low.x, right, low.y, top, -towardSun, -low.z + 1.0f);
-  view.lightViewProj = projection * lightView;
+  // the slice's far side, the same for both cascades so one depth compares against either.
+  // The light looks down its -Z.
+  const float towardSun = whole.high.z + std::max(3.0f * reach, 60.0f);
+  const float depthFar = -whole.low.z + 1.0f;
+  struct Placed {
+    glm::vec2 low;
+    glm::ivec2 texels;
+    float texel;
+  };
+  auto place = [&](const Box& box, float size) {
+    Placed placed{{std::floor(box.low.x / size) * size, std::floor(box.low.y / size) * size}, {}, size};
+    placed.texels.x = std::clamp(static_cast<int>(std::ceil((box.high.x - placed.low.x) / size)) + 1, 1, mapSize);
+    placed.texels.y = std::clamp(static_cast<int>(std::ceil((box.high.y - placed.low.y) / size)) + 1, 1, mapSize);
+    return placed;
+  };
+  auto projection = [&](const Placed& placed) {
+    return glm::ortho(placed.low.x, placed.low.x + static_cast<float>(placed.texels.x) * placed.texel, placed.low.y,
+                      placed.low.y + static_cast<float>(placed.texels.y) * placed.texel, -towardSun, depthFar) *
+           lightView;
+  };
+
+  // Two cascades: the near part of the view at full detail, where the player looks closely,
+  // and the whole view at twice the texel beside it in the map. The far one needs a quarter
+  // of the texels the whole view would at full detail, and on a software rasteriser the sun
+  // pass costs by the texel.
+  ShadowView view;
+  const Placed nearBox = place(sliceBox(nearZ, nearZ + (farZ - nearZ) * kNearCascadeShare), texel);
+  const Placed farBox = place(whole, 2.0f * texel);
+  glm::ivec2 farOrigin(-1);
+  if (nearBox.texels.x + 2 + farBox.texels.x <= mapSize && farBox.texels.y <= mapSize)
+    farOrigin = {nearBox.texels.x + 2, 0};
+  else if (nearBox.texels.y + 2 + farBox.texels.y <= mapSize && farBox.texels.x <= mapSize)
+    farOrigin = {0, nearBox.texels.y + 2};
+  if (!perspective || farOrigin.x < 0) {
+    // A map seen from above, or a near slice too big to leave room: one box, at full detail.
+    const Placed only = place(whole, texel);
+    view.lightViewProj = projection(only);
+    view.texels = only.texels;
+    view.used = glm::vec2(view.texels) / static_cast<float>(mapSize);
+    view.cleared = view.texels + 1;
+    return view;
+  }
+  view.lightViewProj = projection(nearBox);
+  view.texels = nearBox.texels;
   view.used = glm::vec2(view.texels) / static_cast<float>(mapSize);
+  view.farViewProj = projection(farBox);
+  view.farTexels = farBox.texels;
+  view.farOrigin = farOrigin;
+  // A point's place in the near box (0..1) to its place in the far one.
+  const glm::vec2 nearSpan = glm::vec2(nearBox.texels) * nearBox.texel;
+  const glm::vec2 farSpan = glm::vec2(farBox.texels) * farBox.texel;
+  view.farFromNear = glm::vec4(nearSpan / farSpan, (nearBox.low - farBox.low) / farSpan);
+  view.farRect = glm::vec4(glm::vec2(farOrigin), glm::vec2(farBox.texels)) / static_cast<float>(mapSize);
+  view.cleared = glm::max(nearBox.texels, farOrigin + farBox.texels) + 1;
+  view.cleared = glm::min(view.cleared, glm::ivec2(mapSize));
   return view;
 }
 
@@ -718,6 +771,7 @@ void GlRenderer::planFrame(const Frame& frame, glm::ivec2 target, FramePlan& pla
   mergedVertices_.clear();
   mergedIndices_.clear();
   plan.shadowBatches.clear();
+  plan.farShadowBatches.clear();
   plan.shadow = {};
   plan.shadows = env.sun.castShadows && !plan.cameraOrder.empty();
   if (!shadowMapSized_ && (plan.shadows || framesDrawn_ > 0)) sizeShadowMap();
@@ -730,6 +784,11 @@ void GlRenderer::planFrame(const Frame& frame, glm::ivec2 target, FramePlan& pla
     CullVolume casters = cullVolume(plan.shadow.lightViewProj, main.worldPosition(), Fog{});
     setDetailScale(casters, main, viewportHeight(main, target));
     collectBatches(frame, opaque, main.layerMask, true, casters, plan.shadowBatches);
+    if (plan.shadow.farTexels.x > 0) {
+      CullVolume farCasters = cullVolume(plan.shadow.farViewProj, main.worldPosition(), Fog{});
+      setDetailScale(farCasters, main, viewportHeight(main, target));
+      collectBatches(frame, opaque, main.layerMask, true, farCasters, plan.farShadowBatches);
+    }
   }
   plan.opaqueBatches.resize(plan.cameraOrder.size());
   plan.transparentBatches.resize(plan.cameraOrder.size());
@@ -762,12 +821,10 @@ void GlRenderer::planFrame(const Frame& frame, glm::ivec2 target, FramePlan& pla
 
 void GlRenderer::drawShadowPass(const FramePlan& plan) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  // Only the corner of the map the view needs is cleared and drawn, and a texel more: the
-  // filtered lookups at its edge read cleared depth (lit), never an older frame's.
-  const int size = settings_.shadowMapSize;
+  // Only the corner of the map the cascades need is cleared and drawn, and a texel more round
+  // each: the filtered lookups at their edges read cleared depth (lit), never an older frame's.
   const ShadowView& shadow = plan.shadow;
-  glViewport(0, 0, shadow.texels.x, shadow.texels.y);
-  glScissor(0, 0, std::min(shadow.texels.x + 1, size), std::min(shadow.texels.y + 1, size));
+  glScissor(0, 0, shadow.cleared.x, shadow.cleared.y);
   glEnable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -780,8 +837,15 @@ void GlRenderer::drawShadowPass(const FramePlan& plan) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(shadowProgram_.id());
-  glUniformMatrix4fv(shadowProgram_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
+  const GLint lightViewProj = shadowProgram_.uniform("uLightViewProj");
+  glViewport(0, 0, shadow.texels.x, shadow.texels.y);
+  glUniformMatrix4fv(lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
   drawBatches(plan.shadowBatches, false);
+  if (shadow.farTexels.x > 0) {
+    glViewport(shadow.farOrigin.x, shadow.farOrigin.y, shadow.farTexels.x, shadow.farTexels.y);
+    glUniformMatrix4fv(lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.farViewProj));
+    drawBatches(plan.farShadowBatches, false);
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -814,6 +878,11 @@ void GlRenderer::drawCameraPass(const Frame& frame, glm::ivec2 target, const Fra
   glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
   glUniform2fv(u.shadowScale, 1, glm::value_ptr(shadow.used));
+  // The near box's last texel is read only by the far cascade: the filter there would blend in
+  // the cleared margin.
+  glUniform2fv(u.nearMargin, 1, glm::value_ptr(1.0f / glm::vec2(shadow.texels)));
+  glUniform4fv(u.farFromNear, 1, glm::value_ptr(shadow.farFromNear));
+  glUniform4fv(u.farRect, 1, glm::value_ptr(shadow.farRect));
   glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
   glUniform3fv(u.lightColor, 1, glm::value_ptr(env.sun.color));
   glUniform3fv(u.ambient, 1, glm::value_ptr(env.ambient));

@@ -124,12 +124,22 @@ class GlRenderer final : public Renderer {
   /// One frame into the bound framebuffer: the plan (batches of every pass, one upload), the
   /// sun's shadow pass, each camera's pass in depth order, then the overlay.
   void drawFrame(const Frame& frame, glm::ivec2 target, float overlayScale);
-  /// The sun's view for a frame: an orthographic box around the main camera's view out to
-  /// the shadow distance, drawn into the map's lower-left `texels`.
+  /// The sun's view for a frame, in two cascades sharing one depth range: an orthographic box
+  /// around the near part of the main camera's view, drawn into the map's lower-left `texels`,
+  /// and one around its whole view out to the shadow distance at twice the texel, drawn at
+  /// `farOrigin` beside it. A map seen from above (or a view whose near part leaves no room)
+  /// has the one box only, and `farTexels` is zero.
   struct ShadowView {
     glm::mat4 lightViewProj{1.0f};
     glm::ivec2 texels{1};
     glm::vec2 used{1.0f};  ///< texels over the map's size: where the box's far corner lies in the map
+    glm::mat4 farViewProj{1.0f};
+    glm::ivec2 farTexels{0}, farOrigin{0};
+    /// A point's place in the near box (0..1) to its place in the far one: scale (xy), offset (zw).
+    /// Zero when there is no far box, so that no point falls inside it.
+    glm::vec4 farFromNear{0.0f};
+    glm::vec4 farRect{0.0f};  ///< the far box in the map: corner (xy) and size (zw), over the map's size
+    glm::ivec2 cleared{1};    ///< the corner of the map cleared for the frame
   };
   ShadowView computeShadowView(const Camera& camera, const DirectionalLight& sun, float aspect) const;
   /// What a frame draws, gathered before any draw call: the cameras in depth order, the sun's
@@ -138,7 +148,7 @@ class GlRenderer final : public Renderer {
     std::vector<std::size_t> cameraOrder;
     bool shadows = false;
     ShadowView shadow;
-    std::vector<Batch> shadowBatches;
+    std::vector<Batch> shadowBatches, farShadowBatches;
     std::vector<std::vector<Batch>> opaqueBatches, transparentBatches;  ///< per camera, in cameraOrder
   };
   /// Splits the frame's drawable items into opaque (sorted by mesh and look) and transparent,
@@ -175,7 +185,7 @@ class GlRenderer final : public Renderer {
 
   struct MeshUniforms {
     GLint viewProj, lightViewProj, baseColor, emissive, unlit, toLight, lightColor, ambient, shadowsOn, shadowBias,
-        cameraPos, fogMode, fogColor, fogParams, texture, shadowMap, shadowScale;
+        cameraPos, fogMode, fogColor, fogParams, texture, shadowMap, shadowScale, nearMargin, farFromNear, farRect;
   };
 
   const Window& window_;

@@ -23,7 +23,7 @@ out vec4 vColor;
 out vec3 vWorldPos;
 out float vFacingLight;  // the normal's cosine to the sun, for the front face
 out vec2 vUv;
-out vec4 vLightPos;
+out vec3 vLightPos;  // in the near shadow cascade's box (orthographic: no w)
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -40,7 +40,7 @@ void main() {
     vFacingLight = dot(normalize(normal), uToLight);
     vUv = aUv;
     vColor = aColor;
-    vLightPos = uLightViewProj * world;
+    vLightPos = (uLightViewProj * world).xyz;
     gl_Position = uViewProj * world;
 }
 )";
@@ -50,7 +50,7 @@ in vec4 vColor;
 in vec3 vWorldPos;
 in float vFacingLight;
 in vec2 vUv;
-in vec4 vLightPos;
+in vec3 vLightPos;
 out vec4 fragColor;
 uniform vec3 uEmissive;
 uniform sampler2D uTexture;
@@ -60,7 +60,10 @@ uniform vec3 uAmbient;
 uniform highp sampler2DShadow uShadowMap;
 uniform int uShadowsOn;
 uniform float uShadowBias;
-uniform vec2 uShadowScale;  // the share of the map the sun's box was drawn into
+uniform vec2 uShadowScale;  // the share of the map the near cascade was drawn into
+uniform vec2 uNearMargin;   // a texel of the near cascade, over its size
+uniform vec4 uFarFromNear;  // the near box's 0..1 to the far box's: scale (xy), offset (zw)
+uniform vec4 uFarRect;      // the far cascade in the map: corner (xy), size (zw)
 uniform vec3 uCameraPos;
 uniform int uFogMode;
 uniform vec3 uFogColor;
@@ -68,12 +71,20 @@ uniform vec3 uFogParams;
 
 float shadowVisibility(float nDotL) {
     if (uShadowsOn == 0) return 1.0;
-    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec3 p = vLightPos * 0.5 + 0.5;
+    if (p.z >= 1.0) return 1.0;
+    vec2 uv;
+    if (all(greaterThan(p.xy, uNearMargin)) && all(lessThan(p.xy, 1.0 - uNearMargin))) {
+        uv = p.xy * uShadowScale;
+    } else {
+        vec2 f = p.xy * uFarFromNear.xy + uFarFromNear.zw;
+        if (f.x <= 0.0 || f.x >= 1.0 || f.y <= 0.0 || f.y >= 1.0) return 1.0;
+        uv = uFarRect.xy + f * uFarRect.zw;
+    }
     float bias = uShadowBias * (1.0 + 2.0 * (1.0 - nDotL));
     // One hardware-filtered 2x2 comparison: soft enough at a few centimetres a texel, and on a
     // software rasteriser every further tap costs as much as the rest of the shading.
-    return texture(uShadowMap, vec3(p.xy * uShadowScale, p.z - bias));
+    return texture(uShadowMap, vec3(uv, p.z - bias));
 }
 
 float fogAmount(float distance) {

@@ -260,9 +260,11 @@ TEST_F(GlRendererTest, ThreeHundredBoxesOfOneMaterialAreDrawnInAFewCalls) {
   }
   renderer_->render(frame);
   const FrameStats stats = renderer_->lastFrameStats();
-  // Sky, one shadow batch, one colour batch.
-  EXPECT_LE(stats.drawCalls, 3u);
-  EXPECT_EQ(stats.triangles, 300u * 12u * 2u + 1u);
+  // Sky, one shadow batch per cascade, one colour batch. Every box casts into the far cascade
+  // (the whole view); only the nearer ones also into the near cascade.
+  EXPECT_LE(stats.drawCalls, 4u);
+  EXPECT_GT(stats.triangles, 300u * 12u * 2u + 1u);
+  EXPECT_LT(stats.triangles, 300u * 12u * 3u + 1u);
 
   frame.environment.sun.castShadows = false;
   renderer_->render(frame);
@@ -321,8 +323,8 @@ TEST_F(GlRendererTest, SmallMeshesOfOneLookDrawInOneCallAndLookAsTheyWouldEachOn
   }
   frame.items.push_back({renderer_->createMesh(makePlane(30, 30)), colour({0.8f, 0.8f, 0.8f}), glm::mat4(1.0f)});
   const ImageRgba merged = capture(frame);
-  // Sky, then one call for the shadow casters and one for the view.
-  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3u);
+  // Sky, then one call for the shadow casters of each cascade and one for the view.
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 4u);
 
   // The same scene with every mesh too large to merge (unused vertices appended): drawn
   // instanced, one call per mesh and pass, and the picture is the same.
@@ -337,7 +339,10 @@ TEST_F(GlRendererTest, SmallMeshesOfOneLookDrawInOneCallAndLookAsTheyWouldEachOn
     item.mesh = renderer_->createMesh(data);
   }
   const ImageRgba instanced = capture(alone);
-  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1u + 5u + 5u);  // five meshes (the box twice)
+  // Five meshes (the box twice): the sky, the view's five, the far cascade's five, and the near
+  // cascade's for those within its box.
+  EXPECT_GT(renderer_->lastFrameStats().drawCalls, 1u + 5u + 5u);
+  EXPECT_LE(renderer_->lastFrameStats().drawCalls, 1u + 5u + 5u + 5u);
   ASSERT_EQ(merged.pixels.size(), instanced.pixels.size());
   int differing = 0;
   for (std::size_t i = 0; i < merged.pixels.size(); ++i)
@@ -388,16 +393,17 @@ TEST_F(GlRendererTest, WhatNoPassCanSeeIsNotDrawn) {
   // Shadow casters: only those inside the light's box around the view go into the map.
   frame.environment.sun.castShadows = true;
   frame.items.clear();
-  at({0, 1, -10});  // seen and inside the shadow box
+  at({0, 1, -10});  // seen and inside both cascades' boxes (the near one reaches 9 m and a bit)
   at({0, 1, -90});  // seen, but outside the 30 m shadow box
   renderer_->render(frame);
-  EXPECT_EQ(renderer_->lastFrameStats().triangles, 2u * 12u + 12u + 1u);
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, 2u * 12u + 2u * 12u + 1u);
 }
 
 TEST_F(GlRendererTest, TheSunsMapCoversWhatTheCameraSeesOutToTheShadowDistance) {
   // A street-level camera looking down -Z, shadows out to 30 m, the sun high and from behind
   // the camera's right. A 2 m box (12 triangles) at each place: the shadow pass draws it
-  // only where its shadow can fall inside the view's first 30 m.
+  // only where its shadow can fall inside the view's first 30 m, into the far cascade (the
+  // whole view), and near the camera into the near cascade too.
   Frame frame;
   Camera camera;
   camera.view = glm::lookAt(glm::vec3(0, 2, 0), glm::vec3(0, 2, -1), glm::vec3(0, 1, 0));
@@ -413,7 +419,7 @@ TEST_F(GlRendererTest, TheSunsMapCoversWhatTheCameraSeesOutToTheShadowDistance) 
     std::uint64_t cameraTriangles;
   };
   const Case cases[] = {
-      {"ahead, near", {0, 1, -8}, 12, 12},
+      {"ahead, near: in both cascades", {0, 1, -8}, 24, 12},
       {"ahead, just within the shadow distance", {0, 1, -27}, 12, 12},
       {"to the left of the view, within the distance", {-10, 1, -18}, 12, 12},
       {"far ahead, past the shadow distance", {0, 1, -150}, 0, 12},
@@ -445,6 +451,34 @@ TEST_F(GlRendererTest, TheSunsMapCoversWhatTheCameraSeesOutToTheShadowDistance) 
   const glm::vec2 mapOpen = project(map, {-4, 0, -20});
   EXPECT_NEAR(sample(above, mapShade.x, mapShade.y).luminance(), sample(above, mapOpen.x, mapOpen.y).luminance(),
               0.02f);
+}
+
+TEST_F(GlRendererTest, AShadowRunningAwayFromTheCameraStaysDarkAcrossBothShadowCascades) {
+  // A wall 6 m tall along the left of the street from 3 m to 29 m ahead (looked at from 9 to 25 m), the sun from the
+  // left: its shadow lies 6 m wide on the ground to its right all the way, first in the near
+  // cascade, then in the far one. Every pixel along the shadow's middle is dark (no lit seam
+  // where the cascades meet), as dark near as far, and the ground past the shadow is lit.
+  Frame frame;
+  Camera camera;
+  camera.view = glm::lookAt(glm::vec3(0, 2, 0), glm::vec3(0, 2, -1), glm::vec3(0, 1, 0));
+  frame.cameras.push_back(camera);
+  frame.environment.sun.direction = {1.0f, -1.0f, 0.0f};
+  frame.environment.sun.shadowDistance = 30.0f;
+  frame.items = {{renderer_->createMesh(makePlane(200, 200)), colour({0.8f, 0.8f, 0.8f}), glm::mat4(1.0f)},
+                 {renderer_->createMesh(makeBox()), colour({0.6f, 0.6f, 0.6f}),
+                  glm::scale(glm::translate(glm::mat4(1.0f), {-3, 3, -16}), glm::vec3(1, 6, 26))}};
+  const ImageRgba view = capture(frame);
+  float darkest = 1.0f, brightestShadow = 0.0f, dimmestLit = 1.0f;
+  for (float z = -9.0f; z > -25.0f; z -= 0.02f) {
+    const glm::vec2 shade = project(camera, {0.5f, 0, z});
+    const glm::vec2 open = project(camera, {6, 0, z});
+    const float inShadow = sample(view, shade.x, shade.y).luminance();
+    darkest = std::min(darkest, inShadow);
+    brightestShadow = std::max(brightestShadow, inShadow);
+    dimmestLit = std::min(dimmestLit, sample(view, open.x, open.y).luminance());
+  }
+  EXPECT_LT(brightestShadow, 0.7f * dimmestLit) << "the shadow's lightest pixel against lit ground";
+  EXPECT_LT(brightestShadow - darkest, 0.05f) << "one shade of shadow from near to far";
 }
 
 TEST_F(GlRendererTest, ACoarserMeshTakesOverWhereTheDetailItLeavesOutWouldBeUnderTwoPixels) {
