@@ -790,12 +790,12 @@ def roof_clutter(m, s, top):
         m.box((-3.0, top + 1.0, -4.52), (1.0, 2.0, 0.05), "door", skip=(0, 4))
 
 
-# The coarser building drawn where its ledges, 22 cm deep, would be under two pixels on
+# The coarser building drawn where its ledges, 20 cm deep, would be under two pixels on
 # screen: a box with every facade and the roof painted into the palette atlas as the full
 # model shows them from straight ahead, and the roof clutter kept. The full model costs many
 # times the coarser one, in the view and in the sun's shadow map, so the ledges are no deeper
 # than they need to read: the shallower they are, the nearer the switch.
-RELIEF = 0.22  # metres: how far the ledges stand out of the glass (the piers 3 cm less)
+RELIEF = 0.20  # metres: how far the ledges stand out of the glass (the piers 3 cm less)
 FACADE_WIDTH = 64  # atlas pixels across a facade (15 m)
 FACADE_PAD = 8  # atlas pixels of each region's edge repeated around it, for the mipmaps
 FACADE_TOP = CELLS * CELL_PIXELS + 2 * FACADE_PAD  # the regions start below the colour cells
