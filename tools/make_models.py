@@ -99,7 +99,7 @@ def palette_uv(colour):
 
 def palette_png():
     painted = {}
-    for region in facade_regions().values():
+    for region in list(facade_regions().values()) + list(prop_regions().values()):
         painted.update(region.pixels())
 
     def pixel(x, y):
@@ -207,8 +207,9 @@ class Mesh:
                    (x + tx + sx, y + hy, z + tz + sz), (x - tx + sx, y + hy, z + tz + sz)]
         return self.hull8(corners, colour, skip)
 
-    def prism(self, centre, radius, length, axis, colour, sides=8, radius_end=None, phase=0.5):
-        """A cylinder (or cone frustum with `radius_end`) with `sides` flat sides around `axis`."""
+    def prism(self, centre, radius, length, axis, colour, sides=8, radius_end=None, phase=0.5, skip=()):
+        """A cylinder (or cone frustum with `radius_end`) with `sides` flat sides around `axis`.
+        `skip` names the caps to leave out: 0 the one at the lower end of the axis, 1 the other."""
         radius_end = radius if radius_end is None else radius_end
         a = {"x": 0, "y": 1, "z": 2}[axis]
         u, v = [k for k in range(3) if k != a]
@@ -224,8 +225,8 @@ class Mesh:
                 ring.append(tuple(p))
             rings.append(ring)
         faces = []
-        for ring in rings:
-            if ring[0] != ring[1]:  # a cone's point has no cap
+        for end, ring in enumerate(rings):
+            if ring[0] != ring[1] and end not in skip:  # a cone's point has no cap
                 faces.append(ring)
         for k in range(sides):
             n = (k + 1) % sides
@@ -255,6 +256,32 @@ class Mesh:
             for i in range(len(points) - 1):
                 faces.append([points[i][k], points[i + 1][k], points[i + 1][n], points[i][n]])
         return self.solid(faces, colour)
+
+    def face(self, points, colour, towards):
+        """One flat polygon turned so its front faces along `towards` (the renderer culls back
+        faces): for a surface that is not part of a closed solid, such as a ledge's rim."""
+        normal = cross(sub(points[1], points[0]), sub(points[2], points[0]))
+        self.faces.append((list(points) if dot(normal, towards) >= 0 else list(reversed(points)), colour))
+        return self
+
+    def frame(self, y, outer, inner, colour):
+        """The flat ring at height `y` between two squares centred on the y axis (half sizes
+        `outer` and `inner`), facing up: the top of a ledge around a core."""
+        for sx, sz in ((1, 1), (-1, -1)):
+            # A strip along x on the +z (or -z) side, the whole width; one along z between them.
+            self.face([(-outer, y, sz * inner), (outer, y, sz * inner), (outer, y, sz * outer),
+                       (-outer, y, sz * outer)], colour, (0, 1, 0))
+            self.face([(sx * inner, y, -inner), (sx * outer, y, -inner), (sx * outer, y, inner),
+                       (sx * inner, y, inner)], colour, (0, 1, 0))
+        return self
+
+    def painted_along_x(self, region, low, high):
+        """Every face painted from `region` instead of its colour, the picture's u running
+        along x from `low` to `high` (its v in the middle): stripes across x become a picture
+        on one face instead of a face per stripe."""
+        self.faces = [(points, None, [region.uv((p[0] - low) / (high - low), 0.5) for p in points])
+                      for points, _colour in self.faces]
+        return self
 
     def painted(self, points, uvs):
         """A polygon showing the atlas between the texture coordinates at its corners."""
@@ -526,14 +553,22 @@ def bike_frame(style):
     return m
 
 
-def wheel(radius, width, hub_colour, sides=12, spokes=True, hub_sides=6):
+def wheel(radius, width, hub_colour, sides=12, spokes=True, hub_sides=6, outside=0, flat_hub=False):
     """A wheel on the x axis at the origin: tyre, rim and spokes that show it turning (a
-    wheel that never turns, on a parked car, is only a tyre and its rim)."""
+    wheel that never turns, on a parked car, is only a tyre and its rim). A wheel baked into
+    a car body has its `outside` (1: +x, -1: -x): its inner caps face the car's underside,
+    never seen, and are left out; `flat_hub` draws its rim as only the disc on the outside."""
     m = Mesh()
+    inner = () if not outside else ((0,) if outside > 0 else (1,))
     # A corner of the tyre at the bottom, so the wheel stands on the ground.
-    m.prism((0, 0, 0), radius, width, "x", "tyre", sides=sides, phase=0.0)
+    m.prism((0, 0, 0), radius, width, "x", "tyre", sides=sides, phase=0.0, skip=inner)
     if not spokes:
-        m.prism((0, 0, 0), radius * 0.6, width * 1.08, "x", hub_colour, sides=hub_sides)
+        if flat_hub and outside:
+            x = outside * width * 1.08 / 2
+            ring = [(x, radius * 0.6 * math.cos(2 * math.pi * (k + 0.5) / hub_sides),
+                     radius * 0.6 * math.sin(2 * math.pi * (k + 0.5) / hub_sides)) for k in range(hub_sides)]
+            return m.face(ring, hub_colour, (outside, 0, 0))
+        m.prism((0, 0, 0), radius * 0.6, width * 1.08, "x", hub_colour, sides=hub_sides, skip=inner)
         return m
     m.prism((0, 0, 0), radius * 0.62, width * 1.08, "x", hub_colour, sides=sides)
     m.prism((0, 0, 0), radius * 0.2, width * 1.2, "x", "black", sides=6)
@@ -554,34 +589,40 @@ def wheel(radius, width, hub_colour, sides=12, spokes=True, hub_sides=6):
 # ---------------------------------------------------------------- cars, trucks and the wreck (origin on the ground)
 
 def car_body(paint, wreck=False, wheels=False, coarse=False):
-    """A car; `coarse`: its wheels with fewer sides, for a distance where they differ by under
-    CAR_DETAIL."""
+    """A car. Faces that rest on something or face its underside are left out (nobody sees a
+    car from below), and so are the backs of its lights, which face the body. `coarse`: for a
+    distance where what it leaves out is under CAR_DETAIL: wheels of fewer sides with a flat
+    rim, the lights and the roof panel without their edges."""
     m = Mesh()
     glass = "char" if wreck else "glass"
     trim = "char" if wreck else "black"
-    m.box((0, 0.62, 0), (1.9, 0.56, 4.1), paint, top=(0.98, 0.97))
-    m.box((0, 0.37, 0), (1.94, 0.14, 4.2), trim)
+    m.box((0, 0.62, 0), (1.9, 0.56, 4.1), paint, top=(0.98, 0.97), skip=(0,))
+    m.box((0, 0.37, 0), (1.94, 0.14, 4.2), trim, skip=(0,))
     cabin_top = 1.4 if wreck else 1.5
-    m.box((0, (0.9 + cabin_top) / 2, 0.25), (1.74, cabin_top - 0.9, 2.1), glass, top=(0.86, 0.7), shift=(0, 0.12))
-    m.box((0, cabin_top + 0.02, 0.35), (1.42, 0.05, 1.35), paint)
+    m.box((0, (0.9 + cabin_top) / 2, 0.25), (1.74, cabin_top - 0.9, 2.1), glass, top=(0.86, 0.7), shift=(0, 0.12),
+          skip=(0,))
+    # Only the top of a coarse car's thin panels and lights: their 4 to 7 cm edges are left out.
+    edges = (0, 2, 3, 4, 5)
+    m.box((0, cabin_top + 0.02, 0.35), (1.42, 0.05, 1.35), paint, skip=edges if coarse else (0,))
     if wreck:
         for x, z in ((-0.5, -1.2), (0.4, 0.9), (0.2, -0.3)):
-            m.box((x, 0.92, z), (0.3, 0.04, 0.3), "ember")
-        m.box((0.3, 0.92, -1.5), (0.9, 0.06, 0.8), "rust")
+            m.box((x, 0.92, z), (0.3, 0.04, 0.3), "ember", skip=edges if coarse else (0,))
+        m.box((0.3, 0.92, -1.5), (0.9, 0.06, 0.8), "rust", skip=edges if coarse else (0,))
     else:
+        front, back = (0, 1, 3, 4, 5) if coarse else (0, 4), (0, 1, 2, 3, 5) if coarse else (0, 2)
         for x in (-0.65, 0.65):
-            m.box((x, 0.7, -2.06), (0.34, 0.14, 0.04), "headlight")
-            m.box((x, 0.72, 2.06), (0.32, 0.12, 0.04), "taillight")
-        m.box((0, 0.58, -2.07), (0.7, 0.14, 0.04), "black")
+            m.box((x, 0.7, -2.06), (0.34, 0.14, 0.04), "headlight", skip=front)
+            m.box((x, 0.72, 2.06), (0.32, 0.12, 0.04), "taillight", skip=back)
+        m.box((0, 0.58, -2.07), (0.7, 0.14, 0.04), "black", skip=front)
     if wheels:
         for x, z in ((-0.88, -1.3), (0.88, -1.3), (-0.88, 1.3), (0.88, 1.3)):
             tyre = wheel(0.4, 0.3, "char" if wreck else "chrome", sides=6 if coarse else 8, spokes=False,
-                         hub_sides=4 if coarse else 6)
+                         hub_sides=4 if coarse else 6, outside=1 if x > 0 else -1, flat_hub=coarse)
             m.merge(tyre.transformed((x, 0.4, z)))
     return m
 
 
-CAR_DETAIL = 0.06  # metres between the outlines of the wheels and their coarse versions
+CAR_DETAIL = 0.07  # metres: the lights' depth, the most the coarse car leaves out
 
 
 def truck_body(paint):
@@ -606,6 +647,7 @@ def vehicle_models():
         "truck": truck_body("truck_yellow"),
         "car_wheel": wheel(0.4, 0.3, "chrome", sides=10),
         "car_wreck": car_body("char", wreck=True, wheels=True),
+        "car_wreck_far": car_body("char", wreck=True, wheels=True, coarse=True),
         "car_parked": car_body("car_blue", wheels=True),
         "car_parked_far": car_body("car_blue", wheels=True, coarse=True),
         "bike_frame_scout": bike_frame("scout"),
@@ -631,39 +673,48 @@ BUILDING_STYLES = {
 # 8 to 18 m for "low" and 18 to 40 m for "high". Two bands keep the draws few.
 BUILDING_HEIGHTS = {"low": 12.0, "high": 30.0}
 FOOTPRINT = 15.0
+DECK = FOOTPRINT - 1.0  # the roof deck's side, inside the parapet
 
 
 def building(style, height):
     s = BUILDING_STYLES[style]
     m = Mesh()
     half = FOOTPRINT / 2
-    core = FOOTPRINT - 0.5
+    core = FOOTPRINT - 2 * RELIEF
     bottom = -height / 2
     floors = max(3, int(round(height / 3.4)))
     floor_h = height / floors
-    # A glass core behind the floor slabs and piers, which leave a grid of windows on it. The
-    # core's faces come last, so that what stands in front of them is drawn first and the
-    # depth test spares shading the glass it hides; its top lies under the roof.
-    glass = Mesh().box((0, 0, 0), (core, height, core), s["glass"], skip=(0, 1))
+    # A glass core behind the floor slabs and piers, which leave a grid of windows on it: on
+    # each face one pane across the ground floor and, above it, one between each two piers
+    # (behind a pier there is no glass to draw: the pier closes the face there). The panes
+    # come last, so that the slabs in front of them are drawn first and the depth test spares
+    # shading the glass they hide; the core's top lies under the roof.
+    glass = glass_core(s, core, bottom, floor_h)
     for f in range(floors + 1):
         y = bottom + f * floor_h
         thick = s["slab"] if 0 < f < floors else s["slab"] * 1.2
         y = min(max(y, bottom + thick / 2), -bottom - thick / 2)
         colour = s.get("ledge", s["wall"]) if 0 < f < floors else s["wall"]
-        m.box((0, y, 0), (FOOTPRINT, thick, FOOTPRINT), colour, skip=(0,))
+        # Of a slab's top only the rim in front of the core shows (the top slab's runs in under
+        # the roof deck): a whole top would be drawn again under every floor above it in the
+        # sun's view, and under the glass in a view from above.
+        m.box((0, y, 0), (FOOTPRINT, thick, FOOTPRINT), colour, skip=(0, 1))
+        m.frame(y + thick / 2, half, DECK / 2 if f == floors else core / 2, colour)
     # Piers on each face (the corners are shared) above the ground floor, which is left
     # open for shop windows and the entrances.
     n = s["columns"]
     upper = height - floor_h
     for k in range(n + 1):
-        t = -half + s["pier"] / 2 + k * (FOOTPRINT - s["pier"]) / n
+        t = pier_centre(s, k)
         y = floor_h / 2
-        # 3 cm behind the slabs' faces, so the ledges cross them cleanly.
-        # Their faces toward the core (and their ends) lie inside it, never seen: left out.
-        for centre, size, back in (((t, y, -half + 0.28), (s["pier"], upper, 0.5), 4),
-                                   ((t, y, half - 0.28), (s["pier"], upper, 0.5), 2),
-                                   ((-half + 0.28, y, t), (0.5, upper, s["pier"]), 3),
-                                   ((half - 0.28, y, t), (0.5, upper, s["pier"]), 5)):
+        # 3 cm behind the slabs' faces, so the ledges cross them cleanly, and from there back
+        # to the core: their faces toward it (and their ends) lie inside it, never seen.
+        depth = (FOOTPRINT - core) / 2 - PIER_INSET
+        inset = half - PIER_INSET - depth / 2
+        for centre, size, back in (((t, y, -inset), (s["pier"], upper, depth), 4),
+                                   ((t, y, inset), (s["pier"], upper, depth), 2),
+                                   ((-inset, y, t), (depth, upper, s["pier"]), 3),
+                                   ((inset, y, t), (depth, upper, s["pier"]), 5)):
             m.box(centre, size, s["wall"], skip=(0, 1, back))
     # An entrance in the middle of every face: a door set just behind the face (so it never
     # shares a plane with the slabs), and an awning or canopy.
@@ -671,23 +722,57 @@ def building(style, height):
     for sign in (-1, 1):
         for axis in ("x", "z"):
             # The side of each facing the core is inside it.
+            # Both reach back only to the core's face: the rest would lie inside it.
+            lip = (FOOTPRINT - core) / 2
             if axis == "z":
-                centre, size, canopy = (0, bottom + door_h / 2, sign * (half - 0.25)), (2.4, door_h, 0.4), \
-                    ((0, bottom + door_h + 0.15, sign * (half - 0.5)), (3.2, 0.25, 1.0))
+                centre, size, canopy = (0, bottom + door_h / 2, sign * (half - 0.05 - (lip - 0.05) / 2)), \
+                    (2.4, door_h, lip - 0.05), ((0, bottom + door_h + 0.15, sign * (half - lip / 2)), (3.2, 0.25, lip))
                 back = 2 if sign > 0 else 4
             else:
-                centre, size, canopy = (sign * (half - 0.25), bottom + door_h / 2, 0), (0.4, door_h, 2.4), \
-                    ((sign * (half - 0.5), bottom + door_h + 0.15, 0), (1.0, 0.25, 3.2))
+                centre, size, canopy = (sign * (half - 0.05 - (lip - 0.05) / 2), bottom + door_h / 2, 0), \
+                    (lip - 0.05, door_h, 2.4), ((sign * (half - lip / 2), bottom + door_h + 0.15, 0), (lip, 0.25, 3.2))
                 back = 5 if sign > 0 else 3
             m.box(centre, size, s["door"], skip=(0, back))
             m.box(canopy[0], canopy[1], "awning" if style == "flats" else s["wall"], skip=(back,))
     # The roof: a dark deck, a parapet (the top slab) and something on top.
     top = -bottom
-    m.box((0, top - 0.05, 0), (FOOTPRINT - 1.0, 0.2, FOOTPRINT - 1.0), "roof", skip=(0,))
+    # The deck stands 5 cm proud of the top slab, the rest of it would be inside the slab.
+    m.box((0, top + 0.02, 0), (DECK, 0.06, DECK), "roof", skip=(0,))
     roof_clutter(m, s, top)
     m.merge(glass)
     # To unit size: the scene's scale gives the footprint and height.
     return m.transformed(factor=(1.0 / FOOTPRINT, 1.0 / height, 1.0 / FOOTPRINT))
+
+
+def pier_centre(s, k):
+    """Where pier k (0 to the style's columns) of a face stands along it. The corner piers end
+    3 cm short of the next face, as all piers stand 3 cm behind the slabs: their sides never
+    share a plane with a slab's end, where the two would flicker."""
+    span = FOOTPRINT - 2 * PIER_INSET
+    return -span / 2 + s["pier"] / 2 + k * (span - s["pier"]) / s["columns"]
+
+
+PIER_INSET = 0.03  # metres: how far the piers stand behind the slabs' faces
+
+
+def glass_core(s, core, bottom, floor_h):
+    """The faces of a building's glass core (its side `core`, from `bottom` to the top): the
+    ground floor's pane and the upper floors' panes between the piers, on all four faces."""
+    m = Mesh()
+    half, c, top = FOOTPRINT / 2, core / 2, -bottom
+    n, pier = s["columns"], s["pier"]
+    first = bottom + floor_h
+    spans = [(-c, c, bottom, first)]
+    for k in range(n):
+        spans.append((pier_centre(s, k) + pier / 2, pier_centre(s, k + 1) - pier / 2, first, top))
+    # Each face as (along, outward): a point (u, y) of the face lies at along * u + outward * c.
+    for along, outward in (((1, 0, 0), (0, 0, -1)), ((1, 0, 0), (0, 0, 1)), ((0, 0, 1), (-1, 0, 0)),
+                           ((0, 0, 1), (1, 0, 0))):
+        def at(u, y):
+            return (along[0] * u + outward[0] * c, y, along[2] * u + outward[2] * c)
+        for u0, u1, y0, y1 in spans:
+            m.face([at(u0, y0), at(u1, y0), at(u1, y1), at(u0, y1)], s["glass"], outward)
+    return m
 
 
 def roof_clutter(m, s, top):
@@ -698,16 +783,19 @@ def roof_clutter(m, s, top):
     elif s["roof"] == "water":
         m.prism((2.5, top + 1.6, 2.5), 1.2, 1.6, "y", "wood", sides=8)
         for dx, dz in ((-0.8, -0.8), (0.8, -0.8), (0.8, 0.8), (-0.8, 0.8)):
-            m.box((2.5 + dx, top + 0.4, 2.5 + dz), (0.15, 0.8, 0.15), "gunmetal", skip=(0,))
+            # The legs' ends stand on the roof and under the tank.
+            m.box((2.5 + dx, top + 0.4, 2.5 + dz), (0.15, 0.8, 0.15), "gunmetal", skip=(0, 1))
     else:
         m.box((-3.0, top + 1.2, -3.0), (3.5, 2.4, 3.0), s["wall"], skip=(0,))
-        m.box((-3.0, top + 1.0, -4.52), (1.0, 2.0, 0.05), "door")
+        m.box((-3.0, top + 1.0, -4.52), (1.0, 2.0, 0.05), "door", skip=(0, 4))
 
 
-# The coarser building drawn where its piers and ledges, a quarter of a metre deep, would be
-# under two pixels on screen: a box with every facade and the roof painted into the palette
-# atlas as the full model shows them from straight ahead, and the roof clutter kept.
-RELIEF = 0.25  # metres: how far the piers and ledges stand out of the glass
+# The coarser building drawn where its ledges, 20 cm deep, would be under two pixels on
+# screen: a box with every facade and the roof painted into the palette atlas as the full
+# model shows them from straight ahead, and the roof clutter kept. The full model costs many
+# times the coarser one, in the view and in the sun's shadow map, so the ledges are no deeper
+# than they need to read: the shallower they are, the nearer the switch.
+RELIEF = 0.20  # metres: how far the ledges stand out of the glass (the piers 3 cm less)
 FACADE_WIDTH = 64  # atlas pixels across a facade (15 m)
 FACADE_PAD = 8  # atlas pixels of each region's edge repeated around it, for the mipmaps
 FACADE_TOP = CELLS * CELL_PIXELS + 2 * FACADE_PAD  # the regions start below the colour cells
@@ -757,7 +845,7 @@ def facade_painter(style, height):
             return s["door"]
         if y >= floor_h:
             for k in range(n + 1):
-                t = -half + s["pier"] / 2 + k * (FOOTPRINT - s["pier"]) / n
+                t = pier_centre(s, k)
                 if abs(x - t) <= s["pier"] / 2:
                     return s["wall"]
         return s["glass"]
@@ -788,6 +876,15 @@ def facade_regions():
             fx, FACADE_TOP + 160 + 2 * FACADE_PAD, FACADE_WIDTH, FACADE_WIDTH, roof_painter(style))
     assert x < ATLAS and FACADE_PAD + len(regions) // 2 * column <= ATLAS
     return regions
+
+
+def prop_regions():
+    """Pictures in the atlas, below the buildings' roofs, for the props' coarser models."""
+    y = FACADE_TOP + 160 + 2 * FACADE_PAD + FACADE_WIDTH + 2 * FACADE_PAD
+    awning = FacadeRegion(FACADE_PAD, y, 64, 4, lambda u, v: "canvas_cream" if int(u * 4) % 2 == 0 else "awning")
+    board = FacadeRegion(FACADE_PAD + 64 + 2 * FACADE_PAD, y, 80, 4,
+                         lambda u, v: "stripe_red" if int(u * 5) % 2 == 0 else "white")
+    return {"awning": awning, "roadworks": board}
 
 
 def building_far(style, band):
@@ -828,10 +925,11 @@ def lods():
     out = {"building_%s_%s.obj" % (style, band): {"coarser": "building_%s_%s_far.obj" % (style, band),
                                                    "detail": round(RELIEF / FOOTPRINT, 5)}
            for style in BUILDING_STYLES for band in BUILDING_HEIGHTS}
-    out["tree.obj"] = {"coarser": "tree_far.obj", "detail": TREE_DETAIL}
-    out["market_stall.obj"] = {"coarser": "market_stall_far.obj", "detail": STALL_DETAIL}
-    out["street_lamp.obj"] = {"coarser": "street_lamp_far.obj", "detail": LAMP_DETAIL}
-    out["car_parked.obj"] = {"coarser": "car_parked_far.obj", "detail": CAR_DETAIL}
+    for name, detail in (("tree", TREE_DETAIL), ("market_stall", STALL_DETAIL), ("street_lamp", LAMP_DETAIL),
+                         ("car_parked", CAR_DETAIL), ("car_wreck", CAR_DETAIL), ("barrier_run", BARRIER_DETAIL),
+                         ("container_stack", CONTAINER_DETAIL), ("neon_sign", SIGN_DETAIL),
+                         ("sandbags", SANDBAG_DETAIL), ("roadworks", ROADWORKS_DETAIL)):
+        out[name + ".obj"] = {"coarser": name + "_far.obj", "detail": detail}
     return out
 
 
@@ -839,14 +937,18 @@ def lods():
 
 def street_lamp(coarse=False):
     """A street lamp 5 m high; `coarse`: a four-sided post without its foot, which stands out
-    from the post by under LAMP_DETAIL."""
+    from the post by under LAMP_DETAIL, the arm without its end in the post and the glow
+    without its 4 cm edges. Faces on the ground, in the foot or under the head are left out."""
     m = Mesh()
     if not coarse:
-        m.prism((0, 0.15, 0), 0.16, 0.3, "y", "gunmetal", sides=6)
-    m.prism((0, 2.6, 0), 0.07, 5.0, "y", "gunmetal", sides=4 if coarse else 6, radius_end=0.05)
-    m.box((-0.55, 5.05, 0), (1.2, 0.08, 0.08), "gunmetal")
+        m.prism((0, 0.15, 0), 0.16, 0.3, "y", "gunmetal", sides=6, skip=(0,))
+    # The full post starts inside its foot; without the foot it stands on the ground.
+    base = 0.0 if coarse else 0.1
+    m.prism((0, (base + 5.1) / 2, 0), 0.07, 5.1 - base, "y", "gunmetal", sides=4 if coarse else 6, radius_end=0.05,
+            skip=(0,))
+    m.box((-0.55, 5.05, 0), (1.2, 0.08, 0.08), "gunmetal", skip=(3,) if coarse else ())
     m.box((-1.05, 4.95, 0), (0.5, 0.14, 0.28), "gunmetal", top=(0.8, 0.8))
-    m.box((-1.05, 4.86, 0), (0.4, 0.04, 0.22), "lamp_glow")
+    m.box((-1.05, 4.86, 0), (0.4, 0.04, 0.22), "lamp_glow", skip=(1, 2, 3, 4, 5) if coarse else (1,))
     return m
 
 
@@ -857,7 +959,8 @@ def tree(coarse=False):
     """A street tree; `coarse`: with fewer sides, for a distance where they differ by under
     TREE_DETAIL."""
     m = Mesh()
-    m.prism((0, 1.0, 0), 0.16, 2.0, "y", "trunk", sides=4 if coarse else 6, radius_end=0.11)
+    # The trunk's ends stand on the ground and in the crown.
+    m.prism((0, 1.0, 0), 0.16, 2.0, "y", "trunk", sides=4 if coarse else 6, radius_end=0.11, skip=(0, 1))
     m.ball((0, 2.5, 0), 1.3, "leaf", rings=2 if coarse else 3, sides=5 if coarse else 7, squash=0.8)
     m.ball((0.35, 3.3, 0.2), 0.9, "leaf_light", rings=2 if coarse else 3, sides=5 if coarse else 6, squash=0.85)
     return m
@@ -876,35 +979,48 @@ def barrier():
     return m
 
 
-def barrier_run(length=12.0):
+def barrier_run(length=12.0, coarse=False):
     """A run of concrete barrier `length` metres long along x, banded red and white, that
-    lines the city's edge."""
+    lines the city's edge. The foot's top lies under the upper part and nothing is seen from
+    below: those faces are left out. `coarse`: each band only its front and back, for a
+    distance where the band's step out of the sloping face (under BARRIER_DETAIL) is too
+    small to see."""
     m = Mesh()
-    m.box((0, 0.2, 0), (length, 0.4, 0.6), "concrete", top=(1.0, 0.55))
-    m.box((0, 0.65, 0), (length, 0.5, 0.33), "concrete", top=(1.0, 0.6))
+    m.box((0, 0.2, 0), (length, 0.4, 0.6), "concrete", top=(1.0, 0.55), skip=(0, 1))
+    m.box((0, 0.65, 0), (length, 0.5, 0.33), "concrete", top=(1.0, 0.6), skip=(0,))
     bands = 4
     for k in range(bands):
         x = -length / 2 + (k + 0.5) * length / bands
-        m.box((x, 0.6, 0), (length / bands / 2, 0.16, 0.31), "stripe_red")
+        m.box((x, 0.6, 0), (length / bands / 2, 0.16, 0.31), "stripe_red", skip=(0, 1, 3, 5) if coarse else (0,))
     return m
 
 
-def container_stack():
+BARRIER_DETAIL = 0.03  # metres: the bands' step out of the barrier's sloping faces
+
+
+def container_stack(coarse=False):
     """Two ribbed shipping containers on the kerb, 6 m along x: a blue one and an orange one
-    on top, turned a little, as on a quay."""
+    on top, shifted a little, as on a quay. The ribs' and doors' backs lie in the container
+    and the lower one stands on the kerb: those faces are left out. `coarse`: the ribs and
+    doors only their fronts, for a distance where their edges (CONTAINER_DETAIL) are too
+    small to see."""
     m = Mesh()
     for y, colour, dx in ((1.3, "container_blue", 0.0), (3.9, "container_orange", 0.35)):
-        m.box((dx, y, 0), (6.0, 2.6, 2.4), colour)
+        m.box((dx, y, 0), (6.0, 2.6, 2.4), colour, skip=(0,) if y < 2 else ())
         for k in range(7):
-            m.box((dx - 2.7 + 0.9 * k, y, -1.22), (0.12, 2.4, 0.06), "steel")
-        m.box((dx + 3.02, y, 0), (0.06, 2.4, 2.2), "gunmetal")
+            m.box((dx - 2.7 + 0.9 * k, y, -1.22), (0.12, 2.4, 0.06), "steel", skip=(0, 1, 3, 4, 5) if coarse else (4,))
+        m.box((dx + 3.02, y, 0), (0.06, 2.4, 2.2), "gunmetal", skip=(0, 1, 2, 4, 5) if coarse else (5,))
     return m
+
+
+CONTAINER_DETAIL = 0.06  # metres: how far the ribs and doors stand out
 
 
 def market_stall(coarse=False):
     """A market stall 2.4 m along x: a wooden counter with crates and a striped awning;
-    `coarse`: without the awning's posts, thinner than STALL_DETAIL. Faces resting on
-    something (the ground, the counter, the next stripe) are left out."""
+    `coarse`: without the awning's posts, thinner than STALL_DETAIL, and the awning one slab
+    with its stripes painted on. Faces resting on something (the ground, the counter, the
+    next stripe) are left out."""
     m = Mesh()
     m.box((0, 0.45, 0), (2.4, 0.9, 1.0), "wood", skip=(0,))
     for x, colour in ((-0.7, "orange"), (0.0, "leaf_light"), (0.7, "car_red")):
@@ -912,6 +1028,9 @@ def market_stall(coarse=False):
     if not coarse:
         for x in (-1.15, 1.15):
             m.box((x, 1.2, 0.45), (0.08, 2.4, 0.08), "wood", skip=(0, 1))
+    if coarse:
+        awning = Mesh().box((0, 2.45, -0.05), (2.4, 0.1, 1.4), "awning", shift=(0.0, -0.2))
+        return m.merge(awning.painted_along_x(prop_regions()["awning"], -1.2, 1.2))
     for k in range(4):
         colour = "canvas_cream" if k % 2 == 0 else "awning"
         inner = ((5,) if k > 0 else ()) + ((3,) if k < 3 else ())
@@ -922,49 +1041,84 @@ def market_stall(coarse=False):
 STALL_DETAIL = 0.08  # metres: the awning's posts
 
 
-def neon_sign():
-    """A shop sign 3 m wide on a dark board, its glowing strips drawn unlit at night."""
+def neon_sign(coarse=False):
+    """A shop sign 3 m wide on a dark board, its glowing strips drawn unlit at night. The
+    board's back faces the wall and the strips' backs lie in the board: left out. `coarse`:
+    the strips only their fronts, for a distance where their edges (SIGN_DETAIL) are too small
+    to see."""
     m = Mesh()
-    m.box((0, 0, 0), (3.0, 1.0, 0.15), "black")
-    m.box((0, 0.3, -0.1), (2.6, 0.1, 0.06), "neon_pink")
-    m.box((0, -0.3, -0.1), (2.6, 0.1, 0.06), "neon_pink")
+    m.box((0, 0, 0), (3.0, 1.0, 0.15), "black", skip=(4,))
+    strip = (0, 1, 3, 4, 5) if coarse else (4,)
+    m.box((0, 0.3, -0.1), (2.6, 0.1, 0.06), "neon_pink", skip=strip)
+    m.box((0, -0.3, -0.1), (2.6, 0.1, 0.06), "neon_pink", skip=strip)
     for x in (-0.9, -0.3, 0.3, 0.9):
-        m.box((x, 0, -0.1), (0.1, 0.45, 0.06), "neon_cyan")
+        m.box((x, 0, -0.1), (0.1, 0.45, 0.06), "neon_cyan", skip=strip)
     return m
 
 
-def sandbags():
-    """A wall of sandbags 3 m along x and 1 m high, bags in staggered rows."""
+SIGN_DETAIL = 0.06  # metres: how far the strips stand out of the board
+
+
+def sandbags(coarse=False):
+    """A wall of sandbags 3 m along x and 1 m high, bags in staggered rows; their bottoms, on
+    the ground or on the row below, are left out. `coarse`: each row one long bag, for a
+    distance where the notches between the bags (SANDBAG_DETAIL) are too small to see."""
     m = Mesh()
     for row in range(3):
         shift = 0.25 if row % 2 else 0.0
         count = 5 if row % 2 else 6
+        y, depth = 0.17 + 0.3 * row, 0.7 - 0.1 * row
+        if coarse:
+            # From the first bag's outer end to the last's, tapering at the ends as they do.
+            first, last = -1.25 + shift, -1.25 + shift + 0.5 * (count - 1)
+            span = last - first + 0.48
+            m.box(((first + last) / 2, y, 0), (span, 0.3, depth), "sandbag",
+                  top=((span - 0.48 * 0.15) / span, 0.8), skip=(0,))
+            continue
         for k in range(count):
             x = -1.25 + shift + 0.5 * k
-            m.box((x, 0.17 + 0.3 * row, 0), (0.48, 0.3, 0.7 - 0.1 * row), "sandbag", top=(0.85, 0.8))
+            m.box((x, y, 0), (0.48, 0.3, depth), "sandbag", top=(0.85, 0.8), skip=(0,))
     return m
 
 
-def roadworks():
-    """Roadworks on the kerb: three cones and a striped trestle, 2.5 m along x."""
+SANDBAG_DETAIL = 0.1  # metres: the notches between the bags' tops
+
+
+def roadworks(coarse=False):
+    """Roadworks on the kerb: three cones and a striped trestle, 2.5 m along x. Faces on the
+    ground, on the cones' feet, between the board's stripes or under the board are left out.
+    `coarse`: cones of five sides and the board one box with its stripes painted on, for a
+    distance where the cones' outlines differ by under ROADWORKS_DETAIL."""
     m = Mesh()
+    sides = 5 if coarse else 8
     for x in (-1.0, 0.0, 1.0):
-        m.box((x, 0.03, 0.6), (0.4, 0.06, 0.4), "black")
-        m.prism((x, 0.4, 0.6), 0.16, 0.7, "y", "orange", sides=8, radius_end=0.03)
-        m.prism((x, 0.45, 0.6), 0.11, 0.1, "y", "white", sides=8)
+        m.box((x, 0.03, 0.6), (0.4, 0.06, 0.4), "black", skip=(0,))
+        m.prism((x, 0.4, 0.6), 0.16, 0.7, "y", "orange", sides=sides, radius_end=0.03, skip=(0,))
+        m.prism((x, 0.45, 0.6), 0.11, 0.1, "y", "white", sides=sides)
     for x in (-1.1, 1.1):
-        m.box((x, 0.5, -0.2), (0.08, 1.0, 0.5), "gunmetal", top=(1.0, 0.2))
+        m.box((x, 0.5, -0.2), (0.08, 1.0, 0.5), "gunmetal", top=(1.0, 0.2), skip=(0,))
+    if coarse:
+        board = Mesh().box((0, 0.95, -0.2), (2.5, 0.22, 0.06), "white", skip=(0,))
+        return m.merge(board.painted_along_x(prop_regions()["roadworks"], -1.25, 1.25))
     for k in range(5):
         colour = "stripe_red" if k % 2 == 0 else "white"
-        m.box((-1.0 + 0.5 * k, 0.95, -0.2), (0.5, 0.22, 0.06), colour)
+        inner = (0,) + ((5,) if k > 0 else ()) + ((3,) if k < 4 else ())
+        m.box((-1.0 + 0.5 * k, 0.95, -0.2), (0.5, 0.22, 0.06), colour, skip=inner)
     return m
+
+
+ROADWORKS_DETAIL = 0.03  # metres: the most the five-sided cones and bands differ by
 
 
 def prop_models():
-    return {"street_lamp": street_lamp(), "street_lamp_far": street_lamp(coarse=True), "tree": tree(), "tree_far": tree(coarse=True), "barrier": barrier(),
-            "barrier_run": barrier_run(), "container_stack": container_stack(), "market_stall": market_stall(),
-            "market_stall_far": market_stall(coarse=True), "neon_sign": neon_sign(), "sandbags": sandbags(),
-            "roadworks": roadworks()}
+    out = {"barrier": barrier()}
+    # Each street prop with its coarser model for the distance (see lods()).
+    for name, make in (("street_lamp", street_lamp), ("tree", tree), ("barrier_run", barrier_run),
+                       ("container_stack", container_stack), ("market_stall", market_stall),
+                       ("neon_sign", neon_sign), ("sandbags", sandbags), ("roadworks", roadworks)):
+        out[name] = make()
+        out[name + "_far"] = make(coarse=True)
+    return out
 
 
 # ---------------------------------------------------------------- output

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,6 +98,53 @@ TEST(GeneratedModels, EveryModelLoadsWithOnePaletteColourPerFace) {
     }
     if (mayPaint && file.filename().string().starts_with("building_")) {
       EXPECT_GT(painted, 0u) << "a coarser building paints its walls";
+    }
+  }
+}
+
+TEST(GeneratedModels, CoarserModelsCostLessAndKeepTheOutline) {
+  // The renderer swaps a coarser model in where its left-out detail would be under two
+  // pixels: it must be cheaper, and its outline may move by no more than that detail, or the
+  // switch shows.
+  const nlohmann::json lods = nlohmann::json::parse(files::readBytes(kModels / "lods.json"));
+  ASSERT_FALSE(lods.empty());
+  for (const auto& [model, entry] : lods.items()) {
+    SCOPED_TRACE(model);
+    const std::string coarser = entry.at("coarser").get<std::string>();
+    const float detail = entry.at("detail").get<float>();
+    EXPECT_LT(loadObjMesh((kModels / coarser).string()).triangleCount(),
+              loadObjMesh((kModels / model).string()).triangleCount());
+    const Bounds near = boundsOf(std::filesystem::path(model).stem().string());
+    const Bounds far = boundsOf(std::filesystem::path(coarser).stem().string());
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(far.min[k], near.min[k], detail + 1e-4f) << "axis " << k;
+      EXPECT_NEAR(far.max[k], near.max[k], detail + 1e-4f) << "axis " << k;
+    }
+  }
+}
+
+TEST(GeneratedModels, SceneryPlacedManyTimesInTheLevelsHasACoarserModel) {
+  // What stands along every street is mostly far away: drawn in full there it costs the
+  // frame triangles nobody can see.
+  const nlohmann::json scene =
+      nlohmann::json::parse(files::readBytes(std::filesystem::path(STEELSHIFT_ASSET_DIR) / "scenes" / "levels.json"));
+  const nlohmann::json lods = nlohmann::json::parse(files::readBytes(kModels / "lods.json"));
+  std::map<std::string, int> placed;
+  std::vector<const nlohmann::json*> open = {&scene};
+  while (!open.empty()) {
+    const nlohmann::json& node = *open.back();
+    open.pop_back();
+    if (node.is_object() && node.value("type", "") == "MeshRenderer") {
+      const std::string mesh = node.value("mesh", "");
+      if (mesh.starts_with("models/")) ++placed[mesh.substr(7)];
+    }
+    if (node.is_structured())
+      for (const auto& child : node) open.push_back(&child);
+  }
+  ASSERT_GT(placed["tree.obj"], 20);
+  for (const auto& [model, count] : placed) {
+    if (count >= 20) {
+      EXPECT_TRUE(lods.contains(model)) << model << " is placed " << count << " times without a coarser model";
     }
   }
 }
