@@ -243,7 +243,7 @@ void paintUi(const std::vector<UiElement>& elements, const UiPaintContext& conte
   for (const UiElement& e : elements) {
     const GameObject* object = e.object.get();
     if (!object) continue;
-    if (object->getComponent<Canvas>() && !object->transform().parent()) {
+    if (object->getComponent<Canvas>()) {  // the canvases cover the screen the UI may use
       const float x1 = std::max(screen.x + screen.z, e.rect.x + e.rect.z);
       const float y1 = std::max(screen.y + screen.w, e.rect.y + e.rect.w);
       screen = {0.0f, 0.0f, x1, y1};
