@@ -1,5 +1,6 @@
 // Every shipped screen laid out on the window sizes a player meets (a 16:9 laptop,
-// a 20:9 phone, a 4:3 tablet and a small 4:3 window): each control a press can
+// a 20:9 phone, a 4:3 tablet, a small 4:3 window, a low 20:9 window and a phone held
+// upright): each control a press can
 // reach lies inside the window, no two such controls cover each other, no button hides
 // under another one or under the mini-map's corner view, none sits
 // under the banner strip while the banner shows, every label on them is big
@@ -287,7 +288,7 @@ TEST_P(ScreenLayout, NoControlCoversAnotherOrLeavesTheWindowAndEveryLabelReads) 
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout,
                          ::testing::Values(glm::ivec2{1280, 720}, glm::ivec2{2400, 1080}, glm::ivec2{1024, 768},
-                                           glm::ivec2{800, 600}, glm::ivec2{1280, 576}),
+                                           glm::ivec2{800, 600}, glm::ivec2{1280, 576}, glm::ivec2{720, 1280}),
                          [](const auto& info) {
                            return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
                          });
