@@ -144,7 +144,11 @@ def robot_selection():
     ui = canvas([
         backdrop(True),
         title("CHOOSE YOUR ROBOT", "robot"),
-        {"name": "Cash", "components": [rect(anchor=(1, 1), pivot=(1, 1), pos=(-40, -40), size=(260, 50)), text("0", 32)]},
+        # The player's cash in the top-right corner with the coin the buy buttons wear just
+        # left of it (room for six figures).
+        {"name": "Cash", "components": [rect(anchor=(1, 1), pivot=(1, 1), pos=(-40, -40), size=(130, 50)),
+                                        dict(text("0", 32), alignment="left")],
+         "children": [theme.icon("coin", rect(anchor=(0, 0.5), pos=(-24, 0), size=(40, 40)), "Coin")]},
         theme.icon_only(button("Left", (-420, 0), (90, 90), "<", c, "SelectionBtn", "left", shortcut="Left",
                                pad="LeftShoulder"), "left"),
         theme.icon_only(button("Right", (420, 0), (90, 90), ">", c, "SelectionBtn", "right", shortcut="Right",

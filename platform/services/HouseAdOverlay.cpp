@@ -65,8 +65,10 @@ void HouseAdOverlay::appendOverlay(World& world, glm::ivec2 screen, std::vector<
     const glm::vec4 banner = bannerRect(screen);
     quad(out, banner, kCard);
     quad(out, {banner.x, banner.y, banner.z, 3.0f * k}, kAccent);
-    text(out, "Steelshift Studio: " + promotedGame(0), {s.x * 0.5f, banner.y + (banner.w - 24.0f * k) * 0.5f},
-         24.0f * k, false, kWhite);
+    // The strip's height follows the screen's height; its words keep to its width too
+    // (a phone held upright is narrow for its height).
+    fittedText(out, "Steelshift Studio: " + promotedGame(0), {s.x * 0.5f, banner.y + (banner.w - 24.0f * k) * 0.5f},
+               24.0f * k, banner.z - 24.0f * k, false, kWhite);
   }
   if (state.card == HouseAdMediation::Card::None) return;
 
@@ -75,10 +77,11 @@ void HouseAdOverlay::appendOverlay(World& world, glm::ivec2 screen, std::vector<
   quad(out, card, kCard);
   quad(out, {card.x, card.y, card.z, 6.0f * k}, kAccent);
   const float midX = card.x + card.z * 0.5f;
+  const float inner = card.z - 32.0f * k;  // the words keep clear of the card's edges
 
   if (state.card == HouseAdMediation::Card::Interstitial) {
-    text(out, "Steelshift Studio presents", {midX, card.y + card.w * 0.22f}, 28.0f * k, false, kDim);
-    text(out, promotedGame(state.placement), {midX, card.y + card.w * 0.42f}, 48.0f * k, true, kWhite);
+    fittedText(out, "Steelshift Studio presents", {midX, card.y + card.w * 0.22f}, 28.0f * k, inner, false, kDim);
+    fittedText(out, promotedGame(state.placement), {midX, card.y + card.w * 0.42f}, 48.0f * k, inner, true, kWhite);
     if (state.closable) {
       const glm::vec4 close = closeButtonRect(screen);
       quad(out, close, kAccent);
@@ -87,8 +90,9 @@ void HouseAdOverlay::appendOverlay(World& world, glm::ivec2 screen, std::vector<
     return;
   }
   const int seconds = std::max(0, static_cast<int>(std::ceil(state.videoRemaining)));
-  text(out, "Steelshift Studio presents", {midX, card.y + card.w * 0.22f}, 28.0f * k, false, kDim);
-  text(out, "Reward in " + std::to_string(seconds) + " s", {midX, card.y + card.w * 0.45f}, 44.0f * k, true, kWhite);
+  fittedText(out, "Steelshift Studio presents", {midX, card.y + card.w * 0.22f}, 28.0f * k, inner, false, kDim);
+  fittedText(out, "Reward in " + std::to_string(seconds) + " s", {midX, card.y + card.w * 0.45f}, 44.0f * k, inner,
+             true, kWhite);
 }
 
 }  // namespace ss

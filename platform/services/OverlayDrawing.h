@@ -51,6 +51,23 @@ inline void text(std::vector<render::OverlayCommand>& out, std::string line, glm
   out.emplace_back(t);
 }
 
+/// The type size, at most `pixels`, at which `line` fits in `width` pixels. The width is
+/// estimated from the face's widest common glyphs (DejaVu Sans: capitals and "m" about 0.7
+/// of the size, 0.78 in bold), so a fitted line never runs past the edges.
+inline float fittedPixels(const std::string& line, float pixels, float width, bool bold) {
+  const float perChar = bold ? 0.78f : 0.7f;
+  const float needed = perChar * static_cast<float>(std::max<std::size_t>(1, line.size()));
+  return std::max(1.0f, std::min(pixels, width / needed));
+}
+
+/// One line of text centred on `topCentre`, shrunk when needed to fit `width` pixels.
+inline void fittedText(std::vector<render::OverlayCommand>& out, const std::string& line, glm::vec2 topCentre,
+                       float pixels, float width, bool bold, const glm::vec4& color) {
+  const float fitted = fittedPixels(line, pixels, width, bold);
+  // Keep the line's middle where the full size would have put it.
+  text(out, line, {topCentre.x, topCentre.y + (pixels - fitted) * 0.5f}, fitted, bold, color);
+}
+
 inline const glm::vec4 kBackdrop{0.0f, 0.0f, 0.0f, 0.82f};
 inline const glm::vec4 kCard{0.12f, 0.14f, 0.2f, 1.0f};
 inline const glm::vec4 kAccent{1.0f, 0.62f, 0.1f, 1.0f};

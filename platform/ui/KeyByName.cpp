@@ -1,5 +1,6 @@
 #include "platform/ui/KeyByName.h"
 
+#include <iterator>
 #include <utility>
 
 #include <cctype>
@@ -26,14 +27,23 @@ std::optional<input::Key> keyByName(std::string_view name) {
 
 std::optional<input::GamepadButton> gamepadButtonByName(std::string_view name) {
   using B = input::GamepadButton;
+  // Every button, by the name of its enum value (the D-pad as DPadUp, DPadDown, ...).
   static constexpr std::pair<std::string_view, B> kNames[] = {{"South", B::South},
                                                               {"East", B::East},
                                                               {"West", B::West},
                                                               {"North", B::North},
                                                               {"Back", B::Back},
+                                                              {"Guide", B::Guide},
                                                               {"Start", B::Start},
+                                                              {"LeftStick", B::LeftStick},
+                                                              {"RightStick", B::RightStick},
                                                               {"LeftShoulder", B::LeftShoulder},
-                                                              {"RightShoulder", B::RightShoulder}};
+                                                              {"RightShoulder", B::RightShoulder},
+                                                              {"DPadUp", B::DPadUp},
+                                                              {"DPadDown", B::DPadDown},
+                                                              {"DPadLeft", B::DPadLeft},
+                                                              {"DPadRight", B::DPadRight}};
+  static_assert(std::size(kNames) == input::kGamepadButtonCount, "every gamepad button has a name");
   for (const auto& [n, b] : kNames)
     if (n == name) return b;
   return std::nullopt;

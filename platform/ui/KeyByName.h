@@ -14,7 +14,8 @@ namespace ss {
 std::optional<input::Key> keyByName(std::string_view name);
 
 /// The gamepad button named `name`: "South", "East", "West", "North" (A, B, X, Y on an Xbox
-/// pad), "Back", "Start", "LeftShoulder", "RightShoulder". Anything else gives nothing.
+/// pad), "Back", "Guide", "Start", "LeftStick", "RightStick" (stick clicks), "LeftShoulder",
+/// "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight". Anything else gives nothing.
 std::optional<input::GamepadButton> gamepadButtonByName(std::string_view name);
 
 }  // namespace ss

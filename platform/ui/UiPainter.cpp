@@ -115,27 +115,59 @@ void paintText(const Text& text, const glm::vec4& tint, const UiElement& e, cons
   }
 }
 
-void paintHint(const std::string& hint, const UiElement& e, std::vector<render::OverlayCommand>& out) {
-  // A small dark key cap in the button's top-right corner.
-  const float size = std::max(14.0f, 20.0f * e.scale);
-  const float width = size * (0.6f + 0.55f * static_cast<float>(hint.size()));
-  render::OverlayQuad cap;
-  cap.rect = {e.rect.x + e.rect.z - width - 4.0f * e.scale, e.rect.y + 4.0f * e.scale, width, size + 6.0f * e.scale};
-  cap.color = {0.05f, 0.06f, 0.08f, 0.85f};
-  cap.clip = toClip(e.clip);
-  out.emplace_back(cap);
+void paintHint(const std::string& hint, const glm::vec4& cap, float scale, std::vector<render::OverlayCommand>& out) {
+  render::OverlayQuad quad;
+  quad.rect = toPixelRect(cap);
+  quad.color = {0.05f, 0.06f, 0.08f, 0.9f};
+  out.emplace_back(quad);
   render::OverlayText text;
   text.text = hint;
   text.style = render::FontStyle::Bold;
-  text.pixelSize = static_cast<int>(std::lround(size));
+  text.pixelSize = static_cast<int>(std::lround(hintPixels(scale)));
   text.color = {1.0f, 0.85f, 0.2f, 1.0f};
   text.align = render::TextAlign::Center;
-  text.position = {cap.rect.x + width * 0.5f, cap.rect.y + 3.0f * e.scale};
-  text.clip = cap.clip;
+  text.position = {cap.x + cap.z * 0.5f, cap.y + 2.0f * scale};
   out.emplace_back(text);
 }
 
+bool overlaps(const glm::vec4& a, const glm::vec4& b) {
+  return std::min(a.x + a.z, b.x + b.z) - std::max(a.x, b.x) > 0.5f &&
+         std::min(a.y + a.w, b.y + b.w) - std::max(a.y, b.y) > 0.5f;
+}
+
+bool inside(const glm::vec4& inner, const glm::vec4& outer) {
+  return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.x + inner.z <= outer.x + outer.z + 0.5f &&
+         inner.y + inner.w <= outer.y + outer.w + 0.5f;
+}
+
 }  // namespace
+
+float hintPixels(float scale) { return std::max(12.0f, 16.0f * scale); }
+
+glm::vec4 hintCapSize(const std::string& hint, float scale) {
+  const float size = hintPixels(scale);
+  return {0.0f, 0.0f, size * (0.5f + 0.72f * static_cast<float>(hint.size())), size + 4.0f * scale};
+}
+
+glm::vec4 placeHint(const std::string& hint, const glm::vec4& button, float scale, const glm::vec4& screen,
+                    const std::vector<glm::vec4>& obstacles) {
+  const glm::vec4 size = hintCapSize(hint, scale);
+  const float w = size.z, h = size.w, gap = std::max(4.0f, 4.0f * scale);  // clear of the focus ring
+  const float right = button.x + button.z - w, left = button.x, middle = button.y + (button.w - h) * 0.5f;
+  // Outside the button, so that its caption stays whole: above or below its right end,
+  // beside it, then above or below its left end.
+  const glm::vec4 spots[] = {{right, button.y - h - gap, w, h},         {right, button.y + button.w + gap, w, h},
+                             {button.x + button.z + gap, middle, w, h}, {button.x - w - gap, middle, w, h},
+                             {left, button.y - h - gap, w, h},          {left, button.y + button.w + gap, w, h}};
+  for (const glm::vec4& spot : spots) {
+    if (!inside(spot, screen)) continue;
+    if (std::none_of(obstacles.begin(), obstacles.end(), [&](const glm::vec4& o) { return overlaps(spot, o); }))
+      return spot;
+  }
+  // Nowhere free around it: astride its top-right corner, covering the least of it.
+  return {std::min(button.x + button.z - w * 0.5f, screen.x + screen.z - w), std::max(button.y - h * 0.5f, screen.y), w,
+          h};
+}
 
 std::string buttonHint(const Button& button, UiPaintContext::Hints hints, bool focused) {
   if (hints == UiPaintContext::Hints::Keyboard) {
@@ -203,7 +235,31 @@ void paintUi(const std::vector<UiElement>& elements, const UiPaintContext& conte
     }
   }
   if (focusDrawn) appendRing(focusRect, context.focusThickness, context.focusColor, out);
-  for (const auto& [hint, e] : hints) paintHint(hint, e, out);
+  if (hints.empty()) return;
+  // Each key cap keeps off the other controls, the texts on screen and the caps already
+  // placed; a text whose box holds the whole button (a panel's title) does not count.
+  glm::vec4 screen{0.0f};
+  std::vector<glm::vec4> taken;
+  for (const UiElement& e : elements) {
+    const GameObject* object = e.object.get();
+    if (!object) continue;
+    if (object->getComponent<Canvas>()) {  // the canvases cover the screen the UI may use
+      const float x1 = std::max(screen.x + screen.z, e.rect.x + e.rect.z);
+      const float y1 = std::max(screen.y + screen.w, e.rect.y + e.rect.w);
+      screen = {0.0f, 0.0f, x1, y1};
+    }
+    const Button* button = object->getComponent<Button>();
+    const Text* text = object->getComponent<Text>();
+    if ((button && button->enabled()) || (text && text->enabled() && !text->text.empty())) taken.push_back(e.rect);
+  }
+  for (const auto& [hint, e] : hints) {
+    std::vector<glm::vec4> obstacles;
+    for (const glm::vec4& r : taken)
+      if (!inside(e.rect, r)) obstacles.push_back(r);
+    const glm::vec4 cap = placeHint(hint, e.rect, e.scale, screen, obstacles);
+    taken.push_back(cap);
+    paintHint(hint, cap, e.scale, out);
+  }
 }
 
 }  // namespace ss

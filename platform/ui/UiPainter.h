@@ -38,6 +38,17 @@ struct UiPaintContext {
 /// the focused button without one of its own shows what presses it (Enter / A). Empty for none.
 std::string buttonHint(const Button& button, UiPaintContext::Hints hints, bool focused);
 
+/// Type size in pixels of a key hint on a canvas of `scale` screen pixels per reference pixel.
+float hintPixels(float scale);
+/// The size (z, w) of the key cap that shows `hint`.
+glm::vec4 hintCapSize(const std::string& hint, float scale);
+/// Where the key cap of `hint` goes for a button at `button` (screen pixels): outside the
+/// button so that it never covers its caption, inside `screen` and clear of `obstacles`
+/// (other controls, texts and caps), trying above and below its right end, beside it, then
+/// above and below its left end; with no room anywhere, astride its top-right corner.
+glm::vec4 placeHint(const std::string& hint, const glm::vec4& button, float scale, const glm::vec4& screen,
+                    const std::vector<glm::vec4>& obstacles);
+
 /// Appends the commands of `elements` (as layoutCanvases returns them) in drawing order.
 void paintUi(const std::vector<UiElement>& elements, const UiPaintContext& context,
              std::vector<render::OverlayCommand>& out);

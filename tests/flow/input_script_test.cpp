@@ -76,6 +76,20 @@ TEST(InputScriptReader, ReadsEveryKindOfStepWithItsValues) {
   EXPECT_TRUE(s.takesShots());
 }
 
+TEST(InputScriptReader, PressesTheD_padTheSticksAndTheGuideButton) {
+  using B = ss::input::GamepadButton;
+  const std::pair<const char*, B> cases[] = {{"DPadUp", B::DPadUp},       {"DPadDown", B::DPadDown},
+                                             {"DPadLeft", B::DPadLeft},   {"DPadRight", B::DPadRight},
+                                             {"LeftStick", B::LeftStick}, {"Guide", B::Guide}};
+  for (const auto& [name, button] : cases) {
+    const InputScript s = read(std::string("pad button ") + name + " up\n");
+    ASSERT_EQ(s.steps().size(), 1u) << name;
+    EXPECT_EQ(s.steps()[0].kind, Kind::PadButton) << name;
+    EXPECT_EQ(s.steps()[0].button, button) << name;
+    EXPECT_FALSE(s.steps()[0].down) << name;
+  }
+}
+
 TEST(InputScriptReader, ReadsTheAimStepsWithTheirDistanceAndTimeout) {
   const InputScript s = read("aim enemy\naim car within 32.5 timeout 40\naim enemy timeout 5\naim off\n");
   ASSERT_EQ(s.steps().size(), 4u);

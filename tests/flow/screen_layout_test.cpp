@@ -1,9 +1,11 @@
 // Every shipped screen laid out on the window sizes a player meets (a 16:9 laptop,
-// a 20:9 phone, a 4:3 tablet and a small 4:3 window): each control a press can
+// a 20:9 phone, a 4:3 tablet, a small 4:3 window, a low 20:9 window and a phone held
+// upright): each control a press can
 // reach lies inside the window, no two such controls cover each other, no button hides
 // under another one or under the mini-map's corner view, none sits
-// under the banner strip while the banner shows, and every label on them is big
-// enough to read and fits its control.
+// under the banner strip while the banner shows, every label on them is big
+// enough to read and fits its control, and the key hints shown for the keyboard or a
+// gamepad stay in the window and cover no label.
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,7 @@
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/HouseAdOverlay.h"
 #include "platform/ui/UiComponents.h"
+#include "platform/ui/UiPainter.h"
 #include "platform/ui/UiPointerHandler.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/TempDir.h"
@@ -173,6 +176,7 @@ class ScreenLayout : public ::testing::TestWithParam<glm::ivec2> {
           out.push_back(pathOf(*c.object) + " " + describe(c.rect) + " lies under the banner");
     }
     // Labels of the reachable controls.
+    std::vector<Label> labels;
     for (const ss::UiElement& e : ui->elements()) {
       ss::GameObject* o = e.object.get();
       if (!o || !o->activeInHierarchy()) continue;
@@ -195,8 +199,50 @@ class ScreenLayout : public ::testing::TestWithParam<glm::ivec2> {
       if (longest > e.rect.z + 2.0f)
         out.push_back(pathOf(*o) + " \"" + text->text + "\" is " + std::to_string(longest) + " px wide in " +
                       std::to_string(int(e.rect.z)) + " px");
+      labels.push_back({pathOf(*o) + " \"" + text->text + "\"", inkBox(*text, e, pixels, style)});
+    }
+    // The key caps: what painting with hints adds after painting without them.
+    for (const auto hints : {ss::UiPaintContext::Hints::Keyboard, ss::UiPaintContext::Hints::Gamepad}) {
+      ss::UiPaintContext plain;
+      std::vector<ss::render::OverlayCommand> without, with;
+      ss::paintUi(ui->elements(), plain, without);
+      ss::UiPaintContext hinted;
+      hinted.hints = hints;
+      ss::paintUi(ui->elements(), hinted, with);
+      for (std::size_t i = without.size(); i < with.size(); ++i) {
+        const auto* cap = std::get_if<ss::render::OverlayQuad>(&with[i]);
+        if (!cap || i + 1 >= with.size()) continue;
+        const auto* hint = std::get_if<ss::render::OverlayText>(&with[i + 1]);
+        const glm::vec4 r{cap->rect.x, cap->rect.y, cap->rect.width, cap->rect.height};
+        const std::string name = "the hint \"" + (hint ? hint->text : std::string("?")) + "\" " + describe(r);
+        if (r.x < -1.0f || r.y < -1.0f || r.x + r.z > window.z + 1.0f || r.y + r.w > window.w + 1.0f)
+          out.push_back(name + " leaves the window");
+        for (const Label& label : labels)
+          if (intersects(r, label.box)) out.push_back(name + " covers " + label.name + " " + describe(label.box));
+      }
     }
     return out;
+  }
+
+  struct Label {
+    std::string name;
+    glm::vec4 box;
+  };
+  /// Where the lines of `text` are drawn in its rectangle, as measured in the game's font.
+  glm::vec4 inkBox(const ss::Text& text, const ss::UiElement& e, int pixels, ss::render::FontStyle style) {
+    float width = 0.0f, height = 0.0f;
+    int count = 0;
+    std::istringstream lines(text.text);
+    for (std::string line; std::getline(lines, line); ++count) {
+      const glm::ivec2 size = fonts.measure(line.empty() ? " " : line, style, pixels);
+      width = std::max(width, static_cast<float>(size.x));
+      if (count == 0) height = static_cast<float>(size.y);
+    }
+    const float x = text.alignment == "left"    ? e.rect.x
+                    : text.alignment == "right" ? e.rect.x + e.rect.z - width
+                                                : e.rect.x + (e.rect.z - width) * 0.5f;
+    const float all = height * static_cast<float>(std::max(1, count));
+    return {x, e.rect.y + (e.rect.w - all) * 0.5f, width, all};
   }
 
   ss::testing::TempDir data;
@@ -242,7 +288,7 @@ TEST_P(ScreenLayout, NoControlCoversAnotherOrLeavesTheWindowAndEveryLabelReads) 
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout,
                          ::testing::Values(glm::ivec2{1280, 720}, glm::ivec2{2400, 1080}, glm::ivec2{1024, 768},
-                                           glm::ivec2{800, 600}),
+                                           glm::ivec2{800, 600}, glm::ivec2{1280, 576}, glm::ivec2{720, 1280}),
                          [](const auto& info) {
                            return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
                          });

@@ -61,6 +61,8 @@ TEST_F(SelectionTest, RobotBuyAreaFollowsCashAndOwnership) {
     EXPECT_EQ(visible("Canvas/Select"), c.select);
     EXPECT_EQ(visible("Canvas/PriceLock"), !c.select) << "the padlock shows while the robot is to be bought";
     EXPECT_EQ(textAt("Canvas/Cash"), std::to_string(c.cash));
+    EXPECT_TRUE(visible("Canvas/Cash/Coin")) << "the cash wears the coin, as the buy buttons do";
+    EXPECT_EQ(g.find("Canvas/Cash/Coin")->getComponent<ss::Image>()->sprite, "ui/icons/coin.png");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(visible("Turntable/Robot" + std::to_string(i + 1)), i == c.robot);
   }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/FontLibrary.h"
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/HouseAdOverlay.h"
 #include "tests/platform/ui/UiTestScene.h"
@@ -123,6 +124,41 @@ TEST_F(HouseAds, TheRewardedVideoCountsDownAndTheBannerSitsAtTheBottom) {
   EXPECT_EQ(strip.rect.y + strip.rect.height, 720.0f);
   EXPECT_EQ(strip.rect.width, 1280.0f);
   EXPECT_EQ(overlay->overlayOrder(), 100);
+}
+
+// Measured with the game's own font: on every screen shape (a phone held upright too)
+// each line of the banner and of the cards stays inside its strip or card.
+TEST_F(HouseAds, EveryLineFitsItsStripOrCardOnEveryScreenShape) {
+  overlay->setPromotedGames({"Steelshift: Scrapyard Showdown", "Steelshift: Tower Siege Extreme"});
+  render::FontLibrary fonts;
+  const glm::ivec2 screens[] = {{1280, 720}, {720, 1280}, {1024, 768}, {1280, 576}, {2400, 1080}, {480, 800}};
+  for (const glm::ivec2 screen : screens) {
+    for (int card = 0; card < 3; ++card) {
+      HouseAdMediation fresh({true, 3.0f, 2.0f});
+      m.world().setService<HouseAdMediation>(&fresh);
+      glm::vec4 room;
+      if (card == 0) {
+        fresh.showBanner(0);
+        room = HouseAdOverlay::bannerRect(screen);
+      } else {
+        card == 1 ? fresh.showInterstitial(1) : fresh.showRewardedVideo(1);
+        room = HouseAdOverlay::cardRect(screen);
+      }
+      std::vector<render::OverlayCommand> out;
+      overlay->appendOverlay(m.world(), screen, out);
+      for (const auto& c : out) {
+        const auto* t = std::get_if<render::OverlayText>(&c);
+        if (!t || t->text == "X") continue;
+        const glm::ivec2 size = fonts.measure(t->text, t->style, t->pixelSize);
+        const std::string where = std::to_string(screen.x) + "x" + std::to_string(screen.y) + " \"" + t->text + "\"";
+        EXPECT_GE(t->position.x - size.x * 0.5f, room.x) << where << " runs off the left";
+        EXPECT_LE(t->position.x + size.x * 0.5f, room.x + room.z) << where << " runs off the right";
+        EXPECT_GE(t->position.y, room.y) << where;
+        EXPECT_LE(t->position.y + size.y, room.y + room.w + 1.0f) << where << " runs off the bottom";
+      }
+    }
+  }
+  m.world().setService<HouseAdMediation>(&ads);
 }
 
 }  // namespace
