@@ -41,12 +41,15 @@ void DesktopShareOverlay::appendOverlay(World& world, glm::ivec2 screen, std::ve
   quad(out, card, kCard);
   quad(out, {card.x, card.y, card.z, 5.0f * k}, kAccent);
   const float midX = card.x + card.z * 0.5f;
-  text(out, notice.title, {midX, card.y + 16.0f * k}, 30.0f * k, true, kWhite);
+  // Sized by the screen's height, shrunk to the card's width: a file path or an address is
+  // long, and a phone held upright is narrow.
+  const float room = card.z - 24.0f * k;
+  fittedText(out, notice.title, {midX, card.y + 16.0f * k}, 30.0f * k, room, true, kWhite);
   std::istringstream lines(notice.body);
   std::string line;
   float y = card.y + 58.0f * k;
   while (std::getline(lines, line)) {
-    text(out, line, {midX, y}, 20.0f * k, false, kDim);
+    fittedText(out, line, {midX, y}, 20.0f * k, room, false, kDim);
     y += 28.0f * k;
   }
 }

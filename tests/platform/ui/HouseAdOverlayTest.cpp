@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/FontLibrary.h"
+#include "platform/services/DesktopShareBridge.h"
+#include "platform/services/DesktopShareOverlay.h"
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/HouseAdOverlay.h"
+#include "platform/services/UrlOpener.h"
 #include "tests/platform/ui/UiTestScene.h"
 
 namespace ss::uitest {
@@ -159,6 +162,36 @@ TEST_F(HouseAds, EveryLineFitsItsStripOrCardOnEveryScreenShape) {
     }
   }
   m.world().setService<HouseAdMediation>(&ads);
+}
+
+// The desktop's share notice names a file or an address, which is long: on every screen
+// shape each of its lines stays inside the notice.
+TEST(ShareNotice, EveryLineFitsTheNoticeOnEveryScreenShape) {
+  MenuWorld m;
+  DesktopUrlOpener opener("/nonexistent/opener");
+  DesktopShareBridge bridge(opener, {});
+  m.world().setService<DesktopShareBridge>(&bridge);
+  bridge.sharePageNotOpened("https://play.example.org/store/apps/details?id=com.studio.steelshift&referrer=share");
+  ASSERT_TRUE(bridge.notice().visible);
+  DesktopShareOverlay notice;
+  render::FontLibrary fonts;
+  const glm::ivec2 screens[] = {{1280, 720}, {720, 1280}, {1024, 768}, {480, 800}};
+  for (const glm::ivec2 screen : screens) {
+    const glm::vec4 room = DesktopShareOverlay::noticeRect(screen);
+    std::vector<render::OverlayCommand> out;
+    notice.appendOverlay(m.world(), screen, out);
+    int lines = 0;
+    for (const auto& c : out) {
+      const auto* t = std::get_if<render::OverlayText>(&c);
+      if (!t) continue;
+      ++lines;
+      const glm::ivec2 size = fonts.measure(t->text, t->style, t->pixelSize);
+      const std::string where = std::to_string(screen.x) + "x" + std::to_string(screen.y) + " \"" + t->text + "\"";
+      EXPECT_GE(t->position.x - size.x * 0.5f, room.x) << where << " runs off the left";
+      EXPECT_LE(t->position.x + size.x * 0.5f, room.x + room.z) << where << " runs off the right";
+    }
+    EXPECT_GE(lines, 2) << "a title and the address";
+  }
 }
 
 }  // namespace
