@@ -9,6 +9,7 @@
 namespace ss {
 
 SceneManager::~SceneManager() {
+  if (ahead_.valid()) ahead_.wait();
   for (auto& a : async_)
     if (a->parsed.valid()) a->parsed.wait();
 }
@@ -70,7 +71,25 @@ void SceneManager::loadFromJson(const nlohmann::json& scene, const std::string& 
   world_.notifySceneLoaded();
 }
 
-void SceneManager::loadNow(const std::string& name) { loadFromJson(readScene(name), name, sceneFile(name)); }
+void SceneManager::loadNow(const std::string& name) {
+  if (ahead_.valid() && aheadName_ == name) {
+    // The read started ahead: a fault in the file is thrown here as it would be by readScene.
+    std::future<nlohmann::json> ahead = std::move(ahead_);
+    aheadName_.clear();
+    loadFromJson(ahead.get(), name, sceneFile(name));
+    return;
+  }
+  loadFromJson(readScene(name), name, sceneFile(name));
+}
+
+void SceneManager::readAhead(const std::string& name) {
+  if (ahead_.valid()) ahead_.wait();
+  aheadName_ = name;
+  ahead_ = std::async(std::launch::async, [file = sceneFile(name)] {
+    files::WorkerThreadScope worker;
+    return readSceneFile(file, file, "scene file");
+  });
+}
 
 void SceneManager::loadNow(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size()))
