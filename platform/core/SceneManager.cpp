@@ -8,6 +8,15 @@
 
 namespace ss {
 
+namespace {
+std::future<nlohmann::json> parseOnWorker(std::string file) {
+  return std::async(std::launch::async, [file = std::move(file)] {
+    files::WorkerThreadScope worker;
+    return readSceneFile(file, file, "scene file");
+  });
+}
+}  // namespace
+
 SceneManager::~SceneManager() {
   if (ahead_.valid()) ahead_.wait();
   for (auto& a : async_)
@@ -85,10 +94,7 @@ void SceneManager::loadNow(const std::string& name) {
 void SceneManager::readAhead(const std::string& name) {
   if (ahead_.valid()) ahead_.wait();
   aheadName_ = name;
-  ahead_ = std::async(std::launch::async, [file = sceneFile(name)] {
-    files::WorkerThreadScope worker;
-    return readSceneFile(file, file, "scene file");
-  });
+  ahead_ = parseOnWorker(sceneFile(name));
 }
 
 void SceneManager::loadNow(int buildIndex) {
@@ -113,10 +119,7 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(const std::string& 
   op->name = name;
   const std::string file = sceneFile(name);
   // Reading and parsing can take a while on a phone; the frame loop goes on meanwhile.
-  op->parsed = std::async(std::launch::async, [file] {
-    files::WorkerThreadScope worker;
-    return readSceneFile(file, file, "scene file");
-  });
+  op->parsed = parseOnWorker(file);
   async_.push_back(op);
   return op;
 }
