@@ -55,6 +55,7 @@ Program::Program(Options options, Settings settings) : options_(std::move(option
       lines->write(severity, line);
     });
   });
+  readFirstSceneAhead();
   setUpServices();
   setUpPlayers();
   setUpSystems();
@@ -157,6 +158,23 @@ void Program::setUpSystems() {
     desktopWindow_ = world_->addSystem(std::make_unique<DesktopWindow>(windowStateFile()));
   // A script or the autopilot plays alone: the real mouse and keys would make its runs differ.
   if (auto* input = world_->system<ss::InputSystem>(); input && (script_ || autopilot_)) input->setDevicesHeard(false);
+}
+
+void Program::readFirstSceneAhead() {
+  // The first scene's file is read and parsed on a worker while the window and the GL context
+  // are made. Any fault is left for loadFirstScene, which reports it as before.
+  auto& scenes = world_->scenes();
+  try {
+    const std::string& s = options_.scene;
+    if (s.size() > 5 && s.substr(s.size() - 5) == ".json") return;
+    if (s.empty() || s.find_first_not_of("0123456789") == std::string::npos) {
+      scenes.loadBuildList();
+      const std::size_t index = s.empty() ? 0 : static_cast<std::size_t>(std::stoi(s));
+      if (index < scenes.buildList().size()) scenes.readAhead(scenes.buildList()[index]);
+    } else {
+      scenes.readAhead(s);
+    }
+  } catch (const std::exception&) {}
 }
 
 bool Program::loadFirstScene() {

@@ -56,6 +56,8 @@ class Program {
   /// Before each frame with --fixed-dt: lets the background scene reads and the video decoder
   /// catch up, so every run of the same inputs sees the same frames.
   void settleWorkers();
+  /// Starts reading the first scene's file on a worker before the window is made.
+  void readFirstSceneAhead();
   /// Logs, once a window has shown its first frame, how long that took from the launch.
   void logFirstFrame();
 

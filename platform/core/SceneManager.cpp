@@ -8,7 +8,17 @@
 
 namespace ss {
 
+namespace {
+std::future<nlohmann::json> parseOnWorker(std::string file) {
+  return std::async(std::launch::async, [file = std::move(file)] {
+    files::WorkerThreadScope worker;
+    return readSceneFile(file, file, "scene file");
+  });
+}
+}  // namespace
+
 SceneManager::~SceneManager() {
+  if (ahead_.valid()) ahead_.wait();
   for (auto& a : async_)
     if (a->parsed.valid()) a->parsed.wait();
 }
@@ -70,7 +80,22 @@ void SceneManager::loadFromJson(const nlohmann::json& scene, const std::string& 
   world_.notifySceneLoaded();
 }
 
-void SceneManager::loadNow(const std::string& name) { loadFromJson(readScene(name), name, sceneFile(name)); }
+void SceneManager::loadNow(const std::string& name) {
+  if (ahead_.valid() && aheadName_ == name) {
+    // The read started ahead: a fault in the file is thrown here as it would be by readScene.
+    std::future<nlohmann::json> ahead = std::move(ahead_);
+    aheadName_.clear();
+    loadFromJson(ahead.get(), name, sceneFile(name));
+    return;
+  }
+  loadFromJson(readScene(name), name, sceneFile(name));
+}
+
+void SceneManager::readAhead(const std::string& name) {
+  if (ahead_.valid()) ahead_.wait();
+  aheadName_ = name;
+  ahead_ = parseOnWorker(sceneFile(name));
+}
 
 void SceneManager::loadNow(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size()))
@@ -94,10 +119,7 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(const std::string& 
   op->name = name;
   const std::string file = sceneFile(name);
   // Reading and parsing can take a while on a phone; the frame loop goes on meanwhile.
-  op->parsed = std::async(std::launch::async, [file] {
-    files::WorkerThreadScope worker;
-    return readSceneFile(file, file, "scene file");
-  });
+  op->parsed = parseOnWorker(file);
   async_.push_back(op);
   return op;
 }

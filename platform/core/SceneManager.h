@@ -76,6 +76,9 @@ class SceneManager {
   /// Loads at once (start-up and tests). Throws SceneError naming the file and the fault.
   void loadNow(const std::string& name);
   void loadNow(int buildIndex);
+  /// Starts reading and parsing a scene on a worker (at start-up, while the window is made);
+  /// the next loadNow of that name takes the result instead of reading the file again.
+  void readAhead(const std::string& name);
   /// Builds a scene from JSON already in memory (tests, tools); `label` names it in errors.
   void loadFromJson(const nlohmann::json& scene, const std::string& name, const std::string& label);
 
@@ -103,6 +106,8 @@ class SceneManager {
   std::string activeName_;
   std::optional<std::string> pending_;
   std::vector<std::shared_ptr<AsyncSceneLoad>> async_;
+  std::string aheadName_;
+  std::future<nlohmann::json> ahead_;
   int loadCount_ = 0;
 };
 

@@ -197,6 +197,35 @@ TEST(SceneFiles, AMissingOrBrokenFileNamesTheFile) {
   }
 }
 
+TEST_F(Scenes, AReadAheadIsTakenByTheLoadOfItsNameOnly) {
+  auto& sm = t.world().scenes();
+  sm.readAhead("second");
+  sm.loadNow("first");  // another name reads its own file
+  EXPECT_EQ(sm.activeSceneName(), "first");
+  EXPECT_NE(t.world().find("FirstThing"), nullptr);
+  sm.loadNow("second");
+  EXPECT_EQ(sm.activeSceneName(), "second");
+  EXPECT_NE(t.world().find("SecondThing"), nullptr);
+  EXPECT_EQ(t.world().find("FirstThing"), nullptr);
+}
+
+TEST(SceneFiles, AFaultInAFileReadAheadIsThrownByItsLoad) {
+  TestWorld t(STEELSHIFT_FIXTURE_DIR "/scene");
+  auto& sm = t.world().scenes();
+  sm.readAhead("nowhere");
+  EXPECT_THROW(sm.loadNow("nowhere"), SceneError);
+  sm.readAhead("broken");
+  try {
+    sm.loadNow("broken");
+    ADD_FAILURE() << "a broken file read ahead loaded";
+  } catch (const SceneError& e) {
+    EXPECT_NE(std::string(e.what()).find("broken.json"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("not valid JSON"), std::string::npos);
+  }
+  // Taken once: the next load reads the file again and still reports its fault.
+  EXPECT_THROW(sm.loadNow("broken"), SceneError);
+}
+
 TEST(SceneFiles, TemplatesInScenesTakeOverridesAndLocalReferences) {
   TestWorld t(STEELSHIFT_FIXTURE_DIR "/scene");
   Probe::registerType(t.world().registry());
