@@ -101,6 +101,7 @@ GlRenderer::GlRenderer(const Window& window, GlRendererSettings settings)
   skyProgram_ = GlProgram(dialect, shaderProgram("sky"));
   quadProgram_ = GlProgram(dialect, shaderProgram("quad"));
   overlayProgram_ = GlProgram(dialect, shaderProgram("overlay"));
+  overlayFillProgram_ = GlProgram(dialect, shaderProgram("overlay"), kOverlayFillDefine);
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
   whiteTexture_ = makeTexture(1, 1, white, false, GL_REPEAT);
@@ -1093,9 +1094,12 @@ void GlRenderer::drawOverlay(const Frame& frame, glm::ivec2 target, float scale)
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(overlayProgram_.id());
-  glUniform2f(overlayProgram_.uniform("uScreenSize"), static_cast<float>(target.x), static_cast<float>(target.y));
-  glUniform1i(overlayProgram_.uniform("uTexture"), 0);
+  for (const GlProgram* program : {&overlayFillProgram_, &overlayProgram_}) {
+    glUseProgram(program->id());
+    glUniform2f(program->uniform("uScreenSize"), static_cast<float>(target.x), static_cast<float>(target.y));
+    glUniform1i(program->uniform("uTexture"), 0);
+  }
+  overlayBatchFill_ = false;
   glBindVertexArray(overlayVao_);
   auto scaled = [scale](const PixelRect& r) {
     return PixelRect{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
@@ -1138,9 +1142,12 @@ void GlRenderer::appendOverlayQuad(const PixelRect& rect, const glm::vec4& uvRec
     y1 = std::min(y1, clip->y + clip->height);
     if (x1 <= x0 || y1 <= y0) return;
   }
-  if (texture != overlayBatchTexture_) {
+  const bool filled = mode != FillMode::None;
+  if (texture != overlayBatchTexture_ || filled != overlayBatchFill_) {
     flushOverlay();
     overlayBatchTexture_ = texture;
+    if (filled != overlayBatchFill_) glUseProgram(filled ? overlayFillProgram_.id() : overlayProgram_.id());
+    overlayBatchFill_ = filled;
   }
   const glm::vec2 fillData(static_cast<float>(mode), std::clamp(fill, 0.0f, 1.0f));
   auto corner = [&](float px, float py) {

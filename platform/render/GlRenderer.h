@@ -204,7 +204,7 @@ class GlRenderer final : public Renderer {
   const Window& window_;
   GlRendererSettings settings_;
   std::array<MeshProgram, kMeshVariantCount> meshPrograms_;
-  GlProgram shadowProgram_, skyProgram_, quadProgram_, overlayProgram_;
+  GlProgram shadowProgram_, skyProgram_, quadProgram_, overlayProgram_, overlayFillProgram_;
   std::unordered_map<std::uint32_t, GpuMesh> meshes_;
   std::unordered_map<std::uint32_t, GpuTexture> textures_;
   std::unordered_map<std::uint32_t, Material> materials_;
@@ -233,6 +233,7 @@ class GlRenderer final : public Renderer {
   GLuint overlayVao_ = 0, overlayBuffer_ = 0;
   std::vector<OverlayVertex> overlayVertices_;
   GLuint overlayBatchTexture_ = 0;
+  bool overlayBatchFill_ = false;  // the batch draws with the fill program
   FontLibrary fonts_;
   std::unordered_map<std::string, CachedText> textCache_;
   std::uint64_t frameNumber_ = 0;

@@ -222,6 +222,9 @@ out vec4 fragColor;
 uniform sampler2D uTexture;
 const float kTurn = 6.28318530718;
 void main() {
+    // Only quads with a fill run its tests (SS_FILL): a software rasteriser pays for the
+    // arc's atan on every pixel of every quad it is compiled into.
+#ifdef SS_FILL
     if (vFill.x > 0.5 && vFill.x < 1.5 && vLocal.x > vFill.y) discard;
     if (vFill.x > 1.5) {
         vec2 d = vLocal - vec2(0.5);
@@ -229,7 +232,12 @@ void main() {
         if (angle < 0.0) angle += kTurn;
         if (angle > vFill.y * kTurn) discard;
     }
-    fragColor = vColor * texture(uTexture, vUv);
+#endif
+    vec4 color = vColor * texture(uTexture, vUv);
+    // A fully transparent texel leaves the screen as it is: skip its blend and write (most of
+    // a line of text's box).
+    if (color.a <= 0.0) discard;
+    fragColor = color;
 }
 )";
 

@@ -46,6 +46,10 @@ inline constexpr std::size_t kMeshVariantCount = 12;
 const std::vector<MeshVariant>& meshVariants();
 std::size_t meshVariantIndex(const MeshVariant& variant);
 
+/// Compiles the "overlay" program's fill tests in (partial bars and arcs); without it the
+/// program draws quads whole.
+inline constexpr std::string_view kOverlayFillDefine = "#define SS_FILL 1\n";
+
 /// The "#define" lines that select a variant in the mesh program's sources.
 std::string meshVariantDefines(const MeshVariant& variant);
 

@@ -42,6 +42,7 @@ std::vector<ShaderStageCase> allStages() {
       variants.clear();
       for (const MeshVariant& v : meshVariants()) variants.emplace_back(variantName(v), meshVariantDefines(v));
     }
+    if (program.name == "overlay") variants.emplace_back("_fill", kOverlayFillDefine);
     for (const auto& [variant, defines] : variants) {
       for (ShaderDialect dialect : {ShaderDialect::Gles30, ShaderDialect::DesktopCore33}) {
         cases.push_back({std::string(program.name), false, dialect, variant, defines});
