@@ -27,11 +27,11 @@ GLuint compile(GLenum stage, const std::string& source, std::string_view program
 
 }  // namespace
 
-GlProgram::GlProgram(ShaderDialect dialect, const ShaderProgramSource& source) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, withHeader(dialect, source.vertex), source.name);
+GlProgram::GlProgram(ShaderDialect dialect, const ShaderProgramSource& source, std::string_view defines) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, withHeader(dialect, source.vertex, defines), source.name);
   GLuint fs = 0;
   try {
-    fs = compile(GL_FRAGMENT_SHADER, withHeader(dialect, source.fragment), source.name);
+    fs = compile(GL_FRAGMENT_SHADER, withHeader(dialect, source.fragment, defines), source.name);
   } catch (...) {
     glDeleteShader(vs);
     throw;

@@ -11,7 +11,8 @@ class GlProgram {
  public:
   GlProgram() = default;
   /// Compiles and links; throws std::runtime_error with the program name and GL's log on failure.
-  GlProgram(ShaderDialect dialect, const ShaderProgramSource& source);
+  /// `defines` ("#define" lines) go after the version line in both stages.
+  GlProgram(ShaderDialect dialect, const ShaderProgramSource& source, std::string_view defines = {});
   ~GlProgram();
   GlProgram(GlProgram&& other) noexcept;
   GlProgram& operator=(GlProgram&& other) noexcept;

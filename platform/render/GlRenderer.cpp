@@ -85,19 +85,23 @@ Fog fogSeenBy(const Camera& camera, const Environment& env) {
 GlRenderer::GlRenderer(const Window& window, GlRendererSettings settings)
     : window_(window), settings_(std::move(settings)), fonts_(settings_.fonts) {
   const ShaderDialect dialect = window.dialect();
-  meshProgram_ = GlProgram(dialect, shaderProgram("mesh"));
+  // Every mesh variant compiles here, with the others, so no pass waits for one in play.
+  for (const MeshVariant& variant : meshVariants()) {
+    MeshProgram& mesh = meshPrograms_[meshVariantIndex(variant)];
+    mesh.program = GlProgram(dialect, shaderProgram("mesh"), meshVariantDefines(variant));
+    const GlProgram& m = mesh.program;
+    mesh.uniforms = {m.uniform("uViewProj"),    m.uniform("uLightViewProj"), m.uniform("uEmissive"),
+                     m.uniform("uUnlit"),       m.uniform("uToLight"),       m.uniform("uLightColor"),
+                     m.uniform("uAmbient"),     m.uniform("uShadowBias"),    m.uniform("uCameraPos"),
+                     m.uniform("uFogColor"),    m.uniform("uFogParams"),     m.uniform("uTexture"),
+                     m.uniform("uShadowMap"),   m.uniform("uShadowScale"),   m.uniform("uNearMargin"),
+                     m.uniform("uFarFromNear"), m.uniform("uFarRect")};
+  }
   shadowProgram_ = GlProgram(dialect, shaderProgram("shadow"));
   skyProgram_ = GlProgram(dialect, shaderProgram("sky"));
   quadProgram_ = GlProgram(dialect, shaderProgram("quad"));
   overlayProgram_ = GlProgram(dialect, shaderProgram("overlay"));
-
-  const GlProgram& m = meshProgram_;
-  meshUniforms_ = {
-      m.uniform("uViewProj"),    m.uniform("uLightViewProj"), m.uniform("uBaseColor"),   m.uniform("uEmissive"),
-      m.uniform("uUnlit"),       m.uniform("uToLight"),       m.uniform("uLightColor"),  m.uniform("uAmbient"),
-      m.uniform("uShadowsOn"),   m.uniform("uShadowBias"),    m.uniform("uCameraPos"),   m.uniform("uFogMode"),
-      m.uniform("uFogColor"),    m.uniform("uFogParams"),     m.uniform("uTexture"),     m.uniform("uShadowMap"),
-      m.uniform("uShadowScale"), m.uniform("uNearMargin"),    m.uniform("uFarFromNear"), m.uniform("uFarRect")};
+  overlayFillProgram_ = GlProgram(dialect, shaderProgram("overlay"), kOverlayFillDefine);
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
   whiteTexture_ = makeTexture(1, 1, white, false, GL_REPEAT);
@@ -650,16 +654,27 @@ void GlRenderer::bindInstances(const GpuMesh& mesh, std::size_t firstInstance) {
                         reinterpret_cast<void*>(base + offsetof(Instance, color)));
 }
 
-void GlRenderer::setMaterialUniforms(const Material& material) {
-  glUniform3fv(meshUniforms_.emissive, 1, glm::value_ptr(material.emissive));
-  glUniform1i(meshUniforms_.unlit, material.unlit ? 1 : 0);
+void GlRenderer::setMaterialUniforms(const Material& material, const MeshUniforms& uniforms) {
+  glUniform3fv(uniforms.emissive, 1, glm::value_ptr(material.emissive));
+  glUniform1i(uniforms.unlit, material.unlit ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textureOrWhite(material.texture));
 }
 
-void GlRenderer::drawBatches(const std::vector<Batch>& batches, bool withMaterials) {
+void GlRenderer::drawBatches(const std::vector<Batch>& batches, const PassPrograms* programs) {
+  GLuint bound = 0;
   for (const Batch& batch : batches) {
-    if (withMaterials) setMaterialUniforms(materials_.at(batch.material));
+    if (programs != nullptr) {
+      const Material& material = materials_.at(batch.material);
+      // A material without a loaded texture would sample white: its variant skips the fetch.
+      const MeshProgram& mesh =
+          textures_.contains(material.texture.value) ? *programs->textured : *programs->untextured;
+      if (mesh.program.id() != bound) {
+        bound = mesh.program.id();
+        glUseProgram(bound);
+      }
+      setMaterialUniforms(material, mesh.uniforms);
+    }
     if (batch.mesh == 0) {
       glBindVertexArray(mergedVao_);
       // The model matrix attributes are off in this array: they read as these constants.
@@ -840,11 +855,11 @@ void GlRenderer::drawShadowPass(const FramePlan& plan) {
   const GLint lightViewProj = shadowProgram_.uniform("uLightViewProj");
   glViewport(0, 0, shadow.texels.x, shadow.texels.y);
   glUniformMatrix4fv(lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
-  drawBatches(plan.shadowBatches, false);
+  drawBatches(plan.shadowBatches, nullptr);
   if (shadow.farTexels.x > 0) {
     glViewport(shadow.farOrigin.x, shadow.farOrigin.y, shadow.farTexels.x, shadow.farTexels.y);
     glUniformMatrix4fv(lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.farViewProj));
-    drawBatches(plan.farShadowBatches, false);
+    drawBatches(plan.farShadowBatches, nullptr);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -870,34 +885,38 @@ void GlRenderer::drawCameraPass(const Frame& frame, glm::ivec2 target, const Fra
   }
 
   const glm::mat4 viewProj = camera.projectionMatrix(aspect) * camera.view;
-  glUseProgram(meshProgram_.id());
-  const MeshUniforms& u = meshUniforms_;
   const ShadowView& shadow = plan.shadow;
   const glm::vec3 toLight =
       -(glm::length(env.sun.direction) > 1e-6f ? glm::normalize(env.sun.direction) : glm::vec3(0, -1, 0));
-  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
-  glUniform2fv(u.shadowScale, 1, glm::value_ptr(shadow.used));
-  // The near box's last texel is read only by the far cascade: the filter there would blend in
-  // the cleared margin.
-  glUniform2fv(u.nearMargin, 1, glm::value_ptr(1.0f / glm::vec2(shadow.texels)));
-  glUniform4fv(u.farFromNear, 1, glm::value_ptr(shadow.farFromNear));
-  glUniform4fv(u.farRect, 1, glm::value_ptr(shadow.farRect));
-  glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
-  glUniform3fv(u.lightColor, 1, glm::value_ptr(env.sun.color));
-  glUniform3fv(u.ambient, 1, glm::value_ptr(env.ambient));
   // The sun's map covers the main view; a map seen from above (the mini-map) is drawn
   // without shadows, as it is without fog.
-  glUniform1i(u.shadowsOn, plan.shadows && camera.projection == Projection::Perspective ? 1 : 0);
-  glUniform1f(u.shadowBias, env.sun.shadowBias);
+  const bool shadowed = plan.shadows && camera.projection == Projection::Perspective;
   const glm::vec3 eye = camera.worldPosition();
-  glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
   const Fog fog = fogSeenBy(camera, env);
-  glUniform1i(u.fogMode, static_cast<int>(fog.mode));
-  glUniform3fv(u.fogColor, 1, glm::value_ptr(fog.color));
-  glUniform3f(u.fogParams, fog.start, fog.end, fog.density);
-  glUniform1i(u.texture, 0);
-  glUniform1i(u.shadowMap, 1);
+  const int fogMode = static_cast<int>(fog.mode);
+  const PassPrograms programs{&meshPrograms_[meshVariantIndex({shadowed, fogMode, false})],
+                              &meshPrograms_[meshVariantIndex({shadowed, fogMode, true})]};
+  for (const MeshProgram* mesh : {programs.untextured, programs.textured}) {
+    const MeshUniforms& u = mesh->uniforms;
+    glUseProgram(mesh->program.id());
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
+    glUniform2fv(u.shadowScale, 1, glm::value_ptr(shadow.used));
+    // The near box's last texel is read only by the far cascade: the filter there would blend
+    // in the cleared margin.
+    glUniform2fv(u.nearMargin, 1, glm::value_ptr(1.0f / glm::vec2(shadow.texels)));
+    glUniform4fv(u.farFromNear, 1, glm::value_ptr(shadow.farFromNear));
+    glUniform4fv(u.farRect, 1, glm::value_ptr(shadow.farRect));
+    glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(env.sun.color));
+    glUniform3fv(u.ambient, 1, glm::value_ptr(env.ambient));
+    glUniform1f(u.shadowBias, env.sun.shadowBias);
+    glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(fog.color));
+    glUniform3f(u.fogParams, fog.start, fog.end, fog.density);
+    glUniform1i(u.texture, 0);
+    glUniform1i(u.shadowMap, 1);
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
 
@@ -906,10 +925,9 @@ void GlRenderer::drawCameraPass(const Frame& frame, glm::ivec2 target, const Fra
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  drawBatches(plan.opaqueBatches[c], true);
+  drawBatches(plan.opaqueBatches[c], &programs);
   if (camera.clear == ClearMode::Sky) {
     drawSky(camera, env.sky, aspect);
-    glUseProgram(meshProgram_.id());
     glEnable(GL_CULL_FACE);
   }
 
@@ -917,7 +935,7 @@ void GlRenderer::drawCameraPass(const Frame& frame, glm::ivec2 target, const Fra
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawBatches(plan.transparentBatches[c], true);
+    drawBatches(plan.transparentBatches[c], &programs);
     glDepthMask(GL_TRUE);
   }
   drawSpritesAndParticles(frame, camera, viewProj);
@@ -1076,9 +1094,12 @@ void GlRenderer::drawOverlay(const Frame& frame, glm::ivec2 target, float scale)
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(overlayProgram_.id());
-  glUniform2f(overlayProgram_.uniform("uScreenSize"), static_cast<float>(target.x), static_cast<float>(target.y));
-  glUniform1i(overlayProgram_.uniform("uTexture"), 0);
+  for (const GlProgram* program : {&overlayFillProgram_, &overlayProgram_}) {
+    glUseProgram(program->id());
+    glUniform2f(program->uniform("uScreenSize"), static_cast<float>(target.x), static_cast<float>(target.y));
+    glUniform1i(program->uniform("uTexture"), 0);
+  }
+  overlayBatchFill_ = false;
   glBindVertexArray(overlayVao_);
   auto scaled = [scale](const PixelRect& r) {
     return PixelRect{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
@@ -1121,9 +1142,12 @@ void GlRenderer::appendOverlayQuad(const PixelRect& rect, const glm::vec4& uvRec
     y1 = std::min(y1, clip->y + clip->height);
     if (x1 <= x0 || y1 <= y0) return;
   }
-  if (texture != overlayBatchTexture_) {
+  const bool filled = mode != FillMode::None;
+  if (texture != overlayBatchTexture_ || filled != overlayBatchFill_) {
     flushOverlay();
     overlayBatchTexture_ = texture;
+    if (filled != overlayBatchFill_) glUseProgram(filled ? overlayFillProgram_.id() : overlayProgram_.id());
+    overlayBatchFill_ = filled;
   }
   const glm::vec2 fillData(static_cast<float>(mode), std::clamp(fill, 0.0f, 1.0f));
   auto corner = [&](float px, float py) {

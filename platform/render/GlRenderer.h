@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -121,6 +122,21 @@ class GlRenderer final : public Renderer {
     glm::vec2 local, fill;
   };
 
+  struct MeshUniforms {
+    GLint viewProj, lightViewProj, emissive, unlit, toLight, lightColor, ambient, shadowBias, cameraPos, fogColor,
+        fogParams, texture, shadowMap, shadowScale, nearMargin, farFromNear, farRect;
+  };
+  /// One compiled variant of the mesh program and where its uniforms sit.
+  struct MeshProgram {
+    GlProgram program;
+    MeshUniforms uniforms{};
+  };
+  /// The two mesh programs a camera pass draws with: for untextured and textured materials.
+  struct PassPrograms {
+    const MeshProgram* untextured = nullptr;
+    const MeshProgram* textured = nullptr;
+  };
+
   /// One frame into the bound framebuffer: the plan (batches of every pass, one upload), the
   /// sun's shadow pass, each camera's pass in depth order, then the overlay.
   void drawFrame(const Frame& frame, glm::ivec2 target, float overlayScale);
@@ -160,7 +176,9 @@ class GlRenderer final : public Renderer {
   void drawCameraPass(const Frame& frame, glm::ivec2 target, const FramePlan& plan, std::size_t c);
   void collectBatches(const Frame& frame, const std::vector<std::size_t>& opaqueOrder, std::uint32_t layerMask,
                       bool castersOnly, const CullVolume& volume, std::vector<Batch>& out);
-  void drawBatches(const std::vector<Batch>& batches, bool withMaterials);
+  /// Draws batches; with `programs` each batch takes its material's uniforms and the program
+  /// for its texturing, without (the shadow pass) the bound program draws them all.
+  void drawBatches(const std::vector<Batch>& batches, const PassPrograms* programs);
   void bindInstances(const GpuMesh& mesh, std::size_t firstInstance);
   void appendMerged(const GpuMesh& mesh, const DrawItem& item, const glm::vec4& color);
   void uploadFrameBuffers();
@@ -176,22 +194,17 @@ class GlRenderer final : public Renderer {
   void flushOverlay();
   const CachedText& textTexture(const OverlayText& text, int pixelSize);
   void evictUnusedText();
-  void setMaterialUniforms(const Material& material);
+  void setMaterialUniforms(const Material& material, const MeshUniforms& uniforms);
   GLuint textureOrWhite(TextureId texture) const;
   void countDraw(std::uint64_t triangles) {
     ++stats_.drawCalls;
     stats_.triangles += triangles;
   }
 
-  struct MeshUniforms {
-    GLint viewProj, lightViewProj, baseColor, emissive, unlit, toLight, lightColor, ambient, shadowsOn, shadowBias,
-        cameraPos, fogMode, fogColor, fogParams, texture, shadowMap, shadowScale, nearMargin, farFromNear, farRect;
-  };
-
   const Window& window_;
   GlRendererSettings settings_;
-  MeshUniforms meshUniforms_{};
-  GlProgram meshProgram_, shadowProgram_, skyProgram_, quadProgram_, overlayProgram_;
+  std::array<MeshProgram, kMeshVariantCount> meshPrograms_;
+  GlProgram shadowProgram_, skyProgram_, quadProgram_, overlayProgram_, overlayFillProgram_;
   std::unordered_map<std::uint32_t, GpuMesh> meshes_;
   std::unordered_map<std::uint32_t, GpuTexture> textures_;
   std::unordered_map<std::uint32_t, Material> materials_;
@@ -220,6 +233,7 @@ class GlRenderer final : public Renderer {
   GLuint overlayVao_ = 0, overlayBuffer_ = 0;
   std::vector<OverlayVertex> overlayVertices_;
   GLuint overlayBatchTexture_ = 0;
+  bool overlayBatchFill_ = false;  // the batch draws with the fill program
   FontLibrary fonts_;
   std::unordered_map<std::string, CachedText> textCache_;
   std::uint64_t frameNumber_ = 0;

@@ -7,6 +7,9 @@ namespace {
 
 // Lit, shadowed, fogged meshes. Per-instance model matrix in attributes 3..6 and the
 // instance's base colour in attribute 7 (so meshes that differ only in colour share a batch).
+// Compiled once per variant (meshVariantDefines): SS_SHADOWS, SS_FOG_MODE and SS_TEXTURED
+// take out at compile time what a pass or a material does not use. A software rasteriser
+// runs both sides of a branch on a uniform, so a skipped branch there still costs its pixels.
 constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -40,7 +43,11 @@ void main() {
     vFacingLight = dot(normalize(normal), uToLight);
     vUv = aUv;
     vColor = aColor;
+#if SS_SHADOWS
     vLightPos = (uLightViewProj * world).xyz;
+#else
+    vLightPos = vec3(0.0);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -58,19 +65,17 @@ uniform int uUnlit;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform highp sampler2DShadow uShadowMap;
-uniform int uShadowsOn;
 uniform float uShadowBias;
 uniform vec2 uShadowScale;  // the share of the map the near cascade was drawn into
 uniform vec2 uNearMargin;   // a texel of the near cascade, over its size
 uniform vec4 uFarFromNear;  // the near box's 0..1 to the far box's: scale (xy), offset (zw)
 uniform vec4 uFarRect;      // the far cascade in the map: corner (xy), size (zw)
 uniform vec3 uCameraPos;
-uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 
+#if SS_SHADOWS
 float shadowVisibility(float nDotL) {
-    if (uShadowsOn == 0) return 1.0;
     vec3 p = vLightPos * 0.5 + 0.5;
     if (p.z >= 1.0) return 1.0;
     vec2 uv;
@@ -86,24 +91,31 @@ float shadowVisibility(float nDotL) {
     // software rasteriser every further tap costs as much as the rest of the shading.
     return texture(uShadowMap, vec3(uv, p.z - bias));
 }
-
-float fogAmount(float distance) {
-    if (uFogMode == 1) return clamp((distance - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
-    if (uFogMode == 2) return 1.0 - exp(-uFogParams.z * distance);
-    return 0.0;
-}
+#endif
 
 void main() {
+#if SS_TEXTURED
     vec4 albedo = vColor * texture(uTexture, vUv);
+#else
+    vec4 albedo = vColor;  // an untextured material samples plain white
+#endif
     vec3 color = albedo.rgb;
     if (uUnlit == 0) {
         float nDotL = max(gl_FrontFacing ? vFacingLight : -vFacingLight, 0.0);
+#if SS_SHADOWS
         float visibility = nDotL > 0.0 ? shadowVisibility(nDotL) : 0.0;
         color = albedo.rgb * (uAmbient + uLightColor * nDotL * visibility);
+#else
+        color = albedo.rgb * (uAmbient + uLightColor * nDotL);
+#endif
     }
     color += uEmissive;
-    float fog = fogAmount(length(vWorldPos - uCameraPos));
-    color = mix(color, uFogColor, fog);
+#if SS_FOG_MODE == 1
+    float eyeDistance = length(vWorldPos - uCameraPos);
+    color = mix(color, uFogColor, clamp((eyeDistance - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0));
+#elif SS_FOG_MODE == 2
+    color = mix(color, uFogColor, 1.0 - exp(-uFogParams.z * length(vWorldPos - uCameraPos)));
+#endif
     fragColor = vec4(color, albedo.a);
 }
 )";
@@ -210,6 +222,9 @@ out vec4 fragColor;
 uniform sampler2D uTexture;
 const float kTurn = 6.28318530718;
 void main() {
+    // Only quads with a fill run its tests (SS_FILL): a software rasteriser pays for the
+    // arc's atan on every pixel of every quad it is compiled into.
+#ifdef SS_FILL
     if (vFill.x > 0.5 && vFill.x < 1.5 && vLocal.x > vFill.y) discard;
     if (vFill.x > 1.5) {
         vec2 d = vLocal - vec2(0.5);
@@ -217,7 +232,12 @@ void main() {
         if (angle < 0.0) angle += kTurn;
         if (angle > vFill.y * kTurn) discard;
     }
-    fragColor = vColor * texture(uTexture, vUv);
+#endif
+    vec4 color = vColor * texture(uTexture, vUv);
+    // A fully transparent texel leaves the screen as it is: skip its blend and write (most of
+    // a line of text's box).
+    if (color.a <= 0.0) discard;
+    fragColor = color;
 }
 )";
 
@@ -248,8 +268,33 @@ std::string shaderHeader(ShaderDialect dialect) {
   return "#version 330 core\n";
 }
 
-std::string withHeader(ShaderDialect dialect, std::string_view body) {
-  return shaderHeader(dialect) + std::string(body);
+std::string withHeader(ShaderDialect dialect, std::string_view body, std::string_view defines) {
+  return shaderHeader(dialect) + std::string(defines) + std::string(body);
+}
+
+std::size_t meshVariantIndex(const MeshVariant& variant) {
+  return (static_cast<std::size_t>(variant.fogMode) * 2 + (variant.shadows ? 1 : 0)) * 2 + (variant.textured ? 1 : 0);
+}
+
+std::string meshVariantDefines(const MeshVariant& variant) {
+  return "#define SS_SHADOWS " + std::to_string(variant.shadows ? 1 : 0) + "\n#define SS_FOG_MODE " +
+         std::to_string(variant.fogMode) + "\n#define SS_TEXTURED " + std::to_string(variant.textured ? 1 : 0) + "\n";
+}
+
+const std::vector<MeshVariant>& meshVariants() {
+  static const std::vector<MeshVariant> variants = [] {
+    std::vector<MeshVariant> all(kMeshVariantCount);
+    for (int fog = 0; fog < 3; ++fog) {
+      for (bool shadows : {false, true}) {
+        for (bool textured : {false, true}) {
+          const MeshVariant v{shadows, fog, textured};
+          all[meshVariantIndex(v)] = v;
+        }
+      }
+    }
+    return all;
+  }();
+  return variants;
 }
 
 }  // namespace ss::render

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <utility>
 
 namespace ss::render {
 namespace {
@@ -13,10 +15,18 @@ struct ShaderStageCase {
   std::string program;
   bool fragment;
   ShaderDialect dialect;
+  std::string variant;  // for the mesh program: which of its variants, as a name
+  std::string defines;
 };
 
 std::string stageName(const ShaderStageCase& c) {
-  return c.program + (c.fragment ? "_frag" : "_vert") + (c.dialect == ShaderDialect::Gles30 ? "_es300" : "_core330");
+  return c.program + c.variant + (c.fragment ? "_frag" : "_vert") +
+         (c.dialect == ShaderDialect::Gles30 ? "_es300" : "_core330");
+}
+
+std::string variantName(const MeshVariant& v) {
+  return std::string(v.shadows ? "_shadows" : "_noshadows") + "_fog" + std::to_string(v.fogMode) +
+         (v.textured ? "_textured" : "_plain");
 }
 
 std::string caseName(const ::testing::TestParamInfo<ShaderStageCase>& info) { return stageName(info.param); }
@@ -26,9 +36,18 @@ void PrintTo(const ShaderStageCase& c, std::ostream* os) { *os << stageName(c); 
 std::vector<ShaderStageCase> allStages() {
   std::vector<ShaderStageCase> cases;
   for (const ShaderProgramSource& program : shaderPrograms()) {
-    for (ShaderDialect dialect : {ShaderDialect::Gles30, ShaderDialect::DesktopCore33}) {
-      cases.push_back({std::string(program.name), false, dialect});
-      cases.push_back({std::string(program.name), true, dialect});
+    // The mesh program compiles only as one of its variants: every one is checked.
+    std::vector<std::pair<std::string, std::string>> variants = {{"", ""}};
+    if (program.name == "mesh") {
+      variants.clear();
+      for (const MeshVariant& v : meshVariants()) variants.emplace_back(variantName(v), meshVariantDefines(v));
+    }
+    if (program.name == "overlay") variants.emplace_back("_fill", kOverlayFillDefine);
+    for (const auto& [variant, defines] : variants) {
+      for (ShaderDialect dialect : {ShaderDialect::Gles30, ShaderDialect::DesktopCore33}) {
+        cases.push_back({std::string(program.name), false, dialect, variant, defines});
+        cases.push_back({std::string(program.name), true, dialect, variant, defines});
+      }
     }
   }
   return cases;
@@ -46,7 +65,7 @@ TEST_P(ShaderValidation, PassesGlslangValidator) {
   std::filesystem::create_directories(dir);
   // The stage comes from the file extension.
   const auto path = dir / (stageName(c) + (c.fragment ? ".frag" : ".vert"));
-  std::ofstream(path) << withHeader(c.dialect, c.fragment ? program.fragment : program.vertex);
+  std::ofstream(path) << withHeader(c.dialect, c.fragment ? program.fragment : program.vertex, c.defines);
   const auto log = dir / (stageName(c) + ".log");
   const std::string command = std::string(GLSLANG_VALIDATOR) + " '" + path.string() + "' > '" + log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
@@ -70,6 +89,21 @@ TEST(Shaders, HeaderMatchesDialect) {
     EXPECT_EQ(program.fragment.find("#version"), std::string_view::npos) << program.name;
   }
   EXPECT_THROW((void)shaderProgram("no-such-program"), std::out_of_range);
+}
+
+TEST(Shaders, MeshVariantsEachHaveTheirOwnPlace) {
+  // Each pass looks its program up by index: two variants in one place would draw one pass
+  // with the other's shadows, fog or texturing.
+  ASSERT_EQ(meshVariants().size(), kMeshVariantCount);
+  std::set<std::string> defines;
+  for (std::size_t i = 0; i < meshVariants().size(); ++i) {
+    const MeshVariant& v = meshVariants()[i];
+    EXPECT_EQ(meshVariantIndex(v), i);
+    defines.insert(meshVariantDefines(v));
+  }
+  EXPECT_EQ(defines.size(), kMeshVariantCount);
+  EXPECT_EQ(withHeader(ShaderDialect::DesktopCore33, "void main() {}\n", "#define A 1\n"),
+            "#version 330 core\n#define A 1\nvoid main() {}\n");
 }
 
 }  // namespace
