@@ -160,19 +160,27 @@ void Program::setUpSystems() {
   if (auto* input = world_->system<ss::InputSystem>(); input && (script_ || autopilot_)) input->setDevicesHeard(false);
 }
 
+Program::FirstScene Program::firstScene() const {
+  const std::string& s = options_.scene;
+  if (s.size() > 5 && s.substr(s.size() - 5) == ".json") return {s, std::nullopt, {}};
+  if (s.empty()) return {{}, 0, {}};
+  if (s.find_first_not_of("0123456789") == std::string::npos) return {{}, std::stoi(s), {}};
+  return {{}, std::nullopt, s};
+}
+
 void Program::readFirstSceneAhead() {
   // The first scene's file is read and parsed on a worker while the window and the GL context
   // are made. Any fault is left for loadFirstScene, which reports it as before.
   auto& scenes = world_->scenes();
   try {
-    const std::string& s = options_.scene;
-    if (s.size() > 5 && s.substr(s.size() - 5) == ".json") return;
-    if (s.empty() || s.find_first_not_of("0123456789") == std::string::npos) {
+    const FirstScene first = firstScene();
+    if (!first.file.empty()) return;
+    if (first.index) {
       scenes.loadBuildList();
-      const std::size_t index = s.empty() ? 0 : static_cast<std::size_t>(std::stoi(s));
-      if (index < scenes.buildList().size()) scenes.readAhead(scenes.buildList()[index]);
+      if (static_cast<std::size_t>(*first.index) < scenes.buildList().size())
+        scenes.readAhead(scenes.buildList()[*first.index]);
     } else {
-      scenes.readAhead(s);
+      scenes.readAhead(first.name);
     }
   } catch (const std::exception&) {}
 }
@@ -180,21 +188,21 @@ void Program::readFirstSceneAhead() {
 bool Program::loadFirstScene() {
   auto& scenes = world_->scenes();
   try {
-    scenes.loadBuildList();
+    // Read once: readFirstSceneAhead may have read it already.
+    if (scenes.buildList().empty()) scenes.loadBuildList();
     if (options_.level) {
       // Playing a level straight from the command line: as if it was chosen on the selection screens.
       LevelSelection::LevelSelect = *options_.level;
       if (*options_.level >= 1) MissionSelection::MissionSelect = levels::missionOf(*options_.level);
     }
-    const std::string& s = options_.scene;
-    if (s.empty()) {
-      scenes.loadNow(0);
-    } else if (s.find_first_not_of("0123456789") == std::string::npos) {
-      scenes.loadNow(std::stoi(s));
-    } else if (s.size() > 5 && s.substr(s.size() - 5) == ".json") {
-      scenes.loadFromJson(ss::readSceneFile(s, s, "scene file"), std::filesystem::path(s).stem().string(), s);
+    const FirstScene first = firstScene();
+    if (!first.file.empty()) {
+      scenes.loadFromJson(ss::readSceneFile(first.file, first.file, "scene file"),
+                          std::filesystem::path(first.file).stem().string(), first.file);
+    } else if (first.index) {
+      scenes.loadNow(*first.index);
     } else {
-      scenes.loadNow(s);
+      scenes.loadNow(first.name);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "steelshift: cannot start: %s\n", e.what());

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,14 @@ class Program {
   /// Before each frame with --fixed-dt: lets the background scene reads and the video decoder
   /// catch up, so every run of the same inputs sees the same frames.
   void settleWorkers();
+  /// What --scene names: a scene file (`file`), a build index (none given: index 0) or a
+  /// scene by name.
+  struct FirstScene {
+    std::string file;
+    std::optional<int> index;
+    std::string name;
+  };
+  FirstScene firstScene() const;
   /// Starts reading the first scene's file on a worker before the window is made.
   void readFirstSceneAhead();
   /// Logs, once a window has shown its first frame, how long that took from the launch.
