@@ -3,6 +3,7 @@
 #include "platform/render/MeshGenerators.h"
 #include "platform/render/Window.h"
 #include "tests/platform/render/RenderSystemTestSupport.h"
+#include "tests/support/TempDir.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -49,14 +50,13 @@ class GlRendererTest : public ::testing::Test {
     GlRendererSettings rendererSettings;
     rendererSettings.shadowMapSize = 1024;
     renderer_ = std::make_unique<GlRenderer>(*window_, rendererSettings);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ss_render_gl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir_);
+    temp_ = std::make_unique<ss::testing::TempDir>("ss_render_gl");
+    dir_ = temp_->path();
   }
   void TearDown() override {
     renderer_.reset();
     window_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    temp_.reset();
   }
 
   ImageRgba capture(const Frame& frame, int scale = 1) {
@@ -73,6 +73,7 @@ class GlRendererTest : public ::testing::Test {
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<GlRenderer> renderer_;
+  std::unique_ptr<ss::testing::TempDir> temp_;
   std::filesystem::path dir_;
   int captures_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/MeshGenerators.h"
 #include "platform/render/NullRenderer.h"
+#include "tests/support/TempDir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -34,8 +35,8 @@ TEST(NullRenderer, RendersWithoutStartingSdlVideoAndCountsNothing) {
   frame.items.push_back({renderer.createMesh(makeBox()), renderer.createMaterial({}), glm::mat4(1.0f)});
   frame.overlay.push_back(OverlayText{"hello"});
   renderer.render(frame);
-  const auto path = std::filesystem::temp_directory_path() / "ss_null_capture.png";
-  std::filesystem::remove(path);
+  const ss::testing::TempDir temp("ss_null_capture");
+  const auto path = temp / "capture.png";
   renderer.renderAndCapture(frame, path.string(), 2);
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(renderer.framesRendered(), 2u);
@@ -44,14 +45,12 @@ TEST(NullRenderer, RendersWithoutStartingSdlVideoAndCountsNothing) {
 }
 
 TEST(NullRenderer, LoadsPictureSizesAndRejectsBadFiles) {
-  const auto dir = std::filesystem::temp_directory_path() / "ss_null_textures";
-  std::filesystem::create_directories(dir);
+  const ss::testing::TempDir dir("ss_null_textures");
   const std::string png = (dir / "pic.png").string();
   saveImagePng({5, 7, std::vector<std::uint8_t>(5 * 7 * 4, 128)}, png);
   NullRenderer renderer;
   EXPECT_EQ(renderer.textureSize(renderer.loadTexture(png)), glm::ivec2(5, 7));
   EXPECT_THROW((void)renderer.loadTexture((dir / "missing.png").string()), LoadError);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(NullRenderer, MeasuresTextWithTheRealFonts) {

@@ -1,10 +1,12 @@
 #include "platform/render/Handles.h"
 #include "platform/render/ObjLoader.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace ss::render {
 namespace {
@@ -12,16 +14,16 @@ namespace {
 class ObjLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ss_render_obj_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir_);
+    temp_ = std::make_unique<ss::testing::TempDir>("ss_render_obj");
+    dir_ = temp_->path();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { temp_.reset(); }
   std::string write(const std::string& name, const std::string& text) {
     const auto path = dir_ / name;
     std::ofstream(path) << text;
     return path.string();
   }
+  std::unique_ptr<ss::testing::TempDir> temp_;
   std::filesystem::path dir_;
 };
 

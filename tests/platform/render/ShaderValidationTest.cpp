@@ -1,4 +1,5 @@
 #include "platform/render/Shaders.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,8 @@ TEST_P(ShaderValidation, PassesGlslangValidator) {
 #else
   const ShaderStageCase& c = GetParam();
   const ShaderProgramSource& program = shaderProgram(c.program);
-  const auto dir = std::filesystem::temp_directory_path() / "ss_shader_validation";
-  std::filesystem::create_directories(dir);
+  const ss::testing::TempDir temp("ss_shader_validation");
+  const std::filesystem::path& dir = temp.path();
   // The stage comes from the file extension.
   const auto path = dir / (stageName(c) + (c.fragment ? ".frag" : ".vert"));
   std::ofstream(path) << withHeader(c.dialect, c.fragment ? program.fragment : program.vertex, c.defines);
@@ -72,8 +73,6 @@ TEST_P(ShaderValidation, PassesGlslangValidator) {
   std::ifstream logFile(log);
   const std::string output((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
   EXPECT_EQ(status, 0) << output;
-  std::filesystem::remove(path);
-  std::filesystem::remove(log);
 #endif
 }
 
