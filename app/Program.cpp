@@ -22,6 +22,8 @@
 #include "platform/audio/DeferredAudio.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/PicturesAhead.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/prefs/StoreLog.h"
 #include "platform/web/DeferredWebClient.h"
@@ -59,6 +61,8 @@ Program::Program(Options options, Settings settings) : options_(std::move(option
   setUpServices();
   setUpPlayers();
   setUpSystems();
+  if (ss::RenderSystem* render = ss::RenderSystem::of(*world_))
+    if (auto* gl = dynamic_cast<ss::render::GlRenderer*>(&render->renderer())) gl->usePicturesAhead(pictures_);
   world_->ownService(store.get());
   lines->release();
 }
@@ -172,15 +176,24 @@ void Program::readFirstSceneAhead() {
   // The first scene's file is read and parsed on a worker while the window and the GL context
   // are made. Any fault is left for loadFirstScene, which reports it as before.
   auto& scenes = world_->scenes();
+  // Its pictures too, decoded with their mip chains, when there will be a window to draw
+  // them in. The hook runs on the read's worker; it only queues them.
+  ss::SceneManager::ParsedHook decodePictures;
+  if (!options_.headless || options_.wantsScreenshots()) {
+    pictures_ = std::make_shared<ss::render::PicturesAhead>();
+    decodePictures = [pictures = pictures_, assets = world_->assetDir()](const nlohmann::json& scene) {
+      pictures->decode(ss::render::PicturesAhead::picturesIn(scene, assets));
+    };
+  }
   try {
     const FirstScene first = firstScene();
     if (!first.file.empty()) return;
     if (first.index) {
       scenes.loadBuildList();
       if (static_cast<std::size_t>(*first.index) < scenes.buildList().size())
-        scenes.readAhead(scenes.buildList()[*first.index]);
+        scenes.readAhead(scenes.buildList()[*first.index], decodePictures);
     } else {
-      scenes.readAhead(first.name);
+      scenes.readAhead(first.name, decodePictures);
     }
   } catch (const std::exception&) {}
 }

@@ -15,6 +15,10 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PreferenceStore.h"
 
+namespace ss::render {
+class PicturesAhead;
+}
+
 namespace app {
 class Autopilot;
 class InputScriptPlayer;
@@ -65,7 +69,8 @@ class Program {
     std::string name;
   };
   FirstScene firstScene() const;
-  /// Starts reading the first scene's file on a worker before the window is made.
+  /// Starts reading the first scene's file on a worker before the window is made, and
+  /// decoding the pictures it names once it is parsed.
   void readFirstSceneAhead();
   /// Logs, once a window has shown its first frame, how long that took from the launch.
   void logFirstFrame();
@@ -78,6 +83,8 @@ class Program {
   std::unique_ptr<InputScriptPlayer> script_;
   std::unique_ptr<Autopilot> autopilot_;
   std::string startError_;
+  /// The first scene's pictures, decoded while the window is made; the renderer takes them.
+  std::shared_ptr<ss::render::PicturesAhead> pictures_;
 };
 
 }  // namespace app

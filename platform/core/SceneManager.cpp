@@ -9,10 +9,17 @@
 namespace ss {
 
 namespace {
-std::future<nlohmann::json> parseOnWorker(std::string file) {
-  return std::async(std::launch::async, [file = std::move(file)] {
+std::future<nlohmann::json> parseOnWorker(std::string file, SceneManager::ParsedHook parsed = {}) {
+  return std::async(std::launch::async, [file = std::move(file), parsed = std::move(parsed)] {
     files::WorkerThreadScope worker;
-    return readSceneFile(file, file, "scene file");
+    nlohmann::json scene = readSceneFile(file, file, "scene file");
+    if (parsed) {
+      // What the hook starts is a head start only: the scene loads the same without it.
+      try {
+        parsed(scene);
+      } catch (const std::exception&) {}
+    }
+    return scene;
   });
 }
 }  // namespace
@@ -91,10 +98,10 @@ void SceneManager::loadNow(const std::string& name) {
   loadFromJson(readScene(name), name, sceneFile(name));
 }
 
-void SceneManager::readAhead(const std::string& name) {
+void SceneManager::readAhead(const std::string& name, ParsedHook parsed) {
   if (ahead_.valid()) ahead_.wait();
   aheadName_ = name;
-  ahead_ = parseOnWorker(sceneFile(name));
+  ahead_ = parseOnWorker(sceneFile(name), std::move(parsed));
 }
 
 void SceneManager::loadNow(int buildIndex) {

@@ -19,6 +19,7 @@
 // effect at the end of that frame.
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -76,9 +77,12 @@ class SceneManager {
   /// Loads at once (start-up and tests). Throws SceneError naming the file and the fault.
   void loadNow(const std::string& name);
   void loadNow(int buildIndex);
+  /// Called on the worker with a scene read ahead, once it is parsed (a fault it throws is ignored).
+  using ParsedHook = std::function<void(const nlohmann::json&)>;
   /// Starts reading and parsing a scene on a worker (at start-up, while the window is made);
   /// the next loadNow of that name takes the result instead of reading the file again.
-  void readAhead(const std::string& name);
+  /// `parsed`, when set, sees the scene on the worker first (to start on what it needs).
+  void readAhead(const std::string& name, ParsedHook parsed = {});
   /// Builds a scene from JSON already in memory (tests, tools); `label` names it in errors.
   void loadFromJson(const nlohmann::json& scene, const std::string& name, const std::string& label);
 

@@ -29,7 +29,8 @@ bool sameBatch(const Material& a, const Material& b) {
   return a.texture == b.texture && a.emissive == b.emissive && a.unlit == b.unlit && a.transparent == b.transparent;
 }
 
-GLuint makeTexture(int width, int height, const std::uint8_t* pixels, bool mipmaps, GLint wrap) {
+GLuint makeTexture(int width, int height, const std::uint8_t* pixels, bool mipmaps, GLint wrap,
+                   const std::vector<ImageRgba>* levels = nullptr) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
@@ -42,13 +43,18 @@ GLuint makeTexture(int width, int height, const std::uint8_t* pixels, bool mipma
   if (mipmaps && (width > 1 || height > 1)) {
     // The mip chain is made on the CPU: glGenerateMipmap is a GPU blit, and on a software
     // driver its first use compiles blit shaders, which cost more than the halving itself.
-    ImageRgba level{width, height,
-                    std::vector<std::uint8_t>(
-                        pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)};
-    for (GLint index = 1; level.width > 1 || level.height > 1; ++index) {
-      level = halveImage(level);
-      glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   level.pixels.data());
+    // A picture decoded ahead brings its chain, made on the worker.
+    std::vector<ImageRgba> made;
+    if (levels == nullptr) {
+      made = mipChain(ImageRgba{width, height,
+                                std::vector<std::uint8_t>(pixels, pixels + static_cast<std::size_t>(width) *
+                                                                               static_cast<std::size_t>(height) * 4)});
+      levels = &made;
+    }
+    for (std::size_t index = 1; index < levels->size(); ++index) {
+      const ImageRgba& level = (*levels)[index];
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(index), GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, level.pixels.data());
     }
   }
   return id;
@@ -280,17 +286,24 @@ void GlRenderer::setCoarserMesh(MeshId mesh, MeshId coarser, float detail) {
   found->second.detail = usable ? detail : 0.0f;
 }
 
-TextureId GlRenderer::createTexture(const ImageRgba& image) {
+TextureId GlRenderer::createTexture(const ImageRgba& image) { return addTexture(image, nullptr); }
+
+TextureId GlRenderer::addTexture(const ImageRgba& image, const std::vector<ImageRgba>* levels) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
     return {};
   }
-  const GLuint id = makeTexture(image.width, image.height, image.pixels.data(), true, GL_REPEAT);
+  const GLuint id = makeTexture(image.width, image.height, image.pixels.data(), true, GL_REPEAT, levels);
   textures_.emplace(nextId_, GpuTexture{id, {image.width, image.height}});
   return TextureId{nextId_++};
 }
 
-TextureId GlRenderer::loadTexture(const std::string& path) { return createTexture(loadImageFile(path)); }
+TextureId GlRenderer::loadTexture(const std::string& path) {
+  if (picturesAhead_)
+    if (std::optional<std::vector<ImageRgba>> levels = picturesAhead_->take(path))
+      return levels->empty() ? TextureId{} : addTexture(levels->front(), &*levels);
+  return createTexture(loadImageFile(path));
+}
 
 glm::ivec2 GlRenderer::textureSize(TextureId texture) const {
   const auto found = textures_.find(texture.value);
@@ -788,7 +801,9 @@ void GlRenderer::planFrame(const Frame& frame, glm::ivec2 target, FramePlan& pla
   plan.shadowBatches.clear();
   plan.farShadowBatches.clear();
   plan.shadow = {};
-  plan.shadows = env.sun.castShadows && !plan.cameraOrder.empty();
+  // A frame without meshes (a menu over a camera that only clears) has nothing to cast a shadow
+  // or to take one: no map to size or draw.
+  plan.shadows = env.sun.castShadows && !plan.cameraOrder.empty() && !frame.items.empty();
   if (!shadowMapSized_ && (plan.shadows || framesDrawn_ > 0)) sizeShadowMap();
   ++framesDrawn_;
   if (plan.shadows) {

@@ -2,12 +2,14 @@
 
 #include "platform/render/FontLibrary.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/PicturesAhead.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
 #include <epoxy/gl.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +51,10 @@ class GlRenderer final : public Renderer {
   [[nodiscard]] FrameStats lastFrameStats() const override { return stats_; }
   [[nodiscard]] glm::ivec2 screenSize() const override { return window_.drawableSize(); }
 
+  /// Pictures decoded ahead on a worker: loadTexture takes its picture from there when it is
+  /// one of them, and decodes the file itself otherwise.
+  void usePicturesAhead(std::shared_ptr<PicturesAhead> pictures) { picturesAhead_ = std::move(pictures); }
+
   /// Number of text textures currently cached.
   [[nodiscard]] std::size_t cachedTextCount() const { return textCache_.size(); }
   /// True once the sun's depth map has its full storage: from the second frame drawn, or
@@ -56,6 +62,9 @@ class GlRenderer final : public Renderer {
   [[nodiscard]] bool shadowMapSized() const { return shadowMapSized_; }
 
  private:
+  /// Uploads `image`, with `levels` (its mipChain) when made already.
+  TextureId addTexture(const ImageRgba& image, const std::vector<ImageRgba>* levels);
+
   struct GpuMesh {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;
@@ -235,6 +244,7 @@ class GlRenderer final : public Renderer {
   GLuint overlayBatchTexture_ = 0;
   bool overlayBatchFill_ = false;  // the batch draws with the fill program
   FontLibrary fonts_;
+  std::shared_ptr<PicturesAhead> picturesAhead_;
   std::unordered_map<std::string, CachedText> textCache_;
   std::uint64_t frameNumber_ = 0;
   FrameStats stats_{};

@@ -56,6 +56,14 @@ ImageRgba halveImage(const ImageRgba& image) {
   return half;
 }
 
+std::vector<ImageRgba> mipChain(ImageRgba image) {
+  std::vector<ImageRgba> levels;
+  if (image.width <= 0 || image.height <= 0) return levels;
+  levels.push_back(std::move(image));
+  while (levels.back().width > 1 || levels.back().height > 1) levels.push_back(halveImage(levels.back()));
+  return levels;
+}
+
 ImageRgba loadImageFile(const std::string& path) {
   SDL_RWops* file = nullptr;
   try {

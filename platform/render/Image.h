@@ -26,6 +26,10 @@ struct ImageRgba {
 /// there are). Made on the CPU so that a texture's mip chain costs no GPU blit.
 ImageRgba halveImage(const ImageRgba& image);
 
+/// A texture's levels: `image` first, then each halved (halveImage) down to 1x1. An empty
+/// image gives an empty chain.
+std::vector<ImageRgba> mipChain(ImageRgba image);
+
 /// Decodes a picture file (PNG, JPEG...) with SDL2_image into RGBA. Throws LoadError naming the file.
 ImageRgba loadImageFile(const std::string& path);
 

@@ -243,8 +243,12 @@ TEST_F(GlRendererTest, TheSunsMapIsSizedByTheSecondFrameOrTheFirstThatCastsShado
 
   auto fresh = std::make_unique<GlRenderer>(*window_, GlRendererSettings{.shadowMapSize = 1024});
   FixtureScene shadowed = buildFixture(*fresh);
+  Frame menu = shadowed.frame;  // the same sun and camera over no meshes, as a menu draws
+  menu.items.clear();
+  fresh->render(menu);
+  EXPECT_FALSE(fresh->shadowMapSized()) << "a first screen with no meshes casts nothing and does not wait for the map";
   fresh->render(shadowed.frame);
-  EXPECT_TRUE(fresh->shadowMapSized());
+  EXPECT_TRUE(fresh->shadowMapSized()) << "the next frame, with casters, sizes it";
 }
 
 TEST_F(GlRendererTest, ThreeHundredBoxesOfOneMaterialAreDrawnInAFewCalls) {
