@@ -2,6 +2,7 @@
 
 #include "game/cameras/CameraFollow.h"
 #include "game/cameras/CameraShake.h"
+#include "game/cameras/FitFieldOfView.h"
 #include "game/cameras/Camera_touchPad_rotate.h"
 #include "game/cameras/MiniMapCameraFollow.h"
 #include "game/enemies/EnemyAI.h"
@@ -110,6 +111,7 @@ void registerGameTypes(ss::TypeRegistry& r) {
   // cameras
   CameraFollow::bind(r);
   CameraShake::bind(r);
+  FitFieldOfView::bind(r);
   Camera_touchPad_rotate::bind(r);
   MiniMapCameraFollow::bind(r);
   // menus

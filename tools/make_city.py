@@ -469,6 +469,9 @@ def main_camera():
     }
     return obj("MainCamera", [
         {"type": "Camera", "fieldOfView": 60.0, "nearClip": 0.3, "farClip": 600.0, "clearFlags": "sky"},
+        # On a 4:3 tablet or a phone held upright the view widens to show as much street
+        # sideways as at 16:9 (the robot filled a third of an upright phone's screen).
+        {"type": "FitFieldOfView"},
         setup,
         {"type": "GamePlay", "maxTarget": 1},
         {"type": "AudioSource", "loop": True, "volume": 0.6},
@@ -533,7 +536,7 @@ def transformation_robot():
                                         "enabled": False}, CHOSEN_LOOK, CHOSEN_GUN], [
         obj("BodyMesh", [], models.chosen_robot_parts() + [
             obj("TransformationCamera", [{"type": "Camera", "fieldOfView": 55.0, "nearClip": 0.3,
-                                          "farClip": 300.0, "depth": -1}],
+                                          "farClip": 300.0, "depth": -1}, {"type": "FitFieldOfView"}],
                 position=[4.0, 3.0, 5.0], rotation=[-18, 38, 0]),
         ], active=False),
     ], position=[STREETS[1], 0, STREETS[1]])

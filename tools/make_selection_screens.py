@@ -133,6 +133,14 @@ def robot(name, style, active):
             "children": models.robot_parts(style)}
 
 
+def cash_corner():
+    # The player's cash in the top-right corner of a shop, with the coin the buy buttons
+    # wear just left of it (room for six figures).
+    return {"name": "Cash", "components": [rect(anchor=(1, 1), pivot=(1, 1), pos=(-40, -40), size=(130, 50)),
+                                           dict(text("0", 32), alignment="left")],
+            "children": [theme.icon("coin", rect(anchor=(0, 0.5), pos=(-24, 0), size=(40, 40)), "Coin")]}
+
+
 def robot_selection():
     robots = [robot("Robot1", "scout", True),
               robot("Robot2", "brute", False),
@@ -144,11 +152,7 @@ def robot_selection():
     ui = canvas([
         backdrop(True),
         title("CHOOSE YOUR ROBOT", "robot"),
-        # The player's cash in the top-right corner with the coin the buy buttons wear just
-        # left of it (room for six figures).
-        {"name": "Cash", "components": [rect(anchor=(1, 1), pivot=(1, 1), pos=(-40, -40), size=(130, 50)),
-                                        dict(text("0", 32), alignment="left")],
-         "children": [theme.icon("coin", rect(anchor=(0, 0.5), pos=(-24, 0), size=(40, 40)), "Coin")]},
+        cash_corner(),
         theme.icon_only(button("Left", (-420, 0), (90, 90), "<", c, "SelectionBtn", "left", shortcut="Left",
                                pad="LeftShoulder"), "left"),
         theme.icon_only(button("Right", (420, 0), (90, 90), ">", c, "SelectionBtn", "right", shortcut="Right",
@@ -206,10 +210,14 @@ def gun_selection():
     # the 16:9 design aspect.
     edge = {"type": "MultiResGameObject", "DefaultScreenWidth": 1280, "DefaultScreenHeight": 720,
             "MultiresPosition": True}
+    # On a screen narrower than 16:9 it shrinks as the rack does, keeping about the size
+    # of the other screens' BACK button (at full size it took a third of a phone held
+    # upright).
+    shrink = {"type": "ShrinkToFit", "DefaultScreenWidth": 1280, "DefaultScreenHeight": 720}
     back = tappable("Back", (-5.2, -2.6, 0), (1.4, 0.6, 0.2), RED)
-    back["components"].append(dict(edge))
+    back["components"] += [dict(edge), dict(shrink)]
     back_arrow = sprite("BackArrow", theme.icon_path("back"), (-5.2, -2.6, 0.2), (0.5, 0.5))
-    back_arrow["components"].append(dict(edge))
+    back_arrow["components"] += [dict(edge), dict(shrink)]
     # On a screen narrower than 16:9 the whole rack shrinks evenly, so that the guns keep
     # clear of each other (their captions follow them).
     rack = {"name": "Rack", "components": [{"type": "ShrinkToFit", "DefaultScreenWidth": 1280,
@@ -233,6 +241,8 @@ def gun_selection():
     captions = canvas([
         backdrop(True),
         title("CHOOSE YOUR GUN", "gun"),
+        # What the player has to spend, as on the robot shop: the prices are under the guns.
+        cash_corner(),
         # Under the title whatever the screen's shape (the rack's captions follow its width).
         {"name": "Hint", "components": [rect(anchor=(0.5, 1), pos=(0, -130), size=(900, 40)),
                                         text("Tap a gun to take it", 26)]},
@@ -253,7 +263,7 @@ def gun_selection():
     screen = {"name": "Screen", "components": [
         {"type": "GunSelection", "UIcamera": {"ref": "UICamera"}, "gun4": {"ref": "Rack/Gun4"}, "gun5": {"ref": "Rack/Gun5"},
          "gun4Buy": {"ref": "Rack/Gun4Buy"}, "gun5Buy": {"ref": "Rack/Gun5Buy"}, "backBtn": {"ref": "Back"},
-         "loadingScreen": {"ref": "Canvas/Loading"}, "bsound": "click"},
+         "loadingScreen": {"ref": "Canvas/Loading"}, "coins": {"ref": "Canvas/Cash"}, "bsound": "click"},
         {"type": "AudioSource"}]}
     cam = camera("UICamera", position=(0, 0, 9))
     return {"settings": {}, "objects": [cam, sun(), city_behind((0, 0, -12)), rack, back, back_arrow, screen, captions,

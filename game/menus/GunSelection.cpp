@@ -26,6 +26,7 @@ void GunSelection::bind(ss::TypeRegistry& r) {
       .field("gun5Buy", &G::gun5Buy)
       .field("backBtn", &G::backBtn)
       .field("loadingScreen", &G::loadingScreen)
+      .field("coins", &G::coins)
       .field("bsound", &G::bsoundClip)
       .method("OnBtnTap", &G::OnBtnTap);
 }
@@ -74,6 +75,7 @@ void GunSelection::Update() {
 
   auto* prefs = world().service<ss::PreferenceStore>();
   const int cash = game::cash(world());
+  if (coins) coins->text = std::to_string(cash);
   if (cash >= kGun4.price) {
     setSprite(gun4.get(), false);
     if (gun4Buy) gun4Buy->setActive(true);

@@ -14,6 +14,7 @@
 #include "platform/core/Object.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/SceneComponents.h"
+#include "platform/ui/UiComponents.h"
 
 class GunSelection : public ss::Component {
  public:
@@ -34,6 +35,8 @@ class GunSelection : public ss::Component {
   ss::Ref<ss::GameObject> backBtn;
   /// Shown once a gun has been chosen.
   ss::Ref<ss::GameObject> loadingScreen;
+  /// Optional: shows the player's cash every frame, so the prices can be read against it.
+  ss::Ref<ss::Text> coins;
   /// Click played on every tap.
   ss::audio::ClipPtr bsound;
   /// Resource name of that click (assets/audio/<name>.wav), loaded when the screen wakes.

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "game/cameras/Camera_touchPad_rotate.h"
+#include "game/cameras/ScreenProjection.h"
 #include "game/player/BulletScript.h"
 #include "game/player/RobotPlay.h"
 #include "game/player/RobotTransformation.h"
@@ -18,6 +19,8 @@
 #include "platform/kits/FreeLookOrbit.h"
 #include "platform/kits/MiniMapCamera.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/SceneComponents.h"
+#include "platform/ui/UiSystem.h"
 #include "tests/game/level/LevelTestHelpers.h"
 
 using ss::testing::GameWorld;
@@ -247,4 +250,41 @@ TEST_F(LevelCamera, TheRadarDishTurnsWithTheHorizontalInput) {
   EXPECT_NEAR(turned, 150.0f, 0.1f) << "150 degrees a frame without a touch screen";
   EXPECT_NEAR(radar->transform().up().y, 1.0f, 1e-5f) << "about its vertical axis";
   EXPECT_LE(std::abs(radar->transform().position().x), 4.1f);
+}
+
+TEST(LevelCameraShape, OnNarrowerScreensTheViewShowsAsMuchStreetSidewaysAsAt16By9) {
+  // The scene's angle is vertical: on a 4:3 tablet or a phone held upright the same angle
+  // showed a narrow slice of the street, and the robot filled a third of an upright phone.
+  // What counts is the share of the screen's width one metre beside the robot takes.
+  struct Look {
+    float metreShare;
+    float fieldOfView;
+    float changeFieldOfView;
+  };
+  const auto look = [](glm::ivec2 size) {
+    GameWorld g;
+    g.world().addSystem(std::make_unique<ss::UiSystem>(size));
+    leveltest::playShippedLevel(g, 1, kFrame);
+    g.step(kFrame, 5);
+    const ss::Camera& camera = *g.find("MainCamera")->getComponent<ss::Camera>();
+    const glm::vec3 robot = g.find("Player")->transform().position() + glm::vec3(0, 1, 0);
+    const glm::vec3 side = camera.transform().right() * 0.5f;
+    const float a = cameras::projectToScreen(camera, robot - side, size).pixels.x;
+    const float b = cameras::projectToScreen(camera, robot + side, size).pixels.x;
+    // The camera of the change shows only while the robot changes.
+    g.find("TransformationRobot/BodyMesh")->setActive(true);
+    g.step(kFrame);
+    const ss::Camera* change = g.find("TransformationRobot/BodyMesh/TransformationCamera")->getComponent<ss::Camera>();
+    return Look{std::abs(b - a) / static_cast<float>(size.x), camera.fieldOfView, change->fieldOfView};
+  };
+  const Look wide = look({1280, 720});
+  EXPECT_FLOAT_EQ(wide.fieldOfView, 60.0f) << "the design screen keeps the scene's angle";
+  EXPECT_FLOAT_EQ(look({2400, 1080}).fieldOfView, 60.0f) << "and so do wider ones";
+  const Look tablet = look({1024, 768});
+  EXPECT_NEAR(tablet.metreShare, wide.metreShare, 0.02f * wide.metreShare) << "4:3 shows the street as 16:9 does";
+  EXPECT_GT(tablet.changeFieldOfView, 55.0f) << "the camera of the change widens too";
+  const Look upright = look({720, 1280});
+  EXPECT_FLOAT_EQ(upright.fieldOfView, 80.0f) << "an upright phone widens as far as the picture stays undistorted";
+  // At the scene's 60 degrees a metre there took over three times the share it takes at 16:9.
+  EXPECT_LT(upright.metreShare, 2.5f * wide.metreShare) << "the robot no longer fills a third of the screen";
 }

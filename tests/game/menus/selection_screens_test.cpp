@@ -187,6 +187,54 @@ TEST(GunShopPrices, EachGunKeepsClearOfTheOthersWithItsPriceUnderItOnEveryScreen
   }
 }
 
+TEST(GunShopBack, TheWayBackIsAboutTheSizeOfTheOtherShopsBackButtonOnEveryScreenShape) {
+  // The red key back is a 3D object under the same camera as the rack: on a phone held
+  // upright it kept its 16:9 size and took a third of the screen's width.
+  const glm::ivec2 screens[] = {{1280, 720}, {1024, 768}, {720, 1280}, {2400, 1080}};
+  for (const glm::ivec2 size : screens) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    float robotShopBack = 0.0f;
+    {
+      GameWorld g;
+      g.world().addSystem(std::make_unique<ss::UiSystem>(size));
+      g.world().scenes().loadNow("robotSelection");
+      g.step(kFrame, 3);
+      robotShopBack = g.find("Canvas/Back")->getComponent<ss::RectTransform>()->screenRect.z;
+    }
+    GameWorld g;
+    g.world().addSystem(std::make_unique<ss::UiSystem>(size));
+    ss::PhysicsSystem::install(g.world());
+    g.world().scenes().loadNow("gunSelection");
+    g.step(kFrame, 3);
+    const ss::Camera* camera = g.find("UICamera")->getComponent<ss::Camera>();
+    const ss::Transform& back = g.find("Back")->transform();
+    const glm::vec2 low = cameras::projectToScreen(*camera, back.transformPoint({-0.5f, -0.5f, 0.5f}), size).pixels;
+    const glm::vec2 high = cameras::projectToScreen(*camera, back.transformPoint({0.5f, 0.5f, 0.5f}), size).pixels;
+    const float width = high.x - low.x;
+    EXPECT_GT(width, 0.6f * robotShopBack);
+    EXPECT_LT(width, 1.6f * robotShopBack)
+        << "the key is " << width << " px wide, the robot shop's BACK " << robotShopBack;
+    EXPECT_GE(low.x, 0.0f) << "and it stays on the screen";
+    EXPECT_LE(low.y, static_cast<float>(size.y));
+    const glm::vec2 arrow = cameras::projectToScreen(*camera, g.find("BackArrow")->transform().position(), size).pixels;
+    EXPECT_GT(arrow.x, low.x);
+    EXPECT_LT(arrow.x, high.x) << "the arrow stays on its key";
+    // The see-through button that a key or the gamepad presses lies over it.
+    const glm::vec4 pick = g.find("Canvas/Picks/Back")->getComponent<ss::RectTransform>()->screenRect;
+    EXPECT_GT(pick.x + pick.z / 2, low.x);
+    EXPECT_LT(pick.x + pick.z / 2, high.x);
+  }
+}
+
+TEST_F(GunSelectionTest, TheShopShowsTheCashThePricesAreReadAgainst) {
+  openGuns(150);
+  const ss::Text* cash = g.find("Canvas/Cash")->getComponent<ss::Text>();
+  EXPECT_EQ(cash->text, "150");
+  tap("Rack/Gun4Buy/buyGun4");
+  g.step(kFrame);
+  EXPECT_EQ(cash->text, "50") << "a purchase shows at once";
+}
+
 TEST(GunShopKeys, AGamepadOrTheKeyboardChoosesAGunSkipsOneNotBoughtAndGoesBack) {
   // The guns are 3D objects a finger taps; a player on a gamepad alone had no way on.
   struct Shop {
