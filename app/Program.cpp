@@ -37,6 +37,7 @@
 #include "platform/services/SocialNetwork.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/core/SceneManager.h"
+#include "platform/files/MediaLibraries.h"
 #include "platform/video/VideoScreen.h"
 
 namespace app {
@@ -223,7 +224,15 @@ bool Program::loadFirstScene() {
   }
   // Muted as the player left it, also when the run starts past the menus' switch.
   SoundToggle::applySaved(*world_);
+  reportMissingMediaLibraries();
   return true;
+}
+
+void Program::reportMissingMediaLibraries() {
+  // By now the worker main() started has opened them (or found it cannot): this does not wait.
+  std::string error;
+  if (!ss::files::pictureFunctions(error)) world_->log().error("pictures cannot be shown: " + error);
+  if (!ss::files::fontFunctions(error)) world_->log().error("text cannot be shown: " + error);
 }
 
 void Program::logFirstFrame() {

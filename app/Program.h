@@ -72,6 +72,8 @@ class Program {
   /// Starts reading the first scene's file on a worker before the window is made, and
   /// decoding the pictures it names once it is parsed.
   void readFirstSceneAhead();
+  /// Logs an error line for SDL2_image or SDL2_ttf when its library could not be opened.
+  void reportMissingMediaLibraries();
   /// Logs, once a window has shown its first frame, how long that took from the launch.
   void logFirstFrame();
 

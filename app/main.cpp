@@ -8,8 +8,11 @@
 #include "app/Paths.h"
 #include "app/Program.h"
 #include "app/Settings.h"
+#include "platform/files/MediaLibraries.h"
 
 int main(int argc, char** argv) {
+  // SDL2_image and SDL2_ttf open on a worker while the window is made (MediaLibraries.h).
+  ss::files::startLoadingMediaLibraries();
   app::Options options;
   if (auto code = app::parseOptions(argc, argv, options)) return *code;
 

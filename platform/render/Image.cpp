@@ -1,10 +1,10 @@
 #include "platform/render/Image.h"
 
 #include "platform/files/Files.h"
+#include "platform/files/MediaLibraries.h"
 #include "platform/render/Handles.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -64,15 +64,28 @@ std::vector<ImageRgba> mipChain(ImageRgba image) {
   return levels;
 }
 
+namespace {
+
+/// SDL2_image's functions; throws LoadError naming `what` when the library cannot be opened.
+const files::PictureFunctions& pictureLibrary(const std::string& what) {
+  std::string error;
+  const files::PictureFunctions* library = files::pictureFunctions(error);
+  if (library == nullptr) throw LoadError("cannot " + what + ": no picture library (" + error + ")");
+  return *library;
+}
+
+}  // namespace
+
 ImageRgba loadImageFile(const std::string& path) {
+  const files::PictureFunctions& library = pictureLibrary("read picture '" + path + "'");
   SDL_RWops* file = nullptr;
   try {
     file = files::openRw(path, {.label = {}, .kind = "picture"});
   } catch (const files::FileError& e) {
     throw LoadError(e.what());
   }
-  SDL_Surface* loaded = IMG_Load_RW(file, 1);
-  if (loaded == nullptr) throw LoadError("cannot read picture '" + path + "': " + IMG_GetError());
+  SDL_Surface* loaded = library.IMG_Load_RW(file, 1);
+  if (loaded == nullptr) throw LoadError("cannot read picture '" + path + "': " + SDL_GetError());
   return takeSurface(loaded, "picture '" + path + "'");
 }
 
@@ -81,13 +94,14 @@ void saveImagePng(const ImageRgba& image, const std::string& path) {
       image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
     throw LoadError("cannot write picture '" + path + "': the image is empty");
   }
+  const files::PictureFunctions& library = pictureLibrary("write picture '" + path + "'");
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 32,
                                          image.width * 4, SDL_PIXELFORMAT_ABGR8888);
   if (surface == nullptr) throw LoadError("cannot write picture '" + path + "': " + SDL_GetError());
-  const int result = IMG_SavePNG(surface, path.c_str());
+  const int result = library.IMG_SavePNG(surface, path.c_str());
   SDL_FreeSurface(surface);
-  if (result != 0) throw LoadError("cannot write picture '" + path + "': " + IMG_GetError());
+  if (result != 0) throw LoadError("cannot write picture '" + path + "': " + SDL_GetError());
 }
 
 }  // namespace ss::render

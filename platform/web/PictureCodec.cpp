@@ -1,7 +1,8 @@
 #include "platform/web/PictureCodec.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+
+#include "platform/files/MediaLibraries.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,11 +18,20 @@ namespace ss::web {
 
 namespace {
 
-// The image library sets itself up lazily inside its loaders, which is not safe when
-// two threads load their first picture at the same moment; doing it once up front is.
-void initialiseImageLibrary() {
+// The image library (opened on a worker at start, see MediaLibraries.h), or null with
+// `error` saying why there is none. It sets itself up lazily inside its loaders, which is
+// not safe when two threads load their first picture at the same moment; doing it once up
+// front is.
+const files::PictureFunctions* imageLibrary(std::string& error) {
+  std::string why;
+  const files::PictureFunctions* library = files::pictureFunctions(why);
+  if (library == nullptr) {
+    error = "no picture library (" + why + ")";
+    return nullptr;
+  }
   static std::once_flag once;
-  std::call_once(once, [] { IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG); });
+  std::call_once(once, [library] { library->IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG); });
+  return library;
 }
 
 // What the header of a picture file says, read before any pixel is decoded.
@@ -131,14 +141,15 @@ namespace {
 
 /// Whether the image library would also take `rw` for a format other than `type`
 /// (its detection order decides which loader runs, whatever type is asked for).
-bool readsAsAnotherFormat(SDL_RWops* rw, const std::string& type) {
+bool readsAsAnotherFormat(const files::PictureFunctions& img, SDL_RWops* rw, const std::string& type) {
   const struct {
     const char* name;
     int (*is)(SDL_RWops*);
-  } formats[] = {{"AVIF", IMG_isAVIF}, {"BMP", IMG_isBMP}, {"CUR", IMG_isCUR}, {"GIF", IMG_isGIF}, {"ICO", IMG_isICO},
-                 {"JPG", IMG_isJPG},   {"JXL", IMG_isJXL}, {"LBM", IMG_isLBM}, {"PCX", IMG_isPCX}, {"PNG", IMG_isPNG},
-                 {"PNM", IMG_isPNM},   {"QOI", IMG_isQOI}, {"SVG", IMG_isSVG}, {"TIF", IMG_isTIF}, {"WEBP", IMG_isWEBP},
-                 {"XCF", IMG_isXCF},   {"XPM", IMG_isXPM}, {"XV", IMG_isXV}};
+  } formats[] = {{"AVIF", img.IMG_isAVIF}, {"BMP", img.IMG_isBMP}, {"CUR", img.IMG_isCUR},   {"GIF", img.IMG_isGIF},
+                 {"ICO", img.IMG_isICO},   {"JPG", img.IMG_isJPG}, {"JXL", img.IMG_isJXL},   {"LBM", img.IMG_isLBM},
+                 {"PCX", img.IMG_isPCX},   {"PNG", img.IMG_isPNG}, {"PNM", img.IMG_isPNM},   {"QOI", img.IMG_isQOI},
+                 {"SVG", img.IMG_isSVG},   {"TIF", img.IMG_isTIF}, {"WEBP", img.IMG_isWEBP}, {"XCF", img.IMG_isXCF},
+                 {"XPM", img.IMG_isXPM},   {"XV", img.IMG_isXV}};
   bool own = false;
   for (const auto& f : formats) {
     const bool is = f.is(rw) != 0;
@@ -181,20 +192,25 @@ Picture decodePictureBytes(const std::vector<std::uint8_t>& bytes, std::string& 
     error = "picture refused: GIF pictures are not decoded (PNG, JPEG and BMP are)";
     return picture;
   }
-  initialiseImageLibrary();
+  std::string noLibrary;
+  const files::PictureFunctions* img = imageLibrary(noLibrary);
+  if (img == nullptr) {
+    error = "picture could not be decoded: " + noLibrary;
+    return picture;
+  }
   // Decoded as the format the header was read for, so the size checked is the size decoded.
   // The image library looks for every format's mark itself (an SVG mark wins even inside a
   // JPEG), so a file that also reads as any other format is refused: that one's size was
   // never checked.
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (rw && readsAsAnotherFormat(rw, header->type)) {
+  if (rw && readsAsAnotherFormat(*img, rw, header->type)) {
     SDL_RWclose(rw);
     error = std::string("picture refused: it does not read only as ") + header->type;
     return picture;
   }
-  SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, header->type) : nullptr;
+  SDL_Surface* loaded = rw ? img->IMG_LoadTyped_RW(rw, 1, header->type) : nullptr;
   if (!loaded) {
-    error = std::string("picture could not be decoded: ") + IMG_GetError();
+    error = std::string("picture could not be decoded: ") + SDL_GetError();
     return picture;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -223,7 +239,12 @@ bool writeJpegFile(const Picture& picture, const std::filesystem::path& file, in
     error = "no picture to write";
     return false;
   }
-  initialiseImageLibrary();
+  std::string noLibrary;
+  const files::PictureFunctions* img = imageLibrary(noLibrary);
+  if (img == nullptr) {
+    error = "JPEG could not be written to " + file.string() + ": " + noLibrary;
+    return false;
+  }
   // SDL only reads the pixels; the cast is for its C signature.
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height,
@@ -236,11 +257,11 @@ bool writeJpegFile(const Picture& picture, const std::filesystem::path& file, in
   static std::atomic<unsigned> writes{0};
   std::filesystem::path part = file;
   part += ".part" + std::to_string(writes.fetch_add(1));
-  const int result = IMG_SaveJPG(surface, part.string().c_str(), quality);
+  const int result = img->IMG_SaveJPG(surface, part.string().c_str(), quality);
   SDL_FreeSurface(surface);
   std::error_code ec;
   if (result != 0) {
-    error = std::string("JPEG could not be written to ") + file.string() + ": " + IMG_GetError();
+    error = std::string("JPEG could not be written to ") + file.string() + ": " + SDL_GetError();
     std::filesystem::remove(part, ec);
     return false;
   }

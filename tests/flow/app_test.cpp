@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,9 @@ TEST(Program, AGoodSettingsFileIsAccepted) {
 }  // namespace
 
 #if STEELSHIFT_RUNTIME_MODULES
-// The libraries behind sound, the web and video stay out of the start: their modules load
-// them on a worker (sound, the first download) or when a video plays.
-TEST(Program, StartsWithoutTheMixerLibcurlOrFfmpeg) {
+// The libraries behind sound, the web, video, pictures and text stay out of the start: they
+// load on a worker (sound, pictures and text, the first download) or when a video plays.
+TEST(Program, StartsWithoutTheMixerLibcurlFfmpegOrThePictureAndFontLibraries) {
   FILE* pipe = popen("ldd " STEELSHIFT_PROGRAM " 2>&1", "r");
   ASSERT_NE(pipe, nullptr);
   std::string out;
@@ -77,20 +78,33 @@ TEST(Program, StartsWithoutTheMixerLibcurlOrFfmpeg) {
   while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
   ASSERT_EQ(pclose(pipe), 0) << out;
   ASSERT_NE(out.find("libSDL2-2.0.so"), std::string::npos) << out;
-  for (const char* lib : {"libSDL2_mixer", "libcurl", "libavcodec", "libavformat"})
+  for (const char* lib : {"libSDL2_mixer", "libcurl", "libavcodec", "libavformat", "libSDL2_image", "libSDL2_ttf",
+                          "libfreetype", "libharfbuzz", "libpng", "libjpeg", "libtiff", "libwebp"})
     EXPECT_EQ(out.find(lib), std::string::npos) << lib << " is linked into the program:\n" << out;
 }
 
-// A sound or web module that cannot be loaded costs the sound or the downloads, never the start.
-TEST(Program, AWindowedRunGoesOnWhenTheSoundModuleCannotBeLoaded) {
-  setenv("STEELSHIFT_AUDIO_MODULE", "/dev/null", 1);
-  setenv("STEELSHIFT_WEB_MODULE", "/dev/null", 1);
-  ss::testing::TempDir data;
-  const GameRun r = ss::testing::runProgram("--scene main --frames 30 --window 640x360", data.path(), true);
-  unsetenv("STEELSHIFT_AUDIO_MODULE");
-  unsetenv("STEELSHIFT_WEB_MODULE");
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("audio: no sound mixer: cannot load /dev/null"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("; the game goes on without sound"), std::string::npos) << r.output;
+// A library that cannot be loaded costs what it serves, never the start: without the sound
+// or web module the game goes on without sound or downloads; without the picture or the font
+// library the menus still come up, with one log line for each library and one for each
+// picture not shown.
+TEST(Program, AWindowedRunGoesOnWhenAModuleOrLibraryCannotBeLoaded) {
+  const struct {
+    std::vector<const char*> variables;
+    std::vector<const char*> expected;
+  } cases[] = {
+      {{"STEELSHIFT_AUDIO_MODULE", "STEELSHIFT_WEB_MODULE"},
+       {"audio: no sound mixer: cannot load /dev/null", "; the game goes on without sound"}},
+      {{"STEELSHIFT_PICTURE_LIBRARY", "STEELSHIFT_FONT_LIBRARY"},
+       {"pictures cannot be shown: cannot load /dev/null", "text cannot be shown: cannot load /dev/null",
+        "UI sprite not loaded: cannot read picture '"}},
+  };
+  for (const auto& c : cases) {
+    for (const char* variable : c.variables) setenv(variable, "/dev/null", 1);
+    ss::testing::TempDir data;
+    const GameRun r = ss::testing::runProgram("--scene main --frames 30 --window 640x360", data.path(), true);
+    for (const char* variable : c.variables) unsetenv(variable);
+    EXPECT_EQ(r.exitCode, 0) << c.variables.front() << "\n" << r.output;
+    for (const char* line : c.expected) EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  }
 }
 #endif
