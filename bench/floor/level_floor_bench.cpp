@@ -6,13 +6,16 @@
 // straight into a Bullet dynamics world and a DetourCrowd over the same navigation mesh, with
 // no engine around them, stepped the same way (fixed steps of 0.02 s as time owes them, the
 // crowd once a frame, each agent with the level's own radius, speed and avoidance settings,
-// and the kinematic body of a walking robot or a driving car carried along with its agent).
+// the kinematic body of a walking robot or a driving car carried along with its agent, and
+// the player's capsule as the level's: a ghost object that each frame is pushed out of what
+// it overlaps and swept down onto the ground by the standing player's gravity step).
 // The ratio level / floor is what the engine costs over the libraries.
 //
 //   bench_level_floor [--level N] [--scale K] [--frames F] [--only level|floor]
 // --scale K multiplies the enemy robots and vehicles by K (copies beside the originals).
 // --only runs one side (for callgrind: see bench/floor/callgrind.sh).
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <DetourCrowd.h>
@@ -120,6 +123,8 @@ class Floor {
     dynamics_ =
         std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     dynamics_->setGravity(btVector3(0, -9.81f, 0));
+    // The character's ghost keeps its own list of what overlaps it, as the level's does.
+    broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs_);
     for (const auto& owned : world.objects()) {
       ss::GameObject& o = *owned;
       if (!o.activeInHierarchy() || o.destroyRequested()) continue;
@@ -150,6 +155,7 @@ class Floor {
   }
   ~Floor() {
     if (crowd_) dtFreeCrowd(crowd_);
+    for (Character& c : characters_) dynamics_->removeCollisionObject(c.ghost.get());
     for (int i = dynamics_->getNumCollisionObjects() - 1; i >= 0; --i) {
       btCollisionObject* obj = dynamics_->getCollisionObjectArray()[i];
       if (auto* body = btRigidBody::upcast(obj); body && body->getMotionState()) delete body->getMotionState();
@@ -165,7 +171,7 @@ class Floor {
       accumulator_ -= kFixedStep;
       dynamics_->stepSimulation(kFixedStep, 0, kFixedStep);
     }
-    for (Character& c : characters_) sweep(c, dt);
+    for (Character& c : characters_) stand(c, dt);
     if (crowd_) {
       crowd_->update(dt, nullptr);
       for (Agent& a : agents_) {
@@ -180,9 +186,11 @@ class Floor {
 
  private:
   struct Character {
-    btCollisionObject* capsule;
     std::unique_ptr<btCapsuleShape> shape;
-    btVector3 velocity;
+    std::unique_ptr<btPairCachingGhostObject> ghost;
+    btVector3 position;
+    float minGroundNormalY;
+    btManifoldArray manifolds;
   };
   struct Agent {
     int index;
@@ -248,23 +256,81 @@ class Floor {
   void addCharacter(ss::GameObject& o, const ss::CharacterController& cc) {
     Character c;
     c.shape = std::make_unique<btCapsuleShape>(cc.radius, std::max(0.0f, cc.height - 2 * cc.radius));
-    c.capsule = new btCollisionObject();
-    c.capsule->setCollisionShape(c.shape.get());
+    c.ghost = std::make_unique<btPairCachingGhostObject>();
+    c.ghost->setCollisionShape(c.shape.get());
+    c.ghost->setCollisionFlags(c.ghost->getCollisionFlags() | btCollisionObject::CF_CHARACTER_OBJECT);
     const glm::vec3 p = o.transform().transformPoint(cc.center);
-    c.capsule->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-    c.capsule->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
-    dynamics_->addCollisionObject(c.capsule);
-    c.velocity = btVector3(0, -1, 0);
+    c.position = btVector3(p.x, p.y, p.z);
+    c.ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), c.position));
+    c.minGroundNormalY = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 90.0f)));
+    dynamics_->addCollisionObject(c.ghost.get(), btBroadphaseProxy::CharacterFilter, btBroadphaseProxy::AllFilter);
+    c.ghost->forceActivationState(DISABLE_DEACTIVATION);
     characters_.push_back(std::move(c));
   }
 
-  /// What a character controller does each frame at least: sweep its capsule along its motion.
-  void sweep(Character& c, float dt) {
-    const btTransform from = c.capsule->getWorldTransform();
-    btTransform to = from;
-    to.setOrigin(from.getOrigin() + c.velocity * dt);
-    btCollisionWorld::ClosestConvexResultCallback hit(from.getOrigin(), to.getOrigin());
-    dynamics_->convexSweepTest(c.shape.get(), from, to, hit);
+  void place(Character& c) {
+    c.ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), c.position));
+    dynamics_->updateSingleAabb(c.ghost.get());
+  }
+
+  /// What the level's character does each frame for a player standing on the ground: pushed
+  /// out of what it overlaps (the ghost's contacts), then swept down by its gravity step
+  /// (1 m/s while grounded) and a probe of twice the skin, looking through itself.
+  void stand(Character& c, float dt) {
+    constexpr float kSkin = 0.02f;
+    for (int iteration = 0; iteration < 4; ++iteration) {
+      place(c);
+      dispatcher_->dispatchAllCollisionPairs(c.ghost->getOverlappingPairCache(), dynamics_->getDispatchInfo(),
+                                             dispatcher_.get());
+      btVector3 push(0, 0, 0);
+      btBroadphasePairArray& pairs = c.ghost->getOverlappingPairCache()->getOverlappingPairArray();
+      for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& pair = pairs[i];
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const btCollisionObject* other = a == c.ghost.get() ? b : a;
+        if (!other->hasContactResponse() || !pair.m_algorithm) continue;
+        c.manifolds.clear();
+        pair.m_algorithm->getAllContactManifolds(c.manifolds);
+        for (int m = 0; m < c.manifolds.size(); ++m) {
+          const btPersistentManifold* manifold = c.manifolds[m];
+          const float sign = manifold->getBody0() == c.ghost.get() ? 1.0f : -1.0f;
+          for (int k = 0; k < manifold->getNumContacts(); ++k) {
+            const btManifoldPoint& point = manifold->getContactPoint(k);
+            if (point.getDistance() < 0.0f) push += point.m_normalWorldOnB * sign * (-point.getDistance()) * 0.5f;
+          }
+        }
+      }
+      if (push.length() < 1e-5f) break;
+      c.position += push;
+    }
+    place(c);
+    const float down = dt;
+    const float probe = down + 2.0f * kSkin;
+    const btVector3 to = c.position - btVector3(0, probe, 0);
+    struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
+      using ClosestConvexResultCallback::ClosestConvexResultCallback;
+      const btCollisionObject* self = nullptr;
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != self && object->hasContactResponse();
+      }
+    } sweep(c.position, to);
+    sweep.self = c.ghost.get();
+    dynamics_->convexSweepTest(c.shape.get(), btTransform(btQuaternion::getIdentity(), c.position),
+                               btTransform(btQuaternion::getIdentity(), to), sweep, 0.0f);
+    if (sweep.hasHit()) {
+      c.position.setY(c.position.y() - std::min(down, std::max(0.0f, sweep.m_closestHitFraction * probe - kSkin)));
+      if (sweep.m_hitNormalWorld.normalized().y() < c.minGroundNormalY) {
+        // On the edge of a step: the level looks straight down there for what it stands on.
+        const btVector3 at = sweep.m_hitPointWorld;
+        btCollisionWorld::ClosestRayResultCallback ray(at + btVector3(0, 0.05f, 0), at - btVector3(0, 0.05f, 0));
+        dynamics_->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+      }
+    } else {
+      c.position.setY(c.position.y() - down);
+    }
+    place(c);
   }
 
   void addAgent(const ss::nav::NavMesh& mesh, const ss::nav::NavAgentParams& params, ss::GameObject& o,
@@ -319,6 +385,7 @@ class Floor {
     crowd_->requestMoveTarget(a.index, a.toRef, &a.to.x);
   }
 
+  btGhostPairCallback ghostPairs_;  // outlives the broadphase that calls it
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;

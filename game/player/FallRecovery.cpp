@@ -16,6 +16,9 @@ constexpr float kProbeAbove = 0.5f;
 constexpr float kProbeBelow = 0.6f;
 /// Height above the safe place at which a form is put back, so it does not start in the ground.
 constexpr float kPutBackAbove = 0.05f;
+/// The ground is probed again once the form is this far from where it was last probed; nearer,
+/// it stands on what it stood on then (a form standing still casts no ray at all).
+constexpr float kReprobeDistance = 0.25f;
 
 float yawOf(const glm::vec3& forward) { return glm::degrees(std::atan2(-forward.x, -forward.z)); }
 }  // namespace
@@ -34,22 +37,11 @@ void FallRecovery::Start() {
   safeYaw_ = yawOf(transform().forward());
 }
 
-bool FallRecovery::onSafeGround() const {
-  const glm::vec3 feet = transform().position();
-  const glm::vec3 up = transform().up();
-  if (up.y < std::cos(glm::radians(20.0f))) return false;  // not upright
-  glm::vec3 origin = feet + glm::vec3(0.0f, kProbeAbove, 0.0f);
-  // Look through the form's own colliders on the way down.
-  for (int i = 0; i < 4; ++i) {
-    const auto hit = ss::Raycast(world(), origin, glm::vec3(0, -1, 0), kProbeAbove + kProbeBelow);
-    if (!hit || !hit->gameObject) return false;
-    bool own = false;
-    for (const ss::Transform* t = &hit->gameObject->transform(); t; t = t->parent())
-      if (&t->gameObject() == &gameObject()) own = true;
-    if (!own) return hit->gameObject->tag() == groundTag;
-    origin = hit->point + glm::vec3(0.0f, -0.01f, 0.0f);
-  }
-  return false;
+bool FallRecovery::groundBelow() const {
+  const glm::vec3 origin = transform().position() + glm::vec3(0.0f, kProbeAbove, 0.0f);
+  // Through the form's own colliders, down to what it stands on.
+  const auto hit = ss::Raycast(world(), origin, glm::vec3(0, -1, 0), kProbeAbove + kProbeBelow, ~0u, &gameObject());
+  return hit && hit->gameObject && hit->gameObject->tag() == groundTag;
 }
 
 bool FallRecovery::stuck() {
@@ -65,6 +57,7 @@ bool FallRecovery::stuck() {
 
 void FallRecovery::bringBack() {
   stuckFor_ = 0.0f;
+  probed_ = false;
   ++recoveries_;
   transform().setPosition(safePosition_ + glm::vec3(0.0f, kPutBackAbove, 0.0f));
   transform().setEulerAngles({0.0f, safeYaw_, 0.0f});
@@ -85,8 +78,17 @@ void FallRecovery::Update() {
     bringBack();
     return;
   }
-  if (onSafeGround()) {
-    safePosition_ = transform().position();
+  if (transform().up().y < std::cos(glm::radians(20.0f))) return;  // not upright: not standing anywhere
+  const glm::vec3 feet = transform().position();
+  if (probed_ && glm::distance(feet, probedAt_) < kReprobeDistance) {
+    if (probedSafe_) safeYaw_ = yawOf(transform().forward());
+    return;
+  }
+  probed_ = true;
+  probedAt_ = feet;
+  probedSafe_ = groundBelow();
+  if (probedSafe_) {
+    safePosition_ = feet;
     safeYaw_ = yawOf(transform().forward());
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps a player form (or an enemy robot) in the world: it remembers the last place where
-// the form stood on the ground (an object tagged groundTag right under it, upright), and
+// the form stood on the ground (an object tagged groundTag right under it, upright; probed
+// with one ray each time the form has moved a quarter metre), and
 // brings the form back there when it falls below lowestY, or, for a vehicle (a form with a
 // BikeController), when it has been stuck for stuckSeconds: no wheel on the ground, or
 // tipped over by more than stuckLeanDegrees. The form keeps its health and everything
@@ -41,7 +42,9 @@ class FallRecovery : public ss::Component {
   static void bind(ss::TypeRegistry& registry);
 
  private:
-  bool onSafeGround() const;
+  /// One ray down from just above the feet: true when the first thing under the form (its
+  /// own colliders looked through) is tagged groundTag.
+  bool groundBelow() const;
   bool stuck();
   void bringBack();
 
@@ -49,4 +52,8 @@ class FallRecovery : public ss::Component {
   float safeYaw_ = 0.0f;
   float stuckFor_ = 0.0f;
   int recoveries_ = 0;
+  /// Where the ground was last probed and what was found there.
+  bool probed_ = false;
+  glm::vec3 probedAt_{0.0f};
+  bool probedSafe_ = false;
 };

@@ -32,8 +32,12 @@ glm::vec3 Transform::localEulerAngles() const { return eulerDegreesFromQuat(loca
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(quatFromEulerDegrees(degrees)); }
 
 void Transform::computeWorld() const {
-  const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
+  // translate * rotate * scale, written out: the rotation's columns scaled, the position last.
+  glm::mat4 local = glm::mat4_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = glm::vec4(localPosition_, 1.0f);
   if (parent_) {
     parent_->updateWorld();
     world_ = parent_->world_ * local;
@@ -47,6 +51,7 @@ void Transform::computeWorld() const {
     worldScale_ = localScale_;
   }
   worldDirty_ = false;
+  inverseDirty_ = true;
 }
 
 void Transform::setLocalScale(const glm::vec3& s) {

@@ -70,7 +70,15 @@ class Transform {
     updateWorld();
     return world_;
   }
-  glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+  /// The inverse of localToWorld(), cached with it (setting a child's world pose needs it).
+  const glm::mat4& worldToLocal() const {
+    updateWorld();
+    if (inverseDirty_) {
+      worldInverse_ = glm::inverse(world_);
+      inverseDirty_ = false;
+    }
+    return worldInverse_;
+  }
 
   /// World direction of local -Z, +X and +Y.
   glm::vec3 forward() const;
@@ -128,6 +136,8 @@ class Transform {
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 worldScale_{1.0f};
   mutable bool worldDirty_ = true;
+  mutable glm::mat4 worldInverse_{1.0f};
+  mutable bool inverseDirty_ = true;
 
   friend class GameObject;
   friend class World;

@@ -120,12 +120,20 @@ class World {
     introduce(*raw);
     return raw;
   }
-  /// The first system of type T, or null.
+  /// The first system of type T, or null. Looked up once per type while no system is added
+  /// (game code asks for the physics or navigation system on every ray cast and agent).
   template <class T>
   T* system() const {
-    for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+    if (dying_) return findSystem<T>();  // systems are going: ask each one still there
+    if (systemCacheSize_ != systems_.size()) {
+      systemCache_.clear();
+      systemCacheSize_ = systems_.size();
+    }
+    for (const CachedSystem& c : systemCache_)
+      if (*c.type == typeid(T)) return static_cast<T*>(c.system);
+    T* found = findSystem<T>();
+    systemCache_.push_back({&typeid(T), found});
+    return found;
   }
   /// Services (prefs, ads, analytics, ...) by type; not owned unless given as unique_ptr.
   template <class T>
@@ -188,6 +196,12 @@ class World {
     ++componentsVersion_;
     ++removals_;
   }
+  template <class T>
+  T* findSystem() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
   /// Calls `f` on every system; one added meanwhile (by a component waking) is called too.
   template <class F>
   void forEachSystem(F&& f) {
@@ -212,6 +226,14 @@ class World {
   };
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  /// What system<T>() found for each type asked, good while the number of systems is
+  /// unchanged (systems are only ever added, and go only with the World).
+  struct CachedSystem {
+    const std::type_info* type;
+    void* system;
+  };
+  mutable std::vector<CachedSystem> systemCache_;
+  mutable std::size_t systemCacheSize_ = 0;
   std::unordered_map<std::type_index, void*> services_;
   std::vector<std::shared_ptr<void>> ownedServices_;
   std::unordered_map<std::string, TemplateRef> templates_;

@@ -26,10 +26,11 @@ struct RaycastHit {
 };
 
 /// The nearest hit of the ray from `origin` along `direction` (normalised here), within
-/// `maxDistance` metres, on layers in `layerMask`. Empty when nothing is hit or there is
-/// no physics system.
+/// `maxDistance` metres, on layers in `layerMask`, looking through the colliders of `ignore`
+/// and its children (when given). Empty when nothing is hit or there is no physics system.
 std::optional<RaycastHit> Raycast(World& world, const glm::vec3& origin, const glm::vec3& direction,
-                                  float maxDistance = std::numeric_limits<float>::infinity(), unsigned layerMask = ~0u);
+                                  float maxDistance = std::numeric_limits<float>::infinity(), unsigned layerMask = ~0u,
+                                  const GameObject* ignore = nullptr);
 
 /// The nearest hit of a sphere of `radius` metres swept from `origin` along `direction`
 /// (normalised here) for at most `maxDistance` metres, on layers in `layerMask`, looking

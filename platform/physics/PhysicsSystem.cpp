@@ -161,6 +161,11 @@ PhysicsSystem::Body* PhysicsSystem::find(std::uint64_t handle) {
   return it == bodies_.end() ? nullptr : it->second.get();
 }
 
+const PhysicsSystem::Body* PhysicsSystem::find(std::uint64_t handle) const {
+  auto it = bodies_.find(handle);
+  return it == bodies_.end() ? nullptr : it->second.get();
+}
+
 // ---------------------------------------------------------------- scene scan
 
 namespace {
@@ -620,32 +625,34 @@ void PhysicsSystem::moveCharacter(CharacterController& controller, const glm::ve
 
 // ---------------------------------------------------------------- queries and lifecycle
 
-std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                                 unsigned layerMask) {
-  if (lastRefreshFrame_ != world_.time().frameCount) refreshBodies();
-  const auto hit = physics_->raycast(origin, direction, maxDistance, layerMask);
-  if (!hit) return std::nullopt;
-  Body* body = find(hit->userHandle);
-  if (!body || !body->reported) return std::nullopt;
-  return RaycastHit{body->reported.get(), hit->point, hit->normal, hit->distance, body->kind == BodyKind::Static};
-}
-
-std::optional<RaycastHit> PhysicsSystem::sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
-                                                    float maxDistance, unsigned layerMask, const GameObject* ignore) {
-  if (lastRefreshFrame_ != world_.time().frameCount) refreshBodies();
-  const std::function<bool(std::uint64_t)> skip = [&](std::uint64_t handle) {
-    if (!ignore) return false;
+std::function<bool(std::uint64_t)> PhysicsSystem::skipping(const GameObject* ignore) const {
+  if (!ignore) return {};
+  return [this, ignore](std::uint64_t handle) {
     const Body* body = find(handle);
     if (!body || !body->reported) return true;
     for (const Transform* t = &body->reported->transform(); t; t = t->parent())
       if (&t->gameObject() == ignore) return true;
     return false;
   };
-  const auto hit = physics_->sphereCast(origin, radius, direction, maxDistance, layerMask, skip);
+}
+
+std::optional<RaycastHit> PhysicsSystem::reportedHit(const std::optional<physics::RayHit>& hit) {
   if (!hit) return std::nullopt;
   Body* body = find(hit->userHandle);
   if (!body || !body->reported) return std::nullopt;
   return RaycastHit{body->reported.get(), hit->point, hit->normal, hit->distance, body->kind == BodyKind::Static};
+}
+
+std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                                 unsigned layerMask, const GameObject* ignore) {
+  if (lastRefreshFrame_ != world_.time().frameCount) refreshBodies();
+  return reportedHit(physics_->raycast(origin, direction, maxDistance, layerMask, skipping(ignore)));
+}
+
+std::optional<RaycastHit> PhysicsSystem::sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                                    float maxDistance, unsigned layerMask, const GameObject* ignore) {
+  if (lastRefreshFrame_ != world_.time().frameCount) refreshBodies();
+  return reportedHit(physics_->sphereCast(origin, radius, direction, maxDistance, layerMask, skipping(ignore)));
 }
 
 void PhysicsSystem::onSceneLoaded(World&) {
@@ -667,10 +674,10 @@ void PhysicsSystem::onObjectDestroyed(World&, GameObject& object) {
 // ---------------------------------------------------------------- free functions
 
 std::optional<RaycastHit> Raycast(World& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                  unsigned layerMask) {
+                                  unsigned layerMask, const GameObject* ignore) {
   PhysicsSystem* physics = PhysicsSystem::of(world);
   if (!physics) return std::nullopt;
-  return physics->raycast(origin, direction, maxDistance, layerMask);
+  return physics->raycast(origin, direction, maxDistance, layerMask, ignore);
 }
 
 std::optional<RaycastHit> SphereCast(World& world, const glm::vec3& origin, float radius, const glm::vec3& direction,

@@ -44,6 +44,7 @@
 //   contact normals point from the other object toward the receiver.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -86,10 +87,11 @@ class PhysicsSystem : public EngineSystem {
   /// Number of times the bodies were compared with the scene's components (for tests).
   std::uint64_t scanCount() const { return scanCount_; }
 
-  /// Nearest hit of a ray (world space, metres), skipping triggers and the ignore-ray layer.
-  /// Bodies are refreshed first (at most once per frame), so objects spawned this frame count.
+  /// Nearest hit of a ray (world space, metres), skipping triggers, the ignore-ray layer and
+  /// the colliders of `ignore` and its children (when given). Bodies are refreshed first (at
+  /// most once per frame), so objects spawned this frame count.
   std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                    unsigned layerMask);
+                                    unsigned layerMask, const GameObject* ignore = nullptr);
   /// Nearest hit of a sphere of `radius` swept along a ray (see SphereCast).
   std::optional<RaycastHit> sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                        float maxDistance, unsigned layerMask, const GameObject* ignore);
@@ -119,6 +121,10 @@ class PhysicsSystem : public EngineSystem {
   void dispatchEvents();
   void moveCharacter(CharacterController& controller, const glm::vec3& motion);
   Body* find(std::uint64_t handle);
+  const Body* find(std::uint64_t handle) const;
+  /// A query filter that looks through the bodies of `ignore` and its children (none when null).
+  std::function<bool(std::uint64_t)> skipping(const GameObject* ignore) const;
+  std::optional<RaycastHit> reportedHit(const std::optional<physics::RayHit>& hit);
 
   World& world_;
   std::unique_ptr<physics::PhysicsWorld> physics_;

@@ -18,19 +18,26 @@ const CollisionObjectInfo* infoOf(const btCollisionObject* object) {
   return static_cast<const CollisionObjectInfo*>(object->getUserPointer());
 }
 
-/// Closest hit that skips triggers, the ignore-raycast layer and layers outside the mask.
-struct FilteredRayCallback : btCollisionWorld::ClosestRayResultCallback {
-  FilteredRayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask)
-      : ClosestRayResultCallback(from, to), layerMask(mask & ~layerBit(kIgnoreRaycastLayer)) {}
+/// What a query may hit: no triggers, nothing on the ignore-raycast layer or on a layer outside
+/// the mask, and nothing the caller asks to skip (by user handle).
+bool queryAccepts(const btBroadphaseProxy* proxy, std::uint32_t layerMask,
+                  const std::function<bool(std::uint64_t)>& skip) {
+  const CollisionObjectInfo* info = infoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  if (info == nullptr || info->trigger) return false;
+  if ((layerBit(info->layer) & layerMask) == 0) return false;
+  return !(skip && skip(info->userHandle));
+}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const CollisionObjectInfo* info = infoOf(object);
-    if (info == nullptr || info->trigger) return false;
-    return (layerBit(info->layer) & layerMask) != 0;
-  }
+/// Closest ray hit among what queryAccepts lets through.
+struct FilteredRayCallback : btCollisionWorld::ClosestRayResultCallback {
+  FilteredRayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask,
+                      const std::function<bool(std::uint64_t)>& skip)
+      : ClosestRayResultCallback(from, to), layerMask(mask & ~layerBit(kIgnoreRaycastLayer)), skip(skip) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return queryAccepts(proxy, layerMask, skip); }
 
   std::uint32_t layerMask;
+  const std::function<bool(std::uint64_t)>& skip;
 };
 
 RayHit hitOf(const btCollisionObject* object, const btVector3& point, const btVector3& normal, float distance) {
@@ -50,13 +57,7 @@ struct FilteredSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
                         const std::function<bool(std::uint64_t)>& skip)
       : ClosestConvexResultCallback(from, to), layerMask(mask & ~layerBit(kIgnoreRaycastLayer)), skip(skip) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const CollisionObjectInfo* info = infoOf(object);
-    if (info == nullptr || info->trigger) return false;
-    if ((layerBit(info->layer) & layerMask) == 0) return false;
-    return !(skip && skip(info->userHandle));
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return queryAccepts(proxy, layerMask, skip); }
 
   std::uint32_t layerMask;
   const std::function<bool(std::uint64_t)>& skip;
@@ -329,14 +330,15 @@ void PhysicsWorld::step(float dt) {
 const std::vector<ContactEvent>& PhysicsWorld::events() const { return impl_->events; }
 
 std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                            std::uint32_t layerMask) const {
+                                            std::uint32_t layerMask,
+                                            const std::function<bool(std::uint64_t)>& skip) const {
   const float length = glm::length(direction);
   if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f)) return std::nullopt;
   const float distance = std::min(maxDistance, kLongestRay);
   const glm::vec3 unit = direction / length;
   const btVector3 from = toBullet(origin);
   const btVector3 to = toBullet(origin + unit * distance);
-  FilteredRayCallback callback(from, to, layerMask);
+  FilteredRayCallback callback(from, to, layerMask, skip);
   impl_->world->rayTest(from, to, callback);
   if (!callback.hasHit()) return std::nullopt;
   return hitOf(callback.m_collisionObject, callback.m_hitPointWorld, callback.m_hitNormalWorld,

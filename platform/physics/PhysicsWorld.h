@@ -95,11 +95,13 @@ class PhysicsWorld {
 
   // --- queries ---
   /// Nearest hit along a ray from `origin` toward `direction` (any length, normalised here),
-  /// up to `maxDistance` metres, among bodies whose layer is in `layerMask`. Triggers and
-  /// bodies on kIgnoreRaycastLayer are never hit.
+  /// up to `maxDistance` metres, among bodies whose layer is in `layerMask` and for which
+  /// `skip` (given the body's user handle, when set) is false. Triggers and bodies on
+  /// kIgnoreRaycastLayer are never hit.
   std::optional<RayHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
                                 float maxDistance = std::numeric_limits<float>::infinity(),
-                                std::uint32_t layerMask = kAllLayers) const;
+                                std::uint32_t layerMask = kAllLayers,
+                                const std::function<bool(std::uint64_t)>& skip = {}) const;
   std::optional<RayHit> raycast(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
                                 std::uint32_t layerMask = kAllLayers) const {
     return raycast(ray.origin, ray.direction, maxDistance, layerMask);

@@ -300,12 +300,17 @@ struct RayCase {
   unsigned layerMask;
   const char* expected;  // "" for a miss
   float distance;
+  const char* ignore = "";  // path of an object whose colliders the ray looks through
 };
 
-/// Boxes along -Z for the casts: two solid ones in a row, one behind a trigger and one
-/// behind a box on the ignore-ray layer.
+/// Boxes along -Z for the casts: two solid ones in a row (the nearer with a part behind it,
+/// on a child), one behind a trigger and one behind a box on the ignore-ray layer.
 void makeCastTargets(World& world) {
-  makeBox(world, "Near", {0, 0, -5}, {1, 1, 1})->setLayer(8);
+  GameObject* near = makeBox(world, "Near", {0, 0, -5}, {1, 1, 1});
+  near->setLayer(8);
+  GameObject* back = makeBox(world, "Back", {0, 0, -7}, {1, 1, 1});
+  back->setLayer(8);
+  back->transform().setParent(&near->transform(), true);
   makeBox(world, "Far", {0, 0, -10}, {1, 1, 1});
   makeBox(world, "Sensor", {3, 0, -2}, {1, 1, 1}, true);
   makeBox(world, "BehindSensor", {3, 0, -8}, {1, 1, 1});
@@ -321,7 +326,8 @@ class RaycastThroughWorldTest : public PhysicsSystemTest, public ::testing::With
 
 TEST_P(RaycastThroughWorldTest, FindsTheNearestHitThatCounts) {
   const RayCase& c = GetParam();
-  const auto hit = Raycast(world(), c.origin, c.direction, c.maxDistance, c.layerMask);
+  const GameObject* ignore = *c.ignore ? world().findByPath(c.ignore) : nullptr;
+  const auto hit = Raycast(world(), c.origin, c.direction, c.maxDistance, c.layerMask, ignore);
   if (std::string(c.expected).empty()) {
     EXPECT_FALSE(hit) << "hit " << hit->gameObject->name();
     return;
@@ -336,14 +342,18 @@ TEST_P(RaycastThroughWorldTest, FindsTheNearestHitThatCounts) {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Cases, RaycastThroughWorldTest,
-    ::testing::Values(RayCase{"NearestOfTwo", {0, 0, 0}, {0, 0, -1}, kInf, ~0u, "Near", 4.5f},
-                      RayCase{"UnnormalisedDirection", {0, 0, 0}, {0, 0, -7}, kInf, ~0u, "Near", 4.5f},
-                      RayCase{"Miss", {0, 0, 0}, {0, 0, 1}, kInf, ~0u, "", 0},
-                      RayCase{"TooShort", {0, 0, 0}, {0, 0, -1}, 4.0f, ~0u, "", 0},
-                      RayCase{"JustLongEnough", {0, 0, 0}, {0, 0, -1}, 4.6f, ~0u, "Near", 4.5f},
-                      RayCase{"TriggerSkipped", {3, 0, 0}, {0, 0, -1}, kInf, ~0u, "BehindSensor", 7.5f},
-                      RayCase{"IgnoreRayLayerSkipped", {-3, 0, 0}, {0, 0, -1}, kInf, ~0u, "BehindInvisible", 5.5f},
-                      RayCase{"LayerMaskedOut", {0, 0, 0}, {0, 0, -1}, kInf, ~(1u << 8), "Far", 9.5f}),
+    ::testing::Values(
+        RayCase{"NearestOfTwo", {0, 0, 0}, {0, 0, -1}, kInf, ~0u, "Near", 4.5f},
+        RayCase{"UnnormalisedDirection", {0, 0, 0}, {0, 0, -7}, kInf, ~0u, "Near", 4.5f},
+        RayCase{"Miss", {0, 0, 0}, {0, 0, 1}, kInf, ~0u, "", 0},
+        RayCase{"TooShort", {0, 0, 0}, {0, 0, -1}, 4.0f, ~0u, "", 0},
+        RayCase{"JustLongEnough", {0, 0, 0}, {0, 0, -1}, 4.6f, ~0u, "Near", 4.5f},
+        RayCase{"TriggerSkipped", {3, 0, 0}, {0, 0, -1}, kInf, ~0u, "BehindSensor", 7.5f},
+        RayCase{"IgnoreRayLayerSkipped", {-3, 0, 0}, {0, 0, -1}, kInf, ~0u, "BehindInvisible", 5.5f},
+        RayCase{"LayerMaskedOut", {0, 0, 0}, {0, 0, -1}, kInf, ~(1u << 8), "Far", 9.5f},
+        // Through the object and its child's collider, as from inside a robot down to the ground.
+        RayCase{"LooksThroughTheIgnoredObject", {0, 0, 0}, {0, 0, -1}, kInf, ~0u, "Far", 9.5f, "Near"},
+        RayCase{"AnIgnoredChildHidesNothingElse", {0, 0, 0}, {0, 0, -1}, kInf, ~0u, "Near", 4.5f, "Near/Back"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SphereCase {
