@@ -174,6 +174,15 @@ def exit_dialogue():
     ], active=False)
 
 
+def link_notice():
+    """Says so, for a few seconds, when no browser took the page of a link button (on a
+    desktop without one the button seemed to do nothing)."""
+    return obj("LinkNotice", [rect([0.5, 1.0], [0, -90], [900, 110]),
+                              {"type": "Image", "color": theme.PANEL, "raycastTarget": False}], [
+        text("Message", "", [0.5, 0.5], [0, 0], [860, 90], font=24),
+    ], active=False)
+
+
 def loading_panel():
     return obj("LoadingPanel", [stretch(), theme.city_panel()], [
         text("Title", "STEELSHIFT", [0.5, 0.5], [0, 120], [800, 90], font=72, colour=[1, 0.85, 0.2, 1], bold=True),
@@ -284,6 +293,7 @@ def main_scene():
         *main_buttons(),
         icon_strip(),
         icon_panel(),
+        link_notice(),
         exit_dialogue(),
         promo_panels(),
         loading_panel(),
@@ -291,7 +301,8 @@ def main_scene():
     menu = obj("MainMenu", [
         {"type": "MainMenu", "exitDialogue": ref("Canvas/ExitDialogue"), "play": ref("Canvas/Play"),
          "feedback_btn": ref("Canvas/Feedback"), "moreapps": ref("Canvas/MoreApps"),
-         "facebook_btn": ref("Canvas/Facebook"), "youtube_btn": ref("Canvas/YouTube")},
+         "facebook_btn": ref("Canvas/Facebook"), "youtube_btn": ref("Canvas/YouTube"),
+         "linkNotice": ref("Canvas/LinkNotice"), "linkNoticeText": ref("Canvas/LinkNotice/Message")},
         {"type": "DailyBonus"}])
     loading = obj("LoadingManager", [{"type": "LoadingFirstScene", "loadingbar": ref("Canvas/LoadingPanel/LoadingBarFrame/LoadingBar"),
                                       "loadingPanel": ref("Canvas/LoadingPanel"), "AdIconPanel": ref("Canvas/AdIconPanel")}])

@@ -102,8 +102,11 @@ def typewriter(level):
                                            text(f"LEVEL {level}", 40, GOLD, True, "left")]},
         {"name": "Frame", "components": [stretch((0.04, 0.15), (0.96, 0.82)),
                                           {"type": "Image", "color": list(theme.PANEL), "raycastTarget": False}]},
-        {"name": "Board", "active": False, "components": [stretch((0.06, 0.17), (0.94, 0.8)),
-                                                          text("", 32, (0.85, 1, 0.85, 1), alignment="left")]},
+        # The typed lines start at the frame's top and stay where they are typed (centred,
+        # the block moved up half a line with every line break).
+        {"name": "Board", "active": False, "components": [
+            stretch((0.06, 0.17), (0.94, 0.8)),
+            dict(text("", 32, (0.85, 1, 0.85, 1), alignment="left"), verticalAlignment="top")]},
         skip_button("MainCamera/Canvas/Typewriter", "TextTyping", "Skip")]}
     loading = {"name": "Loading", "components": [fill(), text("LOADING...", 48)]}
     ui = canvas([loading, typed], order=1)

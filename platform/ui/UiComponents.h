@@ -56,6 +56,9 @@ class Text : public Component {
   glm::vec4 color{1.0f};
   /// "left", "center" or "right".
   std::string alignment = "center";
+  /// Where the block of lines sits in the rectangle: "middle", "top" or "bottom". A text
+  /// that grows line by line (typed as it is read) keeps its first line still at the top.
+  std::string verticalAlignment = "middle";
   bool bold = false;
 };
 

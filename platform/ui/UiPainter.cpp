@@ -95,7 +95,7 @@ void paintText(const Text& text, const glm::vec4& tint, const UiElement& e, cons
   float x = rect.x + rect.z * 0.5f;
   if (line.align == render::TextAlign::Left) x = rect.x;
   if (line.align == render::TextAlign::Right) x = rect.x + rect.z;
-  // A text with line breaks is a block of lines, centred as a whole in its rectangle.
+  // A text with line breaks is a block of lines, placed as a whole in its rectangle.
   std::vector<std::string> lines;
   for (std::size_t from = 0;;) {
     const std::size_t end = text.text.find('\n', from);
@@ -106,7 +106,10 @@ void paintText(const Text& text, const glm::vec4& tint, const UiElement& e, cons
   const float height = context.lineHeight
                            ? context.lineHeight(lines.front().empty() ? " " : lines.front(), line.style, line.pixelSize)
                            : static_cast<float>(line.pixelSize);
-  const float top = rect.y + (rect.w - height * static_cast<float>(lines.size())) * 0.5f;
+  const float block = height * static_cast<float>(lines.size());
+  float top = rect.y + (rect.w - block) * 0.5f;
+  if (text.verticalAlignment == "top") top = rect.y;
+  if (text.verticalAlignment == "bottom") top = rect.y + rect.w - block;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     line.text = lines[i];

@@ -24,6 +24,7 @@ inline void registerUiTypes(TypeRegistry& r) {
       .field("fontSize", &Text::fontSize)
       .field("color", &Text::color)
       .field("alignment", &Text::alignment)
+      .field("verticalAlignment", &Text::verticalAlignment)
       .field("bold", &Text::bold);
   r.add<Image>("Image")
       .field("color", &Image::color)

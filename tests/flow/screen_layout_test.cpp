@@ -242,7 +242,10 @@ class ScreenLayout : public ::testing::TestWithParam<glm::ivec2> {
                     : text.alignment == "right" ? e.rect.x + e.rect.z - width
                                                 : e.rect.x + (e.rect.z - width) * 0.5f;
     const float all = height * static_cast<float>(std::max(1, count));
-    return {x, e.rect.y + (e.rect.w - all) * 0.5f, width, all};
+    const float y = text.verticalAlignment == "top"      ? e.rect.y
+                    : text.verticalAlignment == "bottom" ? e.rect.y + e.rect.w - all
+                                                         : e.rect.y + (e.rect.w - all) * 0.5f;
+    return {x, y, width, all};
   }
 
   ss::testing::TempDir data;

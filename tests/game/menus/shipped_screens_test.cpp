@@ -419,6 +419,41 @@ TEST_F(ShippedGame, TheMainMenuShareOpensTheSharePageToo) {
   EXPECT_EQ(world().scenes().activeSceneName(), "main");
 }
 
+TEST_F(ShippedGame, AMainMenuLinkNoBrowserTookSaysSoWithItsAddressAndOneTakenSaysNothing) {
+  // Without a browser, Rate us, More games, Facebook, YouTube and Privacy seemed to do nothing.
+  const struct {
+    const char* button;
+    const char* page;
+    std::string app::Settings::*url;
+  } links[] = {{"Canvas/Feedback", "store page", &app::Settings::storePageUrl},
+               {"Canvas/MoreApps", "developer page", &app::Settings::developerPageUrl},
+               {"Canvas/Facebook", "social-network page", &app::Settings::socialPageUrl},
+               {"Canvas/YouTube", "video channel", &app::Settings::videoChannelUrl},
+               {"Canvas/Privacy", "privacy policy", &app::Settings::privacyPageUrl}};
+  for (const int status : {1, 0}) {
+    openerExits(status);
+    for (const auto& link : links) {
+      SCOPED_TRACE(std::string(link.button) + (status ? ", no browser" : ", a browser"));
+      program.reset();
+      start("main");
+      click(link.button);
+      openersDone();
+      ASSERT_EQ(openedLines().back(), settings.*link.url) << "the address was handed over";
+      if (status == 0) {
+        EXPECT_FALSE(visible("Canvas/LinkNotice"));
+        continue;
+      }
+      ASSERT_TRUE(visible("Canvas/LinkNotice"));
+      const std::string message = world().findByPath("Canvas/LinkNotice/Message")->getComponent<ss::Text>()->text;
+      EXPECT_EQ(message, "No browser could open the " + std::string(link.page) + ".\n" + settings.*link.url);
+      seconds(7.5f);
+      EXPECT_TRUE(visible("Canvas/LinkNotice")) << "long enough to read";
+      seconds(1.0f);
+      EXPECT_FALSE(visible("Canvas/LinkNotice")) << "and then out of the way";
+    }
+  }
+}
+
 TEST_F(ShippedGame, TheLevelScreensShareGoesThroughItsForwarderToTheSharePage) {
   openerExits(0);
   MissionSelection::MissionSelect = 1;

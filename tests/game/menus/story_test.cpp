@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/services/HouseAdMediation.h"
 #include "platform/ui/UiComponents.h"
+#include "platform/ui/UiPainter.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/game/menus/MenuScenes.h"
 #include "tests/support/GameWorld.h"
@@ -268,6 +270,32 @@ TEST_F(StoryTest, TheTypewriterTypesOneCharacterAndOneClickEveryTenthOfASecondTh
   EXPECT_EQ(LevelSelection::LevelSelect, 6);
 }
 
+TEST_F(StoryTest, TheTypedLinesStartAtTheTopOfTheirFrameAndStayPutAsMoreLinesComeIn) {
+  // The board centred its block of lines: every line break moved the lines already
+  // typed up by half a line while the player read them.
+  LevelSelection::LevelSelect = 6;
+  open("story6");
+  g.click("Story/Canvas/Skip");
+  ASSERT_TRUE(stepUntil([&] { return shown("MainCamera/Canvas/Typewriter/Board"); }, 1.0f));
+  auto* ui = ss::UiSystem::of(g.world());
+  // Where the first line is drawn, in window pixels from the top.
+  const auto firstLine = [&]() {
+    std::vector<ss::render::OverlayCommand> out;
+    ss::paintUi(ui->elements(), ss::UiPaintContext{}, out);
+    for (const auto& command : out)
+      if (const auto* line = std::get_if<ss::render::OverlayText>(&command); line && line->text.rfind("Cop:", 0) == 0)
+        return line->position.y;
+    return -1.0f;
+  };
+  ASSERT_TRUE(stepUntil([&] { return board().size() >= 5; }, 2.0f));
+  const float alone = firstLine();
+  const glm::vec4 frame = g.find("MainCamera/Canvas/Typewriter/Board")->getComponent<ss::RectTransform>()->screenRect;
+  EXPECT_NEAR(alone, frame.y, 0.5f) << "the first line starts at the top of the board";
+  ASSERT_TRUE(stepUntil([&] { return std::count(board().begin(), board().end(), '\n') >= 3; }, 20.0f));
+  g.step(kFrame, 3);
+  EXPECT_FLOAT_EQ(firstLine(), alone) << "and stays there with three more lines under it";
+}
+
 TEST_F(StoryTest, TheTypewriterTakesItsTextFromTheNumberInTheSceneName) {
   nlohmann::json scene11 = menus_test::gameScene("story11");
   const std::string configured11 = componentOf(objectNamed(scene11, "Typewriter"), "TextTyping")["StoryText"];
@@ -471,9 +499,12 @@ TEST_F(StoryScreenshot, TheTypewriterShowsTheTextTypedSoFar) {
   Picture p;
   take("story2", 150, p);  // 3 s: about thirty characters typed
   EXPECT_GT(p.count(60, 40, 400, 94, gold), 80) << "the level's heading";
-  EXPECT_GT(p.count(80, 300, 900, 420, [](glm::vec3 c) { return c.g > 0.7f && c.r > 0.6f; }), 150) << "the typed text";
-  EXPECT_EQ(p.count(900, 300, 1200, 420, [](glm::vec3 c) { return c.g > 0.7f; }), 0)
+  // The first line at the top of the frame (the board starts 20% down the screen).
+  const auto typed = [](glm::vec3 c) { return c.g > 0.7f && c.r > 0.6f; };
+  EXPECT_GT(p.count(80, 140, 900, 200, typed), 150) << "the typed text";
+  EXPECT_EQ(p.count(900, 140, 1200, 200, [](glm::vec3 c) { return c.g > 0.7f; }), 0)
       << "the rest of the line is not typed yet";
+  EXPECT_EQ(p.count(80, 300, 1200, 420, typed), 0) << "nothing typed in the middle of the frame";
 }
 
 }  // namespace
