@@ -787,7 +787,7 @@ def add_fight_feedback(objects):
     muzzle; the camera's shake on hits and blasts; and the transformation model folding
     the robot into the bike, with sparks and a flash."""
     by_name = {o["name"]: o for o in objects}
-    objects.append(obj("FightHud", [{"type": "FightHud", "hud": ref("Canvas/HUD")}]))
+    objects.append(obj("FightHud", [{"type": "FightHud", "hud": ref("Canvas/HUD"), "miniMap": ref("MiniMapCamera")}]))
     flash = {"template": "templates/muzzle_flash.json"}
     for enemy in by_name["Enemies"]["children"]:
         for c in enemy["components"]:

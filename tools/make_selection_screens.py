@@ -342,6 +342,7 @@ def level_selection():
     ])
     screen = {"name": "Screen", "components": [
         {"type": "LevelSelection", "buttonSound": "click", "loading": {"ref": "Canvas/Loading"},
+         "heading": {"ref": "Canvas/Title"},
          "levelsContent": [{"ref": f"Canvas/Levels/Level{k}"} for k in range(1, 6)]},
         {"type": "FacebookDemo"},
         {"type": "AudioSource"}]}

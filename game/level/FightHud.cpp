@@ -89,7 +89,8 @@ void FightHud::bind(ss::TypeRegistry& r) {
       .field("damageSeconds", &F::damageSeconds)
       .field("healthBarHeight", &F::healthBarHeight)
       .field("healthBarRange", &F::healthBarRange)
-      .field("headHeight", &F::headHeight);
+      .field("headHeight", &F::headHeight)
+      .field("miniMap", &F::miniMap);
 }
 
 void FightHud::OnEnable() {
@@ -237,6 +238,16 @@ void FightHud::drawEnemies(glm::ivec2 screen, float scale, std::vector<OverlayCo
   const glm::vec2 size(static_cast<float>(screen.x), static_cast<float>(screen.y));
   const glm::vec2 centre = size * 0.5f;
   const float margin = 34.0f * scale;
+  // The corner view's rectangle on the screen (pixels, top-left origin), grown by the
+  // arrow's size: an arrow there would be drawn over the map.
+  std::optional<glm::vec4> corner;
+  const ss::Camera* map = miniMap ? miniMap->getComponent<ss::Camera>() : nullptr;
+  if (map && map->enabled() && miniMap->activeInHierarchy()) {
+    const glm::vec4 v = map->viewport;
+    const float grow = 20.0f * scale;
+    corner = glm::vec4(v.x * size.x - grow, (1.0f - v.y - v.w) * size.y - grow, v.z * size.x + 2.0f * grow,
+                       v.w * size.y + 2.0f * grow);
+  }
   for (ss::GameObject* enemy : world().findAllWithTag("EnemyRobot")) {
     const HealthManager* health = liveEnemyHealth(enemy);
     if (!health) continue;
@@ -264,7 +275,17 @@ void FightHud::drawEnemies(glm::ivec2 screen, float scale, std::vector<OverlayCo
     const glm::vec2 half = centre - glm::vec2(margin);
     const float reach = std::min(std::abs(d.x) > 1e-4f ? half.x / std::abs(d.x) : 1e9f,
                                  std::abs(d.y) > 1e-4f ? half.y / std::abs(d.y) : 1e9f);
-    const glm::vec2 tip = centre + d * reach;
+    glm::vec2 tip = centre + d * reach;
+    if (corner && tip.x > corner->x && tip.x < corner->x + corner->z && tip.y > corner->y &&
+        tip.y < corner->y + corner->w) {
+      // Slide along the edge it is on past the map: below it on a side edge (above it sit
+      // the pause button and the cash), past its far side on the top or bottom edge.
+      const bool onSide = std::abs(tip.x - centre.x) >= half.x - 1.0f;
+      const float before = onSide ? corner->y : corner->x;
+      const float after = onSide ? corner->y + corner->w : corner->x + corner->z;
+      const float limit = onSide ? size.y - margin : size.x - margin;
+      (onSide ? tip.y : tip.x) = after > limit ? before : after;
+    }
     chevron(out, tip, d, 16.0f * scale, std::max(3.0f, 4.0f * scale), {1.0f, 0.25f, 0.15f, 0.9f});
   }
 }

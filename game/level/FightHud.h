@@ -53,6 +53,9 @@ class FightHud : public ss::Component, public ss::OverlayProvider {
   /// Height over an enemy robot's feet, metres, of its head: the point the camera must see
   /// for the bar to show.
   float headHeight = 2.2f;
+  /// Optional: the camera drawn into a corner of the screen (the mini-map). The arrows
+  /// toward enemies off screen keep out of it, along the screen's edge.
+  ss::Ref<ss::GameObject> miniMap;
 
   // --- run time (read by tests) ---
   /// The active form's gun is aimed at an enemy.

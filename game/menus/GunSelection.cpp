@@ -14,6 +14,7 @@
 #include "platform/input/InputState.h"
 #include "platform/physics/Colliders.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
 
 void GunSelection::bind(ss::TypeRegistry& r) {
@@ -102,6 +103,16 @@ void GunSelection::Update() {
   check = hit.has_value() && hit->gameObject != nullptr;
 
   if (!input->pointerPressed()) return;
+  // A press on one of the see-through buttons over the guns is that button's: its click
+  // taps the object on release (OnBtnTap). Taken here as well, a buy cost twice its price.
+  // A button over an object that cannot be tapped yet takes the press and calls nothing,
+  // so the tap's click sounds here.
+  if (const auto* ui = ss::UiSystem::of(world()); ui && ui->pressConsumedThisFrame()) {
+    const ss::GameObject* control = ui->controlAt(input->pointerPosition());
+    const auto* button = control ? control->getComponent<ss::Button>() : nullptr;
+    if (!button || !button->interactable) Click();
+    return;
+  }
   Click();
   if (check) Press(*hit->gameObject);
 }

@@ -24,6 +24,7 @@ void LevelSelection::bind(ss::TypeRegistry& r) {
       .field("loading", &L::loading)
       .field("buttonSound", &L::buttonSoundClip)
       .field("levelsContent", &L::levelsContent)
+      .field("heading", &L::heading)
       .method("OnBtnLevel", &L::OnBtnLevel)
       .method("OnBtnBack", &L::OnBtnBack)
       .method("ShowRewardedVideo", &L::ShowRewardedVideo)
@@ -60,6 +61,7 @@ void LevelSelection::Start() {
                   "); showing mission 1");
     MissionSelection::MissionSelect = 1;
   }
+  if (heading) heading->text = "MISSION " + std::to_string(MissionSelection::MissionSelect) + ": LEVELS";
   if (auto* ads = world().service<ss::AdMediation>()) ads->loadRewardedVideo(kRewardedPlacement);
   auto* prefs = world().service<ss::PreferenceStore>();
   if (!prefs) {

@@ -11,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/EventHub.h"
+#include "platform/ui/UiComponents.h"
 
 class LevelSelection : public ss::Component {
  public:
@@ -30,6 +31,9 @@ class LevelSelection : public ss::Component {
   /// The five level buttons (element 0 is level 1 of the mission); each carries a Button
   /// and its first child is the lock marker.
   std::vector<ss::Ref<ss::GameObject>> levelsContent;
+  /// Optional: the screen's heading, which names the mission whose levels these are (the
+  /// buttons read 1 to 5 in every mission).
+  ss::Ref<ss::Text> heading;
 
   // --- run time ---
   /// Working copy of "LevelOpen": the highest opened global level.

@@ -248,6 +248,39 @@ TEST(FightFeedback, AnEnemyOffScreenGetsAnArrowAtTheEdgeOnItsSideAndNoBar) {
   (void)hud;
 }
 
+TEST(FightFeedback, TheArrowsTowardEnemiesOffScreenKeepOutOfTheMiniMap) {
+  // An enemy off to the right a little above the view put its arrow on the map's corner view.
+  LevelProgram level(1);
+  startPlaying(level);
+  ss::GameObject* enemy = level.find("Enemies/EnemyRobot0");
+  const glm::vec4 arrow(1.0f, 0.25f, 0.15f, 0.9f);
+  const glm::vec2 size(screen(level));
+  const glm::vec4 v = level.find("MiniMapCamera")->getComponent<ss::Camera>()->viewport;
+  const glm::vec4 map{v.x * size.x, (1.0f - v.y - v.w) * size.y, v.z * size.x, v.w * size.y};
+  int onTheRight = 0;
+  for (int step = 0; step < 72; ++step) {
+    const float turn = glm::radians(5.0f * static_cast<float>(step));
+    const ss::Transform& camera = level.find("MainCamera")->transform();
+    glm::vec3 forward = camera.forward();
+    forward.y = 0.0f;
+    glm::vec3 right = camera.right();
+    right.y = 0.0f;
+    const glm::vec3 at =
+        camera.position() + (glm::normalize(forward) * std::cos(turn) + glm::normalize(right) * std::sin(turn)) * 12.0f;
+    enemy->transform().setPosition({at.x, enemy->transform().position().y, at.z});
+    level.frames(1);
+    for (const OverlayQuad& q : quadsOf(level, arrow)) {
+      const glm::vec2 c = centreOf(q);
+      onTheRight += c.x > size.x * 0.9f;
+      EXPECT_FALSE(c.x > map.x && c.x < map.x + map.z && c.y > map.y && c.y < map.y + map.w)
+          << "at " << 5 * step << " degrees the arrow at (" << c.x << ", " << c.y << ") lies on the mini-map";
+      const float fromEdge = std::min(std::min(c.x, size.x - c.x), std::min(c.y, size.y - c.y));
+      EXPECT_LT(fromEdge, 60.0f * size.y / 720.0f) << "at " << 5 * step << " degrees: still at the edge";
+    }
+  }
+  EXPECT_GT(onTheRight, 0) << "the sweep passed the right edge, where the map is";
+}
+
 /// Where the ray from `eye` along `direction` (unit) enters and leaves the axis-aligned box
 /// of `building` (a unit box collider scaled by its object), metres along the ray.
 std::optional<std::pair<float, float>> throughBuilding(const ss::GameObject& building, const glm::vec3& eye,

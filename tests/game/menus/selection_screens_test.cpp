@@ -453,6 +453,9 @@ TEST_F(SelectionTest, LevelLocksFollowTheClampedLevelOpenAndTheMission) {
     open("levelSelection");
     g.step(kFrame);
     EXPECT_EQ(g.prefs().getInt(keys::LevelOpen), c.stores) << c.stored;
+    // The buttons read 1 to 5 in every mission: the heading says which mission they are of.
+    const int shown = c.mission >= 1 && c.mission <= 6 ? c.mission : 1;
+    EXPECT_EQ(g.find("Canvas/Title")->getComponent<ss::Text>()->text, "MISSION " + std::to_string(shown) + ": LEVELS");
     for (int k = 1; k <= 5; ++k) {
       const std::string path = "Canvas/Levels/Level" + std::to_string(k);
       EXPECT_EQ(pressable(path), k <= c.unlocked)

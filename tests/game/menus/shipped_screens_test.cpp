@@ -3,6 +3,7 @@
 // the UI system routing keys, the desktop opener and share bridge, the log-file
 // analytics), headless and stepped frame by frame.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -74,6 +75,22 @@ class ShippedGame : public ::testing::Test {
     input->queue([key](ss::input::InputState& s) { s.releaseKey(key); });
     frames(1);
   }
+  /// A mouse press at `at` (window pixels) in one frame and its release in the next.
+  void mouseClickAt(glm::vec2 at) {
+    auto* input = world().system<ss::InputSystem>();
+    input->queue([at](ss::input::InputState& s) {
+      s.movePointer(at);
+      s.pointerDown();
+    });
+    frames(1);
+    input->queue([](ss::input::InputState& s) { s.pointerUp(); });
+    frames(1);
+  }
+  /// The same on the middle of the UI object at `path`.
+  void mouseClickOn(const std::string& path) {
+    const glm::vec4 r = world().findByPath(path)->getComponent<ss::RectTransform>()->screenRect;
+    mouseClickAt({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+  }
   void click(const std::string& path) {
     ss::GameObject* o = world().findByPath(path);
     ASSERT_NE(o, nullptr) << path;
@@ -134,6 +151,43 @@ class ShippedGame : public ::testing::Test {
   app::Settings settings;
   std::unique_ptr<app::Program> program;
 };
+
+// --- the gun shop ---
+
+TEST_F(ShippedGame, AClickOnTheGunShopsBuyButtonBuysOnceAndClicksOnce) {
+  // The click reached both the 3D buy button (by the ray from the camera) and the
+  // see-through button laid over it for the keyboard and the gamepad: it took the price twice.
+  start("gunSelection");
+  prefs().setInt(keys::CashPref, 250);
+  frames(2);
+  const auto chimes = [&] {
+    auto* audio = dynamic_cast<ss::audio::SilentAudio*>(world().service<ss::audio::AudioSystem>());
+    return static_cast<int>(std::count(audio->oneShotsPlayed().begin(), audio->oneShotsPlayed().end(), "purchase"));
+  };
+  ASSERT_TRUE(visible("Rack/Gun4Buy"));
+  mouseClickOn("Canvas/Picks/Buy4");
+  frames(1);
+  EXPECT_EQ(prefs().getInt(keys::Gun4), 1);
+  EXPECT_EQ(prefs().getInt(keys::CashPref), 150) << "gun 4 costs 100";
+  EXPECT_EQ(chimes(), 1);
+  EXPECT_EQ(clicks(), 1) << "one click for one tap";
+  mouseClickOn("Canvas/Picks/Pick4");
+  frames(1);
+  EXPECT_EQ(prefs().getInt(keys::TankSelected), 3) << "the bought gun is taken";
+  EXPECT_EQ(clicks(), 2);
+  EXPECT_TRUE(visible("Canvas/Loading"));
+}
+
+TEST_F(ShippedGame, AClickOnAGunStillToBeBoughtOnlyClicks) {
+  start("gunSelection");
+  prefs().setInt(keys::CashPref, 50);
+  frames(2);
+  mouseClickOn("Canvas/Picks/Pick5");
+  frames(1);
+  EXPECT_EQ(clicks(), 1);
+  EXPECT_FALSE(visible("Canvas/Loading"));
+  EXPECT_EQ(prefs().getInt(keys::TankSelected), 0);
+}
 
 // --- rewarded videos on the selection screens ---
 
@@ -500,14 +554,7 @@ TEST_F(ShippedGame, AScreenshotShareWithoutADisplaySaysSoAndGoesOn) {
   seconds(0.5f);
   ASSERT_TRUE(notice.visible);
   const glm::vec4 card = ss::DesktopShareOverlay::noticeRect({settings.windowWidth, settings.windowHeight});
-  auto* input = world().system<ss::InputSystem>();
-  input->queue([&](ss::input::InputState& st) {
-    st.movePointer({card.x + card.z * 0.5f, card.y + card.w * 0.5f});
-    st.pointerDown();
-  });
-  frames(1);
-  input->queue([](ss::input::InputState& st) { st.pointerUp(); });
-  frames(1);
+  mouseClickAt({card.x + card.z * 0.5f, card.y + card.w * 0.5f});
   EXPECT_FALSE(notice.visible) << "a click on the notice closes it";
   EXPECT_EQ(world().scenes().activeSceneName(), "missionSelection");
 }
