@@ -283,7 +283,11 @@ int Program::run() {
     }
     if (frames > 0) screenshotBeforeFrame(*world_, options_.screenshot, options_.screenshotScale, frame, frames);
     world_->step(dt);
-    if (frame == 0) logFirstFrame();
+    if (frame == 0) {
+      logFirstFrame();
+      if (auto* audio = dynamic_cast<ss::audio::DeferredAudio*>(world_->service<ss::audio::AudioSystem>()))
+        audio->start();
+    }
     if (world_->quitRequested()) break;
   }
   if (desktopWindow_) desktopWindow_->remember(*world_);

@@ -64,7 +64,10 @@ void addSystems(ss::World& world, const Options& options, const Settings& settin
   ss::PhysicsSystem::install(world);
   ss::NavigationSystem::install(world);
   ss::AnimationSystem::install(world);
-  ss::installAudio(world, options.headless, world.assetDir() / "audio", settings.masterVolume, {});
+  // In a window, the mixer module and its codecs load once the first frame is shown: loading
+  // them meanwhile slows the making of the window. A run stepping a fixed clock starts it at
+  // its first frame (Program::settleWorkers).
+  ss::installAudio(world, options.headless, world.assetDir() / "audio", settings.masterVolume, {}, drawing);
   if (render) world.ownService<ss::VideoDisplay>(std::make_unique<ss::RenderSystemVideoDisplay>(*render, !drawing));
 }
 

@@ -93,7 +93,7 @@ void AudioEngineSystem::dropDeadSources() {
 }
 
 AudioEngineSystem* installAudio(World& world, bool silent, std::filesystem::path clipFolder, float masterVolume,
-                                std::function<void(const std::string&)> log) {
+                                std::function<void(const std::string&)> log, bool startLater) {
   if (!log) log = [&world](const std::string& line) { world.log().error(line); };
   std::unique_ptr<audio::AudioSystem> backend;
   if (silent) {
@@ -102,7 +102,7 @@ AudioEngineSystem* installAudio(World& world, bool silent, std::filesystem::path
     auto open = [clipFolder](const audio::AudioLogger& logger, std::string& error) {
       return audio::openMixerModule(clipFolder, logger, 32, error);
     };
-    backend = std::make_unique<audio::DeferredAudio>(clipFolder, log, std::move(open));
+    backend = std::make_unique<audio::DeferredAudio>(clipFolder, log, std::move(open), !startLater);
   }
   backend->setMasterVolume(masterVolume);
   world.setService<audio::AudioSystem>(backend.get());

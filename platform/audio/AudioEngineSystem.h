@@ -80,8 +80,9 @@ class AudioEngineSystem : public EngineSystem {
 /// ready; SilentAudio takes over when the module or a device is missing). Clips are read from `clipFolder` (normally
 /// <assetDir>/audio); `masterVolume` is in 0..1. Problems (unknown clips, no device) go to `log`, one line each; an
 /// empty `log` writes them as errors of the world's log. The backend is registered as the world service
-/// audio::AudioSystem. Call once per world.
+/// audio::AudioSystem. With `startLater`, DeferredAudio's worker waits for its start() (the
+/// program's first frame). Call once per world.
 AudioEngineSystem* installAudio(World& world, bool silent, std::filesystem::path clipFolder, float masterVolume,
-                                std::function<void(const std::string&)> log);
+                                std::function<void(const std::string&)> log, bool startLater = false);
 
 }  // namespace ss

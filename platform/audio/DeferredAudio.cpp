@@ -115,7 +115,7 @@ class DeferredSource final : public AudioSource {
   bool playRequested_ = false;
 };
 
-DeferredAudio::DeferredAudio(std::filesystem::path clipFolder, AudioLogger logger, Opener open)
+DeferredAudio::DeferredAudio(std::filesystem::path clipFolder, AudioLogger logger, Opener open, bool startNow)
     : clipFolder_(clipFolder),
       logger_(std::move(logger)),
       owner_(std::this_thread::get_id()),
@@ -130,7 +130,14 @@ DeferredAudio::DeferredAudio(std::filesystem::path clipFolder, AudioLogger logge
             return clip;
           },
           logger_),
-      core_(std::make_shared<Core>()) {
+      core_(std::make_shared<Core>()),
+      open_(std::move(open)) {
+  if (startNow) start();
+}
+
+void DeferredAudio::start() {
+  if (started_) return;
+  started_ = true;
   AudioLogger workerLog = [this](const std::string& line) {
     if (std::this_thread::get_id() == owner_) {
       if (logger_) logger_(line);
@@ -139,7 +146,7 @@ DeferredAudio::DeferredAudio(std::filesystem::path clipFolder, AudioLogger logge
     std::lock_guard lock(heldMutex_);
     held_.push_back(line);
   };
-  opening_ = std::async(std::launch::async, [open = std::move(open), workerLog]() -> std::unique_ptr<AudioSystem> {
+  opening_ = std::async(std::launch::async, [open = std::move(open_), workerLog]() -> std::unique_ptr<AudioSystem> {
     files::WorkerThreadScope worker;
     std::string error;
     std::unique_ptr<AudioSystem> backend = open ? open(workerLog, error) : nullptr;
@@ -163,6 +170,7 @@ void DeferredAudio::waitForWorker() {
 
 void DeferredAudio::waitUntilReady() {
   if (backend_) return;
+  start();
   if (opening_.valid()) opening_.wait();
   handOver();
 }

@@ -39,8 +39,10 @@ class DeferredAudio final : public AudioSystem {
   /// mixer drops sounds when every channel is busy).
   static constexpr std::size_t kMaxQueuedOneShots = 32;
 
-  /// Starts `open` on a worker at once. Clips are looked up in `clipFolder`.
-  DeferredAudio(std::filesystem::path clipFolder, AudioLogger logger, Opener open);
+  /// Starts `open` on a worker at once, or with `startNow` false when start() is called (the
+  /// program holds it until its window has shown the first frame, so that loading the mixer
+  /// and its codecs does not compete with making the window). Clips are looked up in `clipFolder`.
+  DeferredAudio(std::filesystem::path clipFolder, AudioLogger logger, Opener open, bool startNow = true);
   /// Waits for the worker (bounded by the opener: loading a module and opening a device).
   ~DeferredAudio() override;
   DeferredAudio(const DeferredAudio&) = delete;
@@ -48,7 +50,10 @@ class DeferredAudio final : public AudioSystem {
 
   /// True once the backend has taken over (after the update() that found it ready).
   bool ready() const { return backend_ != nullptr; }
-  /// Waits for the worker and hands over (tests, and runs that step a fixed clock).
+  /// Starts the worker, if it has not started. Everything asked of the system meanwhile is kept
+  /// as before the backend is ready.
+  void start();
+  /// Starts the worker if need be, waits for it and hands over (tests, and runs that step a fixed clock).
   void waitUntilReady();
   /// Waits until the worker is done, without handing over. The program calls it before it
   /// closes the window: SDL's parts must not be started on the worker while the main thread
@@ -86,6 +91,8 @@ class DeferredAudio final : public AudioSystem {
   ClipLibrary library_;
   std::shared_ptr<Core> core_;
   std::unique_ptr<AudioSystem> backend_;
+  Opener open_;
+  bool started_ = false;
   std::future<std::unique_ptr<AudioSystem>> opening_;
   std::vector<Queued> queued_;
   std::vector<std::weak_ptr<DeferredSource>> waitingSources_;

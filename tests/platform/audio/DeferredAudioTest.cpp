@@ -39,6 +39,41 @@ struct GatedAudio {
   }
 };
 
+// Held until start() (the program's first frame): nothing is opened before, what is asked
+// for meanwhile is kept, and waitUntilReady starts it itself (a run stepping a fixed clock).
+TEST(DeferredAudio, AHeldSystemOpensNothingUntilStartedAndKeepsWhatIsAskedMeanwhile) {
+  for (const bool startWithWait : {false, true}) {
+    int opened = 0;
+    SilentAudio* backend = nullptr;
+    DeferredAudio audio{kAssetAudio, nullptr,
+                        [&](const AudioLogger&, std::string&) {
+                          ++opened;
+                          auto silent = std::make_unique<SilentAudio>(kAssetAudio, nullptr);
+                          backend = silent.get();
+                          return std::unique_ptr<AudioSystem>(std::move(silent));
+                        },
+                        /*startNow=*/false};
+    ClipPtr click = audio.loadClip("click");
+    audio.playOneShot(click);
+    for (int frame = 0; frame < 3; ++frame) audio.update(1.0 / 60.0);
+    audio.waitForWorker();  // returns at once: there is no worker yet
+    EXPECT_EQ(opened, 0) << "held until started";
+    EXPECT_FALSE(audio.ready());
+    if (!startWithWait) {
+      audio.start();
+      audio.start();  // a second start does nothing
+      audio.waitForWorker();
+      audio.update(1.0 / 60.0);
+    } else {
+      audio.waitUntilReady();
+    }
+    EXPECT_EQ(opened, 1) << (startWithWait ? "waitUntilReady starts it" : "start() starts it once");
+    ASSERT_TRUE(audio.ready());
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(backend->oneShotsPlayed(), std::vector<std::string>{"click"}) << "the one-shot asked for while held";
+  }
+}
+
 TEST(DeferredAudio, SoundAskedForBeforeTheBackendIsReadyIsPlayedOnceItIs) {
   GatedAudio g;
   ClipPtr click = g.audio.loadClip("click");
