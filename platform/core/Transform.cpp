@@ -52,6 +52,7 @@ void Transform::computeWorld() const {
   }
   worldDirty_ = false;
   inverseDirty_ = true;
+  ++worldGeneration_;
 }
 
 void Transform::setLocalScale(const glm::vec3& s) {

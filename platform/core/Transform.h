@@ -9,6 +9,7 @@
 // The world pose is cached: reading it computes it once, and any change of the local
 // pose (or of the parent) marks this transform and its descendants to compute it again.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,12 @@ class Transform {
   const glm::mat4& localToWorld() const {
     updateWorld();
     return world_;
+  }
+  /// Counts the times the world pose was worked out again: unchanged while neither this
+  /// transform nor a parent has moved (for systems that mirror poses, to skip still ones).
+  std::uint64_t worldGeneration() const {
+    updateWorld();
+    return worldGeneration_;
   }
   /// The inverse of localToWorld(), cached with it (setting a child's world pose needs it).
   const glm::mat4& worldToLocal() const {
@@ -138,6 +145,7 @@ class Transform {
   mutable bool worldDirty_ = true;
   mutable glm::mat4 worldInverse_{1.0f};
   mutable bool inverseDirty_ = true;
+  mutable std::uint64_t worldGeneration_ = 0;
 
   friend class GameObject;
   friend class World;

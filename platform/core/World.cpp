@@ -188,6 +188,7 @@ void World::activate(GameObject& root) {
   std::vector<GameObject*> objs;
   collectActive(root, objs);
   for (GameObject* o : objs) o->lastActiveInHierarchy_ = true;
+  ++activations_;
   std::vector<Ref<Component>> comps;
   for (GameObject* o : objs)
     for (auto& c : o->components_) comps.emplace_back(c.get());
@@ -206,6 +207,7 @@ void World::deactivate(GameObject& root) {
   for (GameObject* o : objs) {
     if (!o->lastActiveInHierarchy_) continue;
     o->lastActiveInHierarchy_ = false;
+    ++activations_;
     for (auto& c : o->components_) comps.emplace_back(c.get());
   }
   for (auto& ref : comps)
@@ -262,14 +264,18 @@ void World::runPendingStarts() {
 }
 
 const std::vector<Component*>& World::PhaseList::refresh(const World& world) {
-  if (builtAt != world.componentsVersion_) {
-    // Every component of every object, in object creation order and then component order
-    // (the order the calls are made in), less those known to leave this call empty.
+  if (builtAt != world.componentsVersion_ || builtAtActivation != world.activations_) {
+    // Every component of every active object, in object creation order and then component
+    // order (the order the calls are made in), less those known to leave this call empty.
+    // Inactive objects (hidden panels, the other player form) stay out until one wakes.
     members.clear();
-    for (const auto& o : world.objects_)
+    for (const auto& o : world.objects_) {
+      if (!o->lastActiveInHierarchy_) continue;
       for (const auto& c : o->components_)
         if (!(c->idlePhases_ & idleBit)) members.push_back(c.get());
+    }
     builtAt = world.componentsVersion_;
+    builtAtActivation = world.activations_;
     prune = false;
   } else if (prune) {
     std::erase_if(members, [&](const Component* c) { return (c->idlePhases_ & idleBit) != 0; });
@@ -278,20 +284,52 @@ const std::vector<Component*>& World::PhaseList::refresh(const World& world) {
   return members;
 }
 
+bool World::dueNow(const Component& c, const GameObject& o) {
+  return c.enabled_ && c.started_ && o.lastActiveInHierarchy_ && !o.destroyRequested_ && o.alive() && c.alive();
+}
+
 template <class F>
 void World::forEachLiveComponent(PhaseList& phase, F&& f) {
   // A snapshot: components added during the walk have not started, so they are not due
   // yet; a removal frees components, so the walk ends there.
   const std::vector<Component*>& list = phase.refresh(*this);
   const std::uint64_t removals = removals_;
+  const std::uint64_t activations = activations_;
   for (std::size_t i = 0, n = list.size(); i < n; ++i) {
     Component* c = list[i];
     const GameObject* o = c->owner_;
-    if (!c->enabled_ || !c->started_ || !o->lastActiveInHierarchy_ || o->destroyRequested_) continue;
-    if (!o->alive() || !c->alive()) continue;
+    if (!dueNow(*c, *o)) continue;
     f(*c);
     if (removals != removals_) break;
     if (c->idlePhases_ & phase.idleBit) phase.prune = true;
+    if (activations != activations_) {
+      // An object woke during the walk: what comes after this component is walked over every
+      // object, so a component that woke behind it is called this frame as before.
+      finishWalkAfter(*c, phase, removals, f);
+      return;
+    }
+  }
+}
+
+template <class F>
+void World::finishWalkAfter(const Component& last, PhaseList& phase, std::uint64_t removals, F& f) {
+  std::size_t at = 0;
+  while (at < objects_.size() && objects_[at].get() != last.owner_) ++at;
+  bool after = false;
+  for (; at < objects_.size(); ++at) {
+    GameObject* o = objects_[at].get();
+    for (std::size_t k = 0; k < o->components_.size(); ++k) {
+      Component* c = o->components_[k].get();
+      if (!after) {
+        after = c == &last;
+        continue;
+      }
+      if ((c->idlePhases_ & phase.idleBit) || !dueNow(*c, *o)) continue;
+      f(*c);
+      if (removals != removals_) return;
+      if (c->idlePhases_ & phase.idleBit) phase.prune = true;
+    }
+    after = true;
   }
 }
 

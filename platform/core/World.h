@@ -187,10 +187,15 @@ class World {
     std::uint8_t idleBit;
     std::vector<Component*> members;
     std::uint64_t builtAt = ~std::uint64_t{0};
+    std::uint64_t builtAtActivation = ~std::uint64_t{0};
     bool prune = false;  // a member turned out to leave the call empty
   };
   template <class F>
   void forEachLiveComponent(PhaseList& phase, F&& f);
+  /// Due for a phase's call now: enabled and started, on a live, active object.
+  static bool dueNow(const Component& c, const GameObject& o);
+  template <class F>
+  void finishWalkAfter(const Component& last, PhaseList& phase, std::uint64_t removals, F& f);
   void componentsAdded() { ++componentsVersion_; }
   void componentsFreed() {
     ++componentsVersion_;
@@ -243,6 +248,7 @@ class World {
   std::uint64_t structureVersion_ = 0;
   std::uint64_t componentsVersion_ = 0;  // bumped when a component is attached or freed
   std::uint64_t removals_ = 0;           // bumped when components or objects are freed
+  std::uint64_t activations_ = 0;        // bumped when objects wake or go inactive
   PhaseList fixedUpdaters_{Component::kIdleFixedUpdate};
   PhaseList updaters_{Component::kIdleUpdate};
   PhaseList lateUpdaters_{Component::kIdleLateUpdate};

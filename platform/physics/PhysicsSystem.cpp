@@ -106,6 +106,8 @@ struct PhysicsSystem::Body {
   /// Last pose pushed from the object (static, kinematic and trigger bodies).
   glm::vec3 pushedPosition{0.0f};
   glm::quat pushedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  /// The object's world-pose generation when its pose was last pushed (see Transform).
+  std::uint64_t pushedGeneration = 0;
   /// Velocity before the current step (for Collision::relativeVelocity).
   glm::vec3 velocityBeforeStep{0.0f};
   glm::vec3 velocityBeforePreviousStep{0.0f};
@@ -449,6 +451,10 @@ void PhysicsSystem::pushPoses() {
       continue;
     }
     const bool follows = body.kind != BodyKind::Rigid || (body.rigidbody && body.rigidbody->isKinematic);
+    const std::uint64_t generation = t.worldGeneration();
+    // Scenery and triggers whose object (and its parents) have not moved since: nothing to push.
+    if (body.kind != BodyKind::Rigid && generation == body.pushedGeneration) continue;
+    body.pushedGeneration = generation;
     const glm::vec3 position = t.position();
     const glm::quat rotation = t.rotation();
     if (!follows) {

@@ -220,3 +220,32 @@ TEST_F(Lifecycle, ASceneLoadedAtOnceFromAnUpdateEndsThatWalkWithoutCallingFreedC
   t.step(0.0f);
   EXPECT_EQ(journal(), (Lines{"next.Start", "hook.Update", "next.Update", "next.LateUpdate"}));
 }
+
+TEST_F(Lifecycle, AnObjectShownByAnUpdateGetsItsCallsThatFrameWhenItComesLaterAndFromTheNextWhenEarlier) {
+  // Objects hidden once they have started: the walks of the frame leave them out until shown.
+  t.loadSceneJson(R"({"objects": [
+    {"name": "Before", "components": [{"type": "Probe", "label": "before"}]},
+    {"name": "Shower"},
+    {"name": "Between", "components": [{"type": "Probe", "label": "between"}]},
+    {"name": "Panel", "children": [{"name": "Button", "components": [{"type": "Probe", "label": "button"}]}]}
+  ]})");
+  auto* hook = t.find("Shower")->addComponent<Hook>();
+  t.step(0.0f, 2);
+  t.find("Before")->setActive(false);
+  t.find("Panel")->setActive(false);
+  t.step(0.0f, 2);
+  hook->onUpdate = [this] {
+    t.find("Before")->setActive(true);
+    t.find("Panel")->setActive(true);
+  };
+  journal().clear();
+  t.step(0.0f);
+  EXPECT_EQ(journal(), (Lines{"hook.Update", "before.OnEnable", "button.OnEnable", "between.Update", "button.Update",
+                              "before.LateUpdate", "between.LateUpdate", "button.LateUpdate"}))
+      << "shown behind the walk: called this frame; shown before it: from its late call on";
+  hook->onUpdate = nullptr;
+  journal().clear();
+  t.step(0.0f);
+  EXPECT_EQ(journal(), (Lines{"before.Update", "hook.Update", "between.Update", "button.Update", "before.LateUpdate",
+                              "between.LateUpdate", "button.LateUpdate"}));
+}

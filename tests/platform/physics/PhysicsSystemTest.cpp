@@ -414,6 +414,17 @@ TEST_F(PhysicsSystemTest, AMovedStaticColliderMovesItsBody) {
   const auto hit = Raycast(world(), {0, 10, 0}, {0, 0, -1});
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->gameObject, door);
+
+  // Moved with its parent (no body of its own up there): its body follows too.
+  GameObject* frame = world().createObject("Frame");
+  door->transform().setParent(&frame->transform(), true);
+  frames(2);
+  frame->transform().setPosition({0, -10, 0});
+  frames(1);
+  EXPECT_FALSE(Raycast(world(), {0, 10, 0}, {0, 0, -1}));
+  const auto moved = Raycast(world(), {0, 0, 0}, {0, 0, -1});
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->gameObject, door);
 }
 
 TEST_F(PhysicsSystemTest, ARayCastSaysWhetherWhatItHitIsStaticScenery) {
