@@ -97,8 +97,11 @@ GlRenderer::GlRenderer(const Window& window, GlRendererSettings settings)
   overlayProgram_ = GlProgram(dialect, shaderProgram("overlay"));
   overlayFillProgram_ = GlProgram(dialect, shaderProgram("overlay"), kOverlayFillDefine);
 
-  const std::uint8_t white[4] = {255, 255, 255, 255};
-  whiteTexture_ = makeTexture(1, 1, white, false, GL_REPEAT);
+  // The white that untextured quads sample is made like the game's pictures (a power of two,
+  // repeating, with its mip chain): a software driver builds a fragment program per kind of
+  // texture a shader samples, and the first screen then needs one kind fewer.
+  const std::uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  whiteTexture_ = makeTexture(2, 2, white, true, GL_REPEAT);
   const ImageRgba dot = makeSoftDot(64);
   dotTexture_ = makeTexture(dot.width, dot.height, dot.pixels.data(), true, GL_CLAMP_TO_EDGE);
 
