@@ -91,26 +91,17 @@ Fog fogSeenBy(const Camera& camera, const Environment& env) {
 GlRenderer::GlRenderer(const Window& window, GlRendererSettings settings)
     : window_(window), settings_(std::move(settings)), fonts_(settings_.fonts) {
   const ShaderDialect dialect = window.dialect();
-  // Every mesh variant compiles here, with the others, so no pass waits for one in play.
-  for (const MeshVariant& variant : meshVariants()) {
-    MeshProgram& mesh = meshPrograms_[meshVariantIndex(variant)];
-    mesh.program = GlProgram(dialect, shaderProgram("mesh"), meshVariantDefines(variant));
-    const GlProgram& m = mesh.program;
-    mesh.uniforms = {m.uniform("uViewProj"),    m.uniform("uLightViewProj"), m.uniform("uEmissive"),
-                     m.uniform("uUnlit"),       m.uniform("uToLight"),       m.uniform("uLightColor"),
-                     m.uniform("uAmbient"),     m.uniform("uShadowBias"),    m.uniform("uCameraPos"),
-                     m.uniform("uFogColor"),    m.uniform("uFogParams"),     m.uniform("uTexture"),
-                     m.uniform("uShadowMap"),   m.uniform("uShadowScale"),   m.uniform("uNearMargin"),
-                     m.uniform("uFarFromNear"), m.uniform("uFarRect")};
-  }
   shadowProgram_ = GlProgram(dialect, shaderProgram("shadow"));
   skyProgram_ = GlProgram(dialect, shaderProgram("sky"));
   quadProgram_ = GlProgram(dialect, shaderProgram("quad"));
   overlayProgram_ = GlProgram(dialect, shaderProgram("overlay"));
   overlayFillProgram_ = GlProgram(dialect, shaderProgram("overlay"), kOverlayFillDefine);
 
-  const std::uint8_t white[4] = {255, 255, 255, 255};
-  whiteTexture_ = makeTexture(1, 1, white, false, GL_REPEAT);
+  // The white that untextured quads sample is made like the game's pictures (a power of two,
+  // repeating, with its mip chain): a software driver builds a fragment program per kind of
+  // texture a shader samples, and the first screen then needs one kind fewer.
+  const std::uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  whiteTexture_ = makeTexture(2, 2, white, true, GL_REPEAT);
   const ImageRgba dot = makeSoftDot(64);
   dotTexture_ = makeTexture(dot.width, dot.height, dot.pixels.data(), true, GL_CLAMP_TO_EDGE);
 
@@ -333,6 +324,23 @@ glm::ivec2 GlRenderer::measureText(const std::string& text, FontStyle style, int
 GLuint GlRenderer::textureOrWhite(TextureId texture) const {
   const auto found = textures_.find(texture.value);
   return found == textures_.end() ? whiteTexture_ : found->second.id;
+}
+
+void GlRenderer::buildMeshPrograms() {
+  // Every mesh variant compiles here, with the others, so no pass waits for one in play.
+  const ShaderDialect dialect = window_.dialect();
+  for (const MeshVariant& variant : meshVariants()) {
+    MeshProgram& mesh = meshPrograms_[meshVariantIndex(variant)];
+    mesh.program = GlProgram(dialect, shaderProgram("mesh"), meshVariantDefines(variant));
+    const GlProgram& m = mesh.program;
+    mesh.uniforms = {m.uniform("uViewProj"),    m.uniform("uLightViewProj"), m.uniform("uEmissive"),
+                     m.uniform("uUnlit"),       m.uniform("uToLight"),       m.uniform("uLightColor"),
+                     m.uniform("uAmbient"),     m.uniform("uShadowBias"),    m.uniform("uCameraPos"),
+                     m.uniform("uFogColor"),    m.uniform("uFogParams"),     m.uniform("uTexture"),
+                     m.uniform("uShadowMap"),   m.uniform("uShadowScale"),   m.uniform("uNearMargin"),
+                     m.uniform("uFarFromNear"), m.uniform("uFarRect")};
+  }
+  meshProgramsBuilt_ = true;
 }
 
 void GlRenderer::sizeShadowMap() {
@@ -805,6 +813,10 @@ void GlRenderer::planFrame(const Frame& frame, glm::ivec2 target, FramePlan& pla
   // or to take one: no map to size or draw.
   plan.shadows = env.sun.castShadows && !plan.cameraOrder.empty() && !frame.items.empty();
   if (!shadowMapSized_ && (plan.shadows || framesDrawn_ > 0)) sizeShadowMap();
+  // The mesh programs (twelve variants, tens of milliseconds on a software driver) build once
+  // the first screen is shown, or before it when it draws a mesh: a menu's first frame draws
+  // none, and every later frame, a level's or the robot shop's, finds them built.
+  if (!meshProgramsBuilt_ && (framesDrawn_ > 0 || !frame.items.empty())) buildMeshPrograms();
   ++framesDrawn_;
   if (plan.shadows) {
     const Camera& main = frame.cameras[plan.cameraOrder.front()];
@@ -911,7 +923,9 @@ void GlRenderer::drawCameraPass(const Frame& frame, glm::ivec2 target, const Fra
   const int fogMode = static_cast<int>(fog.mode);
   const PassPrograms programs{&meshPrograms_[meshVariantIndex({shadowed, fogMode, false})],
                               &meshPrograms_[meshVariantIndex({shadowed, fogMode, true})]};
+  // Before the mesh programs are built the frame has no mesh to draw with them.
   for (const MeshProgram* mesh : {programs.untextured, programs.textured}) {
+    if (!meshProgramsBuilt_) break;
     const MeshUniforms& u = mesh->uniforms;
     glUseProgram(mesh->program.id());
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));

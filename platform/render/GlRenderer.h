@@ -30,7 +30,8 @@ struct GlRendererSettings {
 class GlRenderer final : public Renderer {
  public:
   /// Needs the window's context current on this thread. Throws std::runtime_error when a
-  /// shader does not build.
+  /// shader does not build; the mesh programs build by the second frame (see
+  /// meshProgramsBuilt), so a fault in them is thrown by that frame's render.
   explicit GlRenderer(const Window& window, GlRendererSettings settings = {});
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
@@ -60,6 +61,9 @@ class GlRenderer final : public Renderer {
   /// True once the sun's depth map has its full storage: from the second frame drawn, or
   /// the first that casts shadows.
   [[nodiscard]] bool shadowMapSized() const { return shadowMapSized_; }
+  /// True once every mesh program variant is compiled: from the second frame drawn, or the
+  /// first that has mesh items.
+  [[nodiscard]] bool meshProgramsBuilt() const { return meshProgramsBuilt_; }
 
  private:
   /// Uploads `image`, with `levels` (its mipChain) when made already.
@@ -197,6 +201,8 @@ class GlRenderer final : public Renderer {
   void drawOverlay(const Frame& frame, glm::ivec2 target, float scale);
   /// Gives the sun's depth map its full storage (see the constructor).
   void sizeShadowMap();
+  /// Compiles every mesh program variant (see meshProgramsBuilt).
+  void buildMeshPrograms();
   void appendOverlayQuad(const PixelRect& rect, const glm::vec4& uvRect, const glm::vec4& color, FillMode mode,
                          float fill, const std::optional<PixelRect>& clip, GLuint texture);
   void ensureQuadIndexCapacity(std::size_t quads);
@@ -234,6 +240,7 @@ class GlRenderer final : public Renderer {
   std::unordered_map<std::uint32_t, std::uint32_t> batchMaterial_;
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
   bool shadowMapSized_ = false;
+  bool meshProgramsBuilt_ = false;
   std::uint64_t framesDrawn_ = 0;
   GLuint emptyVao_ = 0;
   GLuint quadVao_ = 0, quadBuffer_ = 0, quadIndexBuffer_ = 0;

@@ -232,14 +232,20 @@ TEST_F(GlRendererTest, ShadowBesideABoxIsDarkerThanLitGround) {
 }
 
 // The sun's map gets its storage after the first screen, or at once when that screen casts
-// shadows: the first frame with shadows (above, on a fresh renderer) already has them.
-TEST_F(GlRendererTest, TheSunsMapIsSizedByTheSecondFrameOrTheFirstThatCastsShadows) {
+// shadows: the first frame with shadows (above, on a fresh renderer) already has them. The
+// mesh programs build after the first screen too, or before the first frame with meshes.
+TEST_F(GlRendererTest, TheSunsMapAndTheMeshProgramsAreReadyByTheSecondFrameOrTheFirstThatNeedsThem) {
+  EXPECT_FALSE(renderer_->meshProgramsBuilt()) << "making the renderer does not wait for the mesh programs";
   FixtureScene scene = buildFixture(*renderer_);
   scene.frame.environment.sun.castShadows = false;
-  renderer_->render(scene.frame);
+  const ImageRgba first = capture(scene.frame);
   EXPECT_FALSE(renderer_->shadowMapSized()) << "a first screen without shadows does not wait for the map";
-  renderer_->render(scene.frame);
+  EXPECT_TRUE(renderer_->meshProgramsBuilt()) << "a first screen with meshes builds their programs before drawing";
+  const ImageRgba second = capture(scene.frame);
   EXPECT_TRUE(renderer_->shadowMapSized()) << "the second frame sizes it, before a level can need it";
+  const glm::vec2 box = project(scene.camera, scene.boxCentres[1]);
+  EXPECT_TRUE(near(sample(first, box.x, box.y), sample(second, box.x, box.y), 0.02f))
+      << "the first frame draws its meshes as every later one";
 
   auto fresh = std::make_unique<GlRenderer>(*window_, GlRendererSettings{.shadowMapSize = 1024});
   FixtureScene shadowed = buildFixture(*fresh);
@@ -247,8 +253,10 @@ TEST_F(GlRendererTest, TheSunsMapIsSizedByTheSecondFrameOrTheFirstThatCastsShado
   menu.items.clear();
   fresh->render(menu);
   EXPECT_FALSE(fresh->shadowMapSized()) << "a first screen with no meshes casts nothing and does not wait for the map";
-  fresh->render(shadowed.frame);
-  EXPECT_TRUE(fresh->shadowMapSized()) << "the next frame, with casters, sizes it";
+  EXPECT_FALSE(fresh->meshProgramsBuilt()) << "a first screen with no meshes does not wait for their programs";
+  fresh->render(menu);
+  EXPECT_TRUE(fresh->meshProgramsBuilt()) << "the second frame builds them, before a level can draw";
+  EXPECT_TRUE(fresh->shadowMapSized());
 }
 
 TEST_F(GlRendererTest, ThreeHundredBoxesOfOneMaterialAreDrawnInAFewCalls) {
