@@ -43,13 +43,13 @@ HouseAdOverlay::HouseAdOverlay(std::vector<PromotedGame> promotedGames) { setPro
 
 void HouseAdOverlay::setPromotedGames(std::vector<std::string> names) {
   std::vector<PromotedGame> games;
-  for (std::string& name : names) games.push_back({std::move(name), {}, {}});
+  for (std::string& name : names) games.push_back({std::move(name), {}, {}, {}});
   setPromoted(std::move(games));
 }
 
 void HouseAdOverlay::setPromoted(std::vector<PromotedGame> games) {
   promotedGames_ = std::move(games);
-  if (promotedGames_.empty()) promotedGames_.push_back({"Steelshift", {}, {}});
+  if (promotedGames_.empty()) promotedGames_.push_back({"Steelshift", {}, {}, {}});
 }
 
 const HouseAdOverlay::PromotedGame& HouseAdOverlay::promoted(int placement) const {
@@ -101,9 +101,17 @@ void HouseAdOverlay::onInput(World& world) {
   if (!ads) return;
   ads->update(world.time().unscaledDeltaTime);
   const auto& state = ads->state();
-  if (state.card != HouseAdMediation::Card::Interstitial || !state.closable) return;
+  if (state.card != HouseAdMediation::Card::Interstitial) return;
   const auto* input = world.service<input::InputState>();
   if (!input) return;
+  // The call to action is live from the start, as an ad network's is.
+  if (pageOpener_ && tappedIn(*input, callToActionRect(screenSize_))) {
+    pageOpener_(promoted(state.placement).link,
+                [failed = std::weak_ptr<int>(pageFailedOnCard_), card = state.interstitialsShown](bool handedOver) {
+                  if (auto f = failed.lock(); f && !handedOver) *f = card;
+                });
+  }
+  if (!state.closable) return;
   const glm::vec4 close = closeButtonRect(screenSize_);
   if (input->backPressed() || tappedIn(*input, close)) ads->requestClose();
 }
@@ -158,7 +166,9 @@ void HouseAdOverlay::appendOverlay(World& world, glm::ivec2 screen, std::vector<
       robotArt(out, room);
     }
     fittedText(out, game.title, {midX, card.y + card.w * kTitleRow}, 44.0f * k, inner, true, kWhite);
-    if (!game.tagline.empty())
+    if (*pageFailedOnCard_ != 0 && *pageFailedOnCard_ == state.interstitialsShown)
+      fittedText(out, kPageNotOpened, {midX, card.y + card.w * kTaglineRow}, 24.0f * k, inner, false, kAccent);
+    else if (!game.tagline.empty())
       fittedText(out, game.tagline, {midX, card.y + card.w * kTaglineRow}, 24.0f * k, inner, false, kDim);
     const glm::vec4 action = callToActionRect(screen);
     quad(out, action, kAccent);

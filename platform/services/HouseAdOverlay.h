@@ -3,7 +3,9 @@
 // drives them each frame:
 // - interstitial: a dark full-screen backdrop and a card nearly as large as the screen,
 //   like an ad network's: "Steelshift Studio presents", the promoted game's picture,
-//   its name and line, a call to action, and a close button "X" once closable;
+//   its name and line, a call to action that opens the game's store page (the card
+//   stays; where no browser took the page it says so), and a close button "X" once
+//   closable;
 // - rewarded video: a card counting down "Reward in N s";
 // - banner: a strip along the bottom edge.
 // As an engine system it advances the cards by real time (at the input phase) and
@@ -18,6 +20,7 @@
 // Spaces: screen pixels, origin top-left, +Y down.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +43,8 @@ class HouseAdOverlay : public EngineSystem, public OverlayProvider {
     std::string title;
     std::string tagline;
     std::string picture;
+    /// The game's store page, opened by the call to action.
+    std::string link;
   };
   /// A loaded picture; an invalid texture draws the card's own art instead.
   struct Picture {
@@ -56,6 +61,13 @@ class HouseAdOverlay : public EngineSystem, public OverlayProvider {
   explicit HouseAdOverlay(std::vector<PromotedGame> promotedGames);
   /// Where the pictures come from (the renderer); without a loader the card draws its own art.
   void setPictureLoader(PictureLoader loader) { loader_ = std::move(loader); }
+  /// Opens a promoted game's store page and tells `done` (now or on a later frame) whether
+  /// the system took it.
+  using PageOpener = std::function<void(const std::string& link, std::function<void(bool handedOver)> done)>;
+  /// What a click or tap on the call to action does; without one it does nothing.
+  void setPageOpener(PageOpener opener) { pageOpener_ = std::move(opener); }
+  /// The line the card shows in place of the game's when its page did not open.
+  static constexpr const char* kPageNotOpened = "No browser could open the store page";
 
   /// Advances the cards by this frame's real time and handles the close controls.
   void onInput(World& world) override;
@@ -89,6 +101,10 @@ class HouseAdOverlay : public EngineSystem, public OverlayProvider {
 
   std::vector<PromotedGame> promotedGames_;
   PictureLoader loader_;
+  PageOpener pageOpener_;
+  /// The interstitial (HouseAdMediation's count of them) whose store page did not open; 0
+  /// for none. Shared with the opener's answer, which may come after this overlay is gone.
+  std::shared_ptr<int> pageFailedOnCard_ = std::make_shared<int>(0);
   std::unordered_map<std::string, Picture> pictures_;
   glm::ivec2 screenSize_{1280, 720};
 };

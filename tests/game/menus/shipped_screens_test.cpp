@@ -15,6 +15,7 @@
 #include "game/menus/LevelSelection.h"
 #include "game/menus/MissionSelection.h"
 #include "game/promo/FacebookScript.h"
+#include "game/promo/HouseAdTitles.h"
 #include "game/promo/JSON_D.h"
 #include "game/promo/JSON_Interstitials.h"
 #include "game/promo/LocalInterstitialCall.h"
@@ -26,6 +27,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/HouseAdMediation.h"
+#include "platform/services/HouseAdOverlay.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/services/DesktopShareBridge.h"
 #include "platform/services/DesktopShareOverlay.h"
@@ -558,6 +560,30 @@ TEST_F(ShippedGame, APromotionIconOrPanelLinkNoBrowserTookSaysSoOverThePanels) {
                         [name](ss::Transform* t) { return t->gameObject().name() == name; });
   };
   EXPECT_GT(at("LinkNotice"), at("PromoPanels"));
+}
+
+TEST_F(ShippedGame, TheHouseInterstitialsCallToActionOpensThePromotedGamesPageOrSaysItDidNot) {
+  for (const int status : {1, 0}) {
+    SCOPED_TRACE(status ? "no browser" : "a browser");
+    openerExits(status);
+    program.reset();
+    start("main");
+    ads().showInterstitial(0);
+    frames(2);
+    const glm::vec4 action = ss::HouseAdOverlay::callToActionRect({settings.windowWidth, settings.windowHeight});
+    mouseClickAt({action.x + action.z * 0.5f, action.y + action.w * 0.5f});
+    openersDone();
+    ASSERT_FALSE(openedLines().empty());
+    EXPECT_EQ(openedLines().back(), promo::houseAdGames()[0].link);
+    EXPECT_EQ(ads().state().card, ss::HouseAdMediation::Card::Interstitial) << "the card stays";
+    std::vector<ss::render::OverlayCommand> out;
+    world().system<ss::HouseAdOverlay>()->appendOverlay(world(), {settings.windowWidth, settings.windowHeight}, out);
+    bool said = false;
+    for (const auto& c : out)
+      if (const auto* t = std::get_if<ss::render::OverlayText>(&c))
+        said = said || t->text == ss::HouseAdOverlay::kPageNotOpened;
+    EXPECT_EQ(said, status != 0);
+  }
 }
 
 TEST_F(ShippedGame, TheLevelScreensShareGoesThroughItsForwarderToTheSharePage) {

@@ -123,6 +123,43 @@ TEST_F(HouseAds, TheInterstitialFillsTheScreenWithThePromotedGamesPictureNameAnd
   m.world().setService<HouseAdMediation>(&ads);
 }
 
+// The call to action opens the promoted game's page at once (before the card can be
+// closed), the card staying up; when no browser took the page the card says so.
+TEST_F(HouseAds, TheCallToActionOpensThePromotedGamesPageAndSaysSoWhenNoBrowserTookIt) {
+  overlay->setPromoted(std::vector<HouseAdOverlay::PromotedGame>{{"Alpha", "Race the night", "", "https://a.test/"},
+                                                                 {"Beta", "Fly", "", "https://b.test/"}});
+  std::vector<std::string> opened;
+  std::function<void(bool)> answer;
+  overlay->setPageOpener([&](const std::string& link, std::function<void(bool)> done) {
+    opened.push_back(link);
+    answer = std::move(done);
+  });
+  const glm::vec4 action = HouseAdOverlay::callToActionRect({1280, 720});
+  const glm::vec2 middle{action.x + action.z * 0.5f, action.y + action.w * 0.5f};
+  HouseAdMediation uncapped({true, 3.0f, 2.0f, 0.0f});
+  m.world().setService<HouseAdMediation>(&uncapped);
+  m.world().setService<AdMediation>(&uncapped);
+  for (const bool handedOver : {false, true}) {
+    SCOPED_TRACE(handedOver ? "a browser took it" : "no browser");
+    uncapped.showInterstitial(1);
+    wait(0.2f);
+    m.click(middle);
+    ASSERT_EQ(opened, std::vector<std::string>{"https://b.test/"});
+    EXPECT_TRUE(uncapped.blocksInput()) << "the card stays";
+    EXPECT_TRUE(m.probe->calls.empty()) << "the click does not reach the game";
+    answer(handedOver);
+    const auto texts = drawnTexts();
+    EXPECT_EQ(has(texts, HouseAdOverlay::kPageNotOpened), !handedOver);
+    EXPECT_EQ(has(texts, "Fly"), handedOver);
+    opened.clear();
+    // Closed, and the next card shown in the same frame: it starts afresh.
+    wait(2.0f);
+    ASSERT_TRUE(uncapped.requestClose());
+  }
+  m.world().setService<HouseAdMediation>(&ads);
+  m.world().setService<AdMediation>(&ads);
+}
+
 struct CloseWay {
   const char* name;
   void (*act)(HouseAds&, MenuWorld&, glm::vec2 closeButton);
