@@ -19,6 +19,7 @@
 #include "platform/services/HouseAdMediation.h"
 #include "platform/services/DesktopShareOverlay.h"
 #include "platform/services/HouseAdOverlay.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/video/RenderSystemVideoDisplay.h"
@@ -48,7 +49,14 @@ void addSystems(ss::World& world, const Options& options, const Settings& settin
   if (auto* input = world.system<ss::InputSystem>()) input->setWindowFocusReported(settings.pauseOnFocusLoss);
 
   auto* ui = world.addSystem(std::make_unique<ss::UiSystem>(render ? render->screenSize() : glm::ivec2(1280, 720)));
-  auto* ads = world.addSystem(std::make_unique<ss::HouseAdOverlay>(promo::houseAdTitles()));
+  auto* ads = world.addSystem(std::make_unique<ss::HouseAdOverlay>(promo::houseAdGames()));
+  // The interstitial's call to action opens the promoted game's store page.
+  ads->setPageOpener([&world](const std::string& link, std::function<void(bool)> done) {
+    if (auto* opener = world.service<ss::UrlOpener>())
+      opener->openReporting(link, std::move(done));
+    else if (done)
+      done(false);
+  });
   // The banner has its own strip: the screens lay out above it while it shows.
   ui->setBottomInsetProvider([&world](glm::ivec2 screen) {
     auto* house = world.service<ss::HouseAdMediation>();
@@ -59,6 +67,17 @@ void addSystems(ss::World& world, const Options& options, const Settings& settin
     ui->useRenderer(&render->renderer());
     render->addOverlayProvider(ui);
     render->addOverlayProvider(ads);
+    // The interstitial's posters load the first time a card shows them (small pictures).
+    ads->setPictureLoader([render, &world](const std::string& file) {
+      ss::HouseAdOverlay::Picture picture;
+      try {
+        picture.texture = render->renderer().loadTexture((world.assetDir() / file).string());
+        picture.size = render->renderer().textureSize(picture.texture);
+      } catch (const ss::render::LoadError& e) {
+        world.log().error(std::string("house ad picture not loaded: ") + e.what());
+      }
+      return picture;
+    });
     render->addOverlayProvider(share);
   }
   ss::PhysicsSystem::install(world);

@@ -29,6 +29,7 @@
 #include "game/menus/LevelSelection.h"
 #include "game/menus/LoadingFirstScene.h"
 #include "game/menus/LoadingScreen.h"
+#include "game/state/LinkNotice.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MissionSelection.h"
 #include "game/menus/MissionStory.h"
@@ -123,6 +124,7 @@ void registerGameTypes(ss::TypeRegistry& r) {
   LoadingFirstScene::bind(r);
   LoadingScreen::bind(r);
   MainMenu::bind(r);
+  LinkNotice::bind(r);
   MissionSelection::bind(r);
   MissionStory::bind(r);
   MultiResGameObject::bind(r);

@@ -577,10 +577,12 @@ def minimap_camera():
 
 
 def transform_button(position):
-    """The transform button, placed from the screen's top-left corner."""
-    return button("Transform", "T", position, "Transformation", target="PlayerForms",
-                  component="RobotTransformation", size=(110, 110), colour=(0.55, 0.3, 0.85), shortcut="T",
-                  pad="North", anchor=(0.0, 1.0))
+    """The transform button, placed from the screen's top-left corner: its glyph shows the
+    robot turning into the motorbike."""
+    return theme.icon_only(button("Transform", "T", position, "Transformation", target="PlayerForms",
+                                  component="RobotTransformation", size=(110, 110), colour=(0.55, 0.3, 0.85),
+                                  shortcut="T", pad="North", anchor=(0.0, 1.0)),
+                           "transform", scale=0.72)
 
 
 def hold_button(name, label, position, size, method, pressed, released, colour):

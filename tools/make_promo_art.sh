@@ -10,9 +10,9 @@ out=assets/promo
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 mkdir -p "$out"
 
-# picture NAME TITLE SUBTITLE ACCENT
+# picture NAME TITLE SUBTITLE ACCENT [poster]: with "poster", the poster only
 picture() {
-  name=$1 title=$2 sub=$3 accent=$4
+  name=$1 title=$2 sub=$3 accent=$4 only=${5:-}
   # A robot made of boxes: head, visor, body, arms, legs; then the title.
   robot() { # x0 y0 unit
     x=$1 y=$2 u=$3
@@ -24,7 +24,7 @@ drawbox=x=$((x+8*u+u/2)):y=$((y+4*u)):w=$((u*3/2)):h=$((5*u)):color=$accent:t=fi
 drawbox=x=$((x+2*u)):y=$((y+10*u)):w=$((2*u)):h=$((4*u)):color=$accent:t=fill,\
 drawbox=x=$((x+6*u)):y=$((y+10*u)):w=$((2*u)):h=$((4*u)):color=$accent:t=fill"
   }
-  ffmpeg -y -loglevel error -f lavfi -i "color=c=0x11161f:s=128x128" -frames:v 1 -vf "\
+  [ "$only" = poster ] || ffmpeg -y -loglevel error -f lavfi -i "color=c=0x11161f:s=128x128" -frames:v 1 -vf "\
 drawbox=x=0:y=0:w=128:h=128:color=$accent:t=4,$(robot 34 12 6),\
 drawtext=fontfile=$font:text='$title':fontcolor=0xffd833:fontsize=13:x=(w-text_w)/2:y=106" \
     "$out/${name}_icon.png"
@@ -42,3 +42,7 @@ picture harbor "HARBOR HAVOC" "Crane wars on the docks" 0xff7a3d
 picture arena "MECH ARENA" "Duel the champions" 0xd65cff
 picture runner "NIGHT RUNNER" "Outrun the patrols" 0x36d6c8
 picture tanks "TANK BRIGADE" "Hold the bridge" 0xc9c23a
+# The games the desktop's house interstitial promotes (game/promo/HouseAdTitles.h).
+picture scrapyard "SCRAPYARD RUN" "Smash through the junkyard" 0xff5a4a poster
+picture nightcourier "NIGHT COURIER" "Ride the city after dark" 0x3fa7ff poster
+picture towersiege "TOWER SIEGE" "Take back the skyline" 0x5fd16f poster

@@ -175,8 +175,9 @@ def exit_dialogue():
 
 
 def link_notice():
-    """Says so, for a few seconds, when no browser took the page of a link button (on a
-    desktop without one the button seemed to do nothing)."""
+    """Says so, for a few seconds, when no browser took the page of a link button or a
+    promotion icon (on a desktop without one the press seemed to do nothing). Drawn over
+    the promotional panels, whose icons open pages too."""
     return obj("LinkNotice", [rect([0.5, 1.0], [0, -90], [900, 110]),
                               {"type": "Image", "color": theme.PANEL, "raycastTarget": False}], [
         text("Message", "", [0.5, 0.5], [0, 0], [860, 90], font=24),
@@ -293,16 +294,16 @@ def main_scene():
         *main_buttons(),
         icon_strip(),
         icon_panel(),
-        link_notice(),
         exit_dialogue(),
         promo_panels(),
+        link_notice(),
         loading_panel(),
     ])
     menu = obj("MainMenu", [
         {"type": "MainMenu", "exitDialogue": ref("Canvas/ExitDialogue"), "play": ref("Canvas/Play"),
          "feedback_btn": ref("Canvas/Feedback"), "moreapps": ref("Canvas/MoreApps"),
-         "facebook_btn": ref("Canvas/Facebook"), "youtube_btn": ref("Canvas/YouTube"),
-         "linkNotice": ref("Canvas/LinkNotice"), "linkNoticeText": ref("Canvas/LinkNotice/Message")},
+         "facebook_btn": ref("Canvas/Facebook"), "youtube_btn": ref("Canvas/YouTube")},
+        {"type": "LinkNotice", "panel": ref("Canvas/LinkNotice"), "message": ref("Canvas/LinkNotice/Message")},
         {"type": "DailyBonus"}])
     loading = obj("LoadingManager", [{"type": "LoadingFirstScene", "loadingbar": ref("Canvas/LoadingPanel/LoadingBarFrame/LoadingBar"),
                                       "loadingPanel": ref("Canvas/LoadingPanel"), "AdIconPanel": ref("Canvas/AdIconPanel")}])

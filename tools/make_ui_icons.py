@@ -213,11 +213,27 @@ def social(x, y):
     return cut(square, f)
 
 
+def transform(x, y):
+    # The robot (top left) turns into the motorbike (below): an arrow leads from one to the other.
+    head = cut(rounded_box(x, y, 11, 8, 7, 6, 2), union(circle(x, y, 8.5, 7.5, 1.8), circle(x, y, 13.5, 7.5, 1.8)))
+    body = rounded_box(x, y, 11, 19.5, 5.5, 4.5, 2)
+    robot_small = union(head, body)
+    arrow = union(segment(x, y, 23, 13, 42, 13, 4), polygon(x, y, [(40, 6), (50, 13), (40, 20)]))
+    wheels = union(ring(x, y, 13, 50, 8, 4), ring(x, y, 51, 50, 8, 4), circle(x, y, 13, 50, 2.5),
+                   circle(x, y, 51, 50, 2.5))
+    # The motorbike's solid body (tank, engine and seat), its swing arm, fork and handlebar.
+    frame = union(polygon(x, y, [(18, 40), (25, 34), (45, 34), (40, 45), (22, 47)]),
+                  segment(x, y, 13, 50, 26, 43, 4), segment(x, y, 44, 30, 51, 50, 4))
+    seat = rounded_box(x, y, 29, 33, 7, 3, 1.5)
+    bars = segment(x, y, 40, 29, 48, 29, 4)
+    return union(robot_small, arrow, wheels, frame, seat, bars)
+
+
 GLYPHS = {
     "play": play, "pause": pause, "next": next_level, "back": back, "left": chevron(True), "right": chevron(False),
     "restart": restart, "home": home, "robot": robot, "gun": gun, "sound_on": sound_on, "sound_off": sound_off,
     "share": share, "more_games": more_games, "star": star, "video": video, "coin": coin, "exit": exit_door,
-    "privacy": shield, "social": social,
+    "privacy": shield, "social": social, "transform": transform,
 }
 
 

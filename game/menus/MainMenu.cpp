@@ -15,7 +15,6 @@
 #include "platform/services/AdMediation.h"
 #include "platform/services/Analytics.h"
 #include "game/state/GameLinks.h"
-#include "platform/services/UrlOpener.h"
 
 void MainMenu::bind(ss::TypeRegistry& r) {
   using M = MainMenu;
@@ -27,9 +26,6 @@ void MainMenu::bind(ss::TypeRegistry& r) {
       .field("moreapps", &M::moreapps)
       .field("facebook_btn", &M::facebook_btn)
       .field("youtube_btn", &M::youtube_btn)
-      .field("linkNotice", &M::linkNotice)
-      .field("linkNoticeText", &M::linkNoticeText)
-      .field("linkNoticeSeconds", &M::linkNoticeSeconds)
       .method("btn_play", &M::btn_play)
       .method("begin", &M::begin)
       .method("Exit", &M::Exit)
@@ -74,10 +70,6 @@ void MainMenu::Start() {
 }
 
 void MainMenu::Update() {
-  if (linkNoticeLeft > 0.0f) {
-    linkNoticeLeft -= world().time().unscaledDeltaTime;
-    if (linkNoticeLeft <= 0.0f && linkNotice) linkNotice->setActive(false);
-  }
   auto* input = world().service<ss::input::InputState>();
   // While the promotional panel is up, the back key is its close key (the panel has
   // already closed on it when this runs, hence last frame's view).
@@ -158,22 +150,5 @@ void MainMenu::openUrl(const std::string& url, const char* what) {
     log().warning(std::string("MainMenu: no address set for the ") + what);
     return;
   }
-  auto* opener = world().service<ss::UrlOpener>();
-  if (!opener) {
-    LinkNotOpened(what, url);
-    return;
-  }
-  // The answer may come on a later frame, when the menu may be gone.
-  opener->openReporting(url, [menu = ss::Ref<MainMenu>(this), page = std::string(what), url](bool handedOver) {
-    if (!handedOver && menu) menu->LinkNotOpened(page, url);
-  });
-}
-
-void MainMenu::LinkNotOpened(const std::string& what, const std::string& url) {
-  log().error("MainMenu: could not open the " + what + " " + url);
-  if (!linkNotice) return;
-  // A button that seemed to do nothing: say what happened and where the page is.
-  if (linkNoticeText) linkNoticeText->text = "No browser could open the " + what + ".\n" + url;
-  linkNotice->setActive(true);
-  linkNoticeLeft = linkNoticeSeconds;
+  game::openLink(*this, url, what);
 }

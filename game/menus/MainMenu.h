@@ -7,7 +7,6 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/ui/UiComponents.h"
 
 class MainMenu : public ss::Component {
  public:
@@ -28,25 +27,16 @@ class MainMenu : public ss::Component {
   ss::Ref<ss::GameObject> moreapps;
   ss::Ref<ss::GameObject> facebook_btn;
   ss::Ref<ss::GameObject> youtube_btn;
-  /// Optional: the notice shown for a while when no browser took a link's page, and the
-  /// text in it that names the page and its address.
-  ss::Ref<ss::GameObject> linkNotice;
-  ss::Ref<ss::Text> linkNoticeText;
-  /// Real seconds the notice stays up.
-  float linkNoticeSeconds = 8.0f;
 
   /// True while the exit dialog is open.
   bool exitActive = false;
-  /// Real seconds left of the link notice.
-  float linkNoticeLeft = 0.0f;
 
   /// Sends "UINavigation:MainMenuOpen:ScreenOpened" (every visit).
   void Awake() override;
   /// Banner (0), return interstitial (1) after play, first-run cash, dialog closed.
   void Start() override;
   /// The back key opens the exit dialog while it is closed (and the promotional panel,
-  /// whose close key it is, was not up at the end of the last frame); the link notice
-  /// counts down.
+  /// whose close key it is, was not up at the end of the last frame).
   void Update() override;
   /// Notes whether the promotional panel is up.
   void LateUpdate() override;
@@ -74,8 +64,6 @@ class MainMenu : public ss::Component {
   void youtube_clicked();
   /// Shares the game's store page through FacebookScript::FacebookShare.
   void facebookshare();
-  /// Tells the player that the `what` at `url` did not open: shows the link notice.
-  void LinkNotOpened(const std::string& what, const std::string& url);
 
  private:
   void openUrl(const std::string& url, const char* what);

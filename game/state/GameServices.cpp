@@ -1,5 +1,6 @@
 #include "game/state/GameServices.h"
 
+#include "game/state/LinkNotice.h"
 #include "game/state/Keys.h"
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/audio/AudioSystem.h"
@@ -42,12 +43,19 @@ void showInterstitial(const ss::World& world, int placement) {
   if (auto* ads = world.service<ss::AdMediation>()) ads->showInterstitial(placement);
 }
 
-void openLink(const ss::Component& owner, const std::string& link) {
+void openLink(const ss::Component& owner, const std::string& link, const std::string& what) {
   owner.log().info(link);
-  if (auto* opener = owner.world().service<ss::UrlOpener>())
-    opener->open(link);
-  else
-    owner.log().warning("no URL opener: " + link + " not opened");
+  ss::World& world = owner.world();
+  auto* opener = world.service<ss::UrlOpener>();
+  if (!opener) {
+    LinkNotice::NotOpened(world, owner.typeName(), what, link);
+    return;
+  }
+  // The answer may come on a later frame, when `owner` may be gone: the scene's notice is
+  // looked up then.
+  opener->openReporting(link, [&world, who = owner.typeName(), what, link](bool handedOver) {
+    if (!handedOver) LinkNotice::NotOpened(world, who, what, link);
+  });
 }
 
 RewardedVideo showRewardedVideo(const ss::World& world, int placement, int fallbackPlacement) {

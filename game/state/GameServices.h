@@ -35,8 +35,10 @@ void playOnce(const ss::World& world, ss::AudioSource* source, const ss::audio::
 /// Asks the ad mediation for the interstitial of `placement`.
 void showInterstitial(const ss::World& world, int placement);
 
-/// Logs `link` and opens it with the system's URL handler (a warning when there is none).
-void openLink(const ss::Component& owner, const std::string& link);
+/// Logs `link` and opens it with the system's URL handler. When no handler took it (or
+/// there is none) the error is logged and the scene's LinkNotice names the `what` and
+/// its address to the player.
+void openLink(const ss::Component& owner, const std::string& link, const std::string& what = "game's page");
 
 /// What became of a request for a rewarded video.
 enum class RewardedVideo {

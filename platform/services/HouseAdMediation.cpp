@@ -10,6 +10,7 @@ void HouseAdMediation::showInterstitial(int placement) {
   }
   interstitialShownBefore_ = true;
   sinceInterstitial_ = 0.0;
+  ++state_.interstitialsShown;
   state_.card = Card::Interstitial;
   state_.placement = placement;
   state_.shownFor = 0.0f;

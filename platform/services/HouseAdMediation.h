@@ -38,6 +38,7 @@ class HouseAdMediation : public AdMediation {
     bool bannerVisible = false;
     float videoRemaining = 0.0f;  // seconds left in a rewarded video
     int interstitialsCapped = 0;  // requests dropped by the frequency cap
+    int interstitialsShown = 0;   // interstitials shown so far (the one up is the last)
   };
 
   explicit HouseAdMediation(Settings settings) : settings_(settings) {}

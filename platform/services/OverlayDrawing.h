@@ -70,6 +70,7 @@ inline void fittedText(std::vector<render::OverlayCommand>& out, const std::stri
 
 inline const glm::vec4 kBackdrop{0.0f, 0.0f, 0.0f, 0.82f};
 inline const glm::vec4 kCard{0.12f, 0.14f, 0.2f, 1.0f};
+inline const glm::vec4 kArtGround{0.07f, 0.09f, 0.12f, 1.0f};
 inline const glm::vec4 kAccent{1.0f, 0.62f, 0.1f, 1.0f};
 inline const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline const glm::vec4 kDim{0.75f, 0.78f, 0.85f, 1.0f};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "game/enemies/NavMeshMovement.h"
 #include "game/level/CarDestruction.h"
@@ -21,6 +22,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/UiComponents.h"
 #include "tests/game/level/LevelTestHelpers.h"
 
 using leveltest::setupOf;
@@ -136,6 +138,19 @@ class CityVehicles : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(CityVehicles, BothTransformButtonsShowTheRobotTurningIntoTheBike) {
+  // They were a bare "T" on purple: the glyph says what the button does.
+  for (const char* button : {"Canvas/RobotControls/Transform", "Canvas/BikeControls/Transform"}) {
+    SCOPED_TRACE(button);
+    ss::GameObject* icon = g.find(std::string(button) + "/Icon");
+    ASSERT_NE(icon, nullptr);
+    const std::string sprite = icon->getComponent<ss::Image>()->sprite;
+    EXPECT_EQ(sprite, "ui/icons/transform.png");
+    EXPECT_TRUE(std::filesystem::is_regular_file(g.world().assetDir() / sprite));
+    EXPECT_EQ(g.find(std::string(button) + "/Label"), nullptr) << "no letter under the glyph";
+  }
+}
 
 class ShotCar : public CityVehicles, public ::testing::WithParamInterface<int> {};
 

@@ -15,6 +15,9 @@
 #include "game/menus/LevelSelection.h"
 #include "game/menus/MissionSelection.h"
 #include "game/promo/FacebookScript.h"
+#include "game/promo/HouseAdTitles.h"
+#include "game/promo/JSON_D.h"
+#include "game/promo/JSON_Interstitials.h"
 #include "game/promo/LocalInterstitialCall.h"
 #include "game/state/Keys.h"
 #include "game/GameTypes.h"
@@ -24,6 +27,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/HouseAdMediation.h"
+#include "platform/services/HouseAdOverlay.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/services/DesktopShareBridge.h"
 #include "platform/services/DesktopShareOverlay.h"
@@ -505,6 +509,80 @@ TEST_F(ShippedGame, AMainMenuLinkNoBrowserTookSaysSoWithItsAddressAndOneTakenSay
       seconds(1.0f);
       EXPECT_FALSE(visible("Canvas/LinkNotice")) << "and then out of the way";
     }
+  }
+}
+
+TEST_F(ShippedGame, APromotionIconOrPanelLinkNoBrowserTookSaysSoOverThePanels) {
+  // The studio's other games in the icon strip and on the promotional panels open their
+  // store pages too: without a browser their presses seemed to do nothing.
+  openerExits(1);
+  start("main");
+  seconds(1.0f);  // the strip and the panels fill from the game's own feeds
+  auto* strip = world().findObjectOfType<JSON_D>();
+  auto* panels = world().findObjectOfType<JSON_Interstitials>();
+  ASSERT_NE(strip, nullptr);
+  ASSERT_NE(panels, nullptr);
+  ASSERT_FALSE(strip->someClass.empty());
+  // The promotional panel's row (the exit panel's entries have buttons of their own).
+  const auto row = std::find_if(panels->someAdsClass.begin(), panels->someAdsClass.end(),
+                                [](const parseAds& a) { return a.assingedButton.get() != nullptr; });
+  ASSERT_NE(row, panels->someAdsClass.end());
+  const struct {
+    const char* where;
+    std::string link;
+    ss::GameObject* button;
+  } presses[] = {{"icon strip", strip->someClass.front().link, strip->someClass.front().assingedButton.get()},
+                 {"promotional panel", row->link, row->assingedButton.get()}};
+  for (const auto& press : presses) {
+    SCOPED_TRACE(press.where);
+    ASSERT_NE(press.button, nullptr);
+    ASSERT_FALSE(visible("Canvas/LinkNotice"));
+    if (press.button == row->assingedButton.get()) {
+      click("Canvas/AdIconPanel/SeeAll");
+      frames(2);
+      ASSERT_TRUE(press.button->activeInHierarchy()) << "See all shows the panel";
+    }
+    ASSERT_TRUE(press.button->activeInHierarchy());
+    press.button->getComponent<ss::Button>()->Click();
+    openersDone();
+    ASSERT_EQ(openedLines().back(), press.link) << "the address was handed over";
+    ASSERT_TRUE(visible("Canvas/LinkNotice"));
+    EXPECT_EQ(world().findByPath("Canvas/LinkNotice/Message")->getComponent<ss::Text>()->text,
+              "No browser could open the game's page.\n" + press.link);
+    EXPECT_TRUE(world().log().containsFragment("could not open the game's page " + press.link));
+    seconds(8.5f);
+    EXPECT_FALSE(visible("Canvas/LinkNotice")) << "and then out of the way";
+  }
+  // The panels cover the whole screen: the notice is drawn after (over) them.
+  const auto& layers = world().findByPath("Canvas")->transform().children();
+  const auto at = [&layers](const char* name) {
+    return std::find_if(layers.begin(), layers.end(),
+                        [name](ss::Transform* t) { return t->gameObject().name() == name; });
+  };
+  EXPECT_GT(at("LinkNotice"), at("PromoPanels"));
+}
+
+TEST_F(ShippedGame, TheHouseInterstitialsCallToActionOpensThePromotedGamesPageOrSaysItDidNot) {
+  for (const int status : {1, 0}) {
+    SCOPED_TRACE(status ? "no browser" : "a browser");
+    openerExits(status);
+    program.reset();
+    start("main");
+    ads().showInterstitial(0);
+    frames(2);
+    const glm::vec4 action = ss::HouseAdOverlay::callToActionRect({settings.windowWidth, settings.windowHeight});
+    mouseClickAt({action.x + action.z * 0.5f, action.y + action.w * 0.5f});
+    openersDone();
+    ASSERT_FALSE(openedLines().empty());
+    EXPECT_EQ(openedLines().back(), promo::houseAdGames()[0].link);
+    EXPECT_EQ(ads().state().card, ss::HouseAdMediation::Card::Interstitial) << "the card stays";
+    std::vector<ss::render::OverlayCommand> out;
+    world().system<ss::HouseAdOverlay>()->appendOverlay(world(), {settings.windowWidth, settings.windowHeight}, out);
+    bool said = false;
+    for (const auto& c : out)
+      if (const auto* t = std::get_if<ss::render::OverlayText>(&c))
+        said = said || t->text == ss::HouseAdOverlay::kPageNotOpened;
+    EXPECT_EQ(said, status != 0);
   }
 }
 

@@ -64,6 +64,102 @@ TEST_F(HouseAds, TheInterstitialPromotesAGameAndShowsCloseOnlyOnceClosable) {
   EXPECT_TRUE(has(drawnTexts(), "X"));
 }
 
+// The card reads as an ad of the studio's own: nearly the whole screen, the promoted
+// game's picture in its shape (loaded once), its name and line, and a call to action;
+// without a picture, the card's own art fills the picture's room.
+TEST_F(HouseAds, TheInterstitialFillsTheScreenWithThePromotedGamesPictureNameAndCallToAction) {
+  overlay->setPromoted(
+      std::vector<HouseAdOverlay::PromotedGame>{{"Alpha", "Race the night", "promo/alpha.jpg"}, {"Beta", "", ""}});
+  std::vector<std::string> asked;
+  overlay->setPictureLoader([&asked](const std::string& file) {
+    asked.push_back(file);
+    return HouseAdOverlay::Picture{{7}, {420, 360}};
+  });
+  const glm::ivec2 screen{1280, 720};
+  const glm::vec4 card = HouseAdOverlay::cardRect(screen);
+  EXPECT_GE(card.z * card.w, 0.8f * 1280.0f * 720.0f) << "a full-screen card, not a box in the middle";
+
+  ads.showInterstitial(0);
+  std::vector<render::OverlayCommand> out;
+  for (int frame = 0; frame < 3; ++frame) {
+    out.clear();
+    overlay->appendOverlay(m.world(), screen, out);
+  }
+  EXPECT_EQ(asked, std::vector<std::string>{"promo/alpha.jpg"}) << "loaded once";
+  const auto texts = textsOf(out);
+  for (const char* line : {"Steelshift Studio presents", "Alpha", "Race the night", HouseAdOverlay::kCallToAction})
+    EXPECT_TRUE(has(texts, line)) << line;
+  const render::OverlayQuad* poster = nullptr;
+  for (const auto& c : out)
+    if (const auto* q = std::get_if<render::OverlayQuad>(&c); q && q->texture.value == 7) poster = q;
+  ASSERT_NE(poster, nullptr) << "the promoted game's picture is on the card";
+  const glm::vec4 room = HouseAdOverlay::pictureRect(screen);
+  EXPECT_NEAR(poster->rect.width / poster->rect.height, 420.0f / 360.0f, 0.01f) << "its shape kept";
+  EXPECT_NEAR(poster->rect.height, room.w, 0.5f) << "as large as its room allows";
+  EXPECT_GE(poster->rect.x, room.x);
+  EXPECT_LE(poster->rect.x + poster->rect.width, room.x + room.z);
+  const glm::vec4 action = HouseAdOverlay::callToActionRect(screen);
+  EXPECT_GT(action.y, room.y + room.w) << "the call to action sits under the picture";
+  EXPECT_LE(action.y + action.w, card.y + card.w);
+
+  // A game without a picture: the card's art (plain quads) fills the room; nothing is loaded.
+  ads.requestClose();
+  wait(2.1f);
+  ads.requestClose();
+  HouseAdMediation other({true, 3.0f, 2.0f});
+  m.world().setService<HouseAdMediation>(&other);
+  other.showInterstitial(1);
+  out.clear();
+  overlay->appendOverlay(m.world(), screen, out);
+  EXPECT_EQ(asked.size(), 1u);
+  int inRoom = 0;
+  for (const auto& c : out)
+    if (const auto* q = std::get_if<render::OverlayQuad>(&c))
+      if (!q->texture.valid() && q->rect.x >= room.x && q->rect.y >= room.y &&
+          q->rect.x + q->rect.width <= room.x + room.z + 0.5f && q->rect.y + q->rect.height <= room.y + room.w + 0.5f)
+        ++inRoom;
+  EXPECT_GE(inRoom, 5) << "the card's own art";
+  EXPECT_TRUE(has(textsOf(out), "Beta"));
+  m.world().setService<HouseAdMediation>(&ads);
+}
+
+// The call to action opens the promoted game's page at once (before the card can be
+// closed), the card staying up; when no browser took the page the card says so.
+TEST_F(HouseAds, TheCallToActionOpensThePromotedGamesPageAndSaysSoWhenNoBrowserTookIt) {
+  overlay->setPromoted(std::vector<HouseAdOverlay::PromotedGame>{{"Alpha", "Race the night", "", "https://a.test/"},
+                                                                 {"Beta", "Fly", "", "https://b.test/"}});
+  std::vector<std::string> opened;
+  std::function<void(bool)> answer;
+  overlay->setPageOpener([&](const std::string& link, std::function<void(bool)> done) {
+    opened.push_back(link);
+    answer = std::move(done);
+  });
+  const glm::vec4 action = HouseAdOverlay::callToActionRect({1280, 720});
+  const glm::vec2 middle{action.x + action.z * 0.5f, action.y + action.w * 0.5f};
+  HouseAdMediation uncapped({true, 3.0f, 2.0f, 0.0f});
+  m.world().setService<HouseAdMediation>(&uncapped);
+  m.world().setService<AdMediation>(&uncapped);
+  for (const bool handedOver : {false, true}) {
+    SCOPED_TRACE(handedOver ? "a browser took it" : "no browser");
+    uncapped.showInterstitial(1);
+    wait(0.2f);
+    m.click(middle);
+    ASSERT_EQ(opened, std::vector<std::string>{"https://b.test/"});
+    EXPECT_TRUE(uncapped.blocksInput()) << "the card stays";
+    EXPECT_TRUE(m.probe->calls.empty()) << "the click does not reach the game";
+    answer(handedOver);
+    const auto texts = drawnTexts();
+    EXPECT_EQ(has(texts, HouseAdOverlay::kPageNotOpened), !handedOver);
+    EXPECT_EQ(has(texts, "Fly"), handedOver);
+    opened.clear();
+    // Closed, and the next card shown in the same frame: it starts afresh.
+    wait(2.0f);
+    ASSERT_TRUE(uncapped.requestClose());
+  }
+  m.world().setService<HouseAdMediation>(&ads);
+  m.world().setService<AdMediation>(&ads);
+}
+
 struct CloseWay {
   const char* name;
   void (*act)(HouseAds&, MenuWorld&, glm::vec2 closeButton);
