@@ -910,20 +910,44 @@ def building_far(style, band):
     return m.transformed(factor=(1.0 / FOOTPRINT, 1.0 / height, 1.0 / FOOTPRINT))
 
 
+# The building as the sun's shadow map draws it, near or far: the glass core (what the ledges,
+# piers and canopies stand out of) a few centimetres further in, and the roof clutter as it
+# is. The full model costs the sun pass its hundreds of thin faces; this one a dozen and what
+# stands on the roof. Lying inside every face the view draws, it never shadows a face turned
+# to the sun (a caster in front of a lit face, as the far model's box is in front of the
+# glass, shadows it wherever the depth bias does not cover the gap); what it leaves out is
+# the ledges' own few-centimetre shadows.
+SHADOW_INSET = 0.05  # metres inside the glass core
+
+
+def building_shadow(style, band):
+    height = BUILDING_HEIGHTS[band]
+    s = BUILDING_STYLES[style]
+    half = FOOTPRINT / 2 - RELIEF - SHADOW_INSET
+    top = height / 2
+    m = Mesh()
+    # Its bottom stands on the ground, unseen from the sun.
+    m.box((0, 0, 0), (2 * half, height - 2 * SHADOW_INSET, 2 * half), s["wall"], skip=(0,))
+    roof_clutter(m, s, top)
+    return m.transformed(factor=(1.0 / FOOTPRINT, 1.0 / height, 1.0 / FOOTPRINT))
+
+
 def building_models():
     out = {}
     for style in BUILDING_STYLES:
         for band, h in BUILDING_HEIGHTS.items():
             out["building_%s_%s" % (style, band)] = building(style, h)
             out["building_%s_%s_far" % (style, band)] = building_far(style, band)
+            out["building_%s_%s_shadow" % (style, band)] = building_shadow(style, band)
     return out
 
 
 def lods():
     """The models' coarser versions and the smallest detail (in the model's own units) they
-    leave out, for assets/models/lods.json."""
+    leave out, and the buildings' models for the sun's shadow map, for assets/models/lods.json."""
     out = {"building_%s_%s.obj" % (style, band): {"coarser": "building_%s_%s_far.obj" % (style, band),
-                                                   "detail": round(RELIEF / FOOTPRINT, 5)}
+                                                   "detail": round(RELIEF / FOOTPRINT, 5),
+                                                   "shadow": "building_%s_%s_shadow.obj" % (style, band)}
            for style in BUILDING_STYLES for band in BUILDING_HEIGHTS}
     for name, detail in (("tree", TREE_DETAIL), ("market_stall", STALL_DETAIL), ("street_lamp", LAMP_DETAIL),
                          ("car_parked", CAR_DETAIL), ("car_wreck", CAR_DETAIL), ("barrier_run", BARRIER_DETAIL),

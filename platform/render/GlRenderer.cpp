@@ -277,6 +277,21 @@ void GlRenderer::setCoarserMesh(MeshId mesh, MeshId coarser, float detail) {
   found->second.detail = usable ? detail : 0.0f;
 }
 
+void GlRenderer::setShadowMesh(MeshId mesh, MeshId shadow) {
+  const auto found = meshes_.find(mesh.value);
+  if (found == meshes_.end()) return;
+  // Merged meshes only: the caster takes the copy's place in the merged shadow batch.
+  const auto other = meshes_.find(shadow.value);
+  const bool usable = other != meshes_.end() && !found->second.vertices.empty() && !other->second.vertices.empty();
+  found->second.shadow = usable ? shadow.value : 0;
+}
+
+const GlRenderer::GpuMesh& GlRenderer::casterFor(const GpuMesh& own, const GpuMesh& drawn) const {
+  if (own.shadow == 0) return drawn;
+  const auto shadow = meshes_.find(own.shadow);
+  return shadow == meshes_.end() ? drawn : shadow->second;
+}
+
 TextureId GlRenderer::createTexture(const ImageRgba& image) { return addTexture(image, nullptr); }
 
 TextureId GlRenderer::addTexture(const ImageRgba& image, const std::vector<ImageRgba>* levels) {
@@ -558,6 +573,7 @@ const GlRenderer::GpuMesh& GlRenderer::meshForPass(const DrawItem& item, const G
   if (own.coarser == 0 || volume.pixelsPerMetre <= 0.0f) return own;
   const auto coarser = meshes_.find(own.coarser);
   if (coarser == meshes_.end()) return own;
+
   const float x = glm::length(glm::vec3(item.model[0]));
   const float y = glm::length(glm::vec3(item.model[1]));
   const float z = glm::length(glm::vec3(item.model[2]));
@@ -610,7 +626,8 @@ void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_
       if (!visible(item, volume)) continue;
       if (mergeable) {
         const glm::vec3 d = glm::vec3(item.model[3]) - volume.eye;
-        merged.push_back({firstLook, glm::dot(d, d), opaqueOrder[j], &meshForPass(item, mesh, volume)});
+        const GpuMesh& drawn = meshForPass(item, mesh, volume);
+        merged.push_back({firstLook, glm::dot(d, d), opaqueOrder[j], castersOnly ? &casterFor(mesh, drawn) : &drawn});
       } else
         instances_.push_back({item.model, materials_.at(item.material.value).baseColor});
     }
@@ -631,6 +648,15 @@ void GlRenderer::collectBatches(const Frame& frame, const std::vector<std::size_
     const DrawItem& lead = frame.items[merged[k].item];
     for (; k < merged.size() && merged[k].look == look; ++k) {
       const DrawItem& item = frame.items[merged[k].item];
+      if (counting()) {
+        const std::uint32_t own = item.mesh.value;
+        // The copy's own mesh, its shadow mesh or its coarser one.
+        const GpuMesh& mesh = meshes_.at(own);
+        std::uint32_t drawn = mesh.coarser;
+        if (merged[k].mesh == &mesh) drawn = own;
+        if (mesh.shadow != 0 && merged[k].mesh == &casterFor(mesh, mesh)) drawn = mesh.shadow;
+        mergedRuns_.push_back({drawn, mergedIndices_.size(), merged[k].mesh->indices.size()});
+      }
       appendMerged(*merged[k].mesh, item, materials_.at(item.material.value).baseColor);
     }
     const std::size_t count = mergedIndices_.size() - firstIndex;
@@ -682,14 +708,45 @@ void GlRenderer::setMaterialUniforms(const Material& material, const MeshUniform
   glBindTexture(GL_TEXTURE_2D, textureOrWhite(material.texture));
 }
 
+template <class Draw>
+void GlRenderer::countedDraw(BatchFragments what, Draw&& draw) {
+  if (!counting()) {
+    draw();
+    return;
+  }
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  glBeginQuery(GL_SAMPLES_PASSED, query);
+  draw();
+  glEndQuery(GL_SAMPLES_PASSED);
+  what.pass = countingPass_;
+  pendingCounts_.emplace_back(query, what);
+}
+
+void GlRenderer::readFragmentCounts() {
+  if (!counting()) return;
+  fragmentCounts_.clear();
+  for (auto& [query, what] : pendingCounts_) {
+    GLuint64 passed = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &passed);
+    glDeleteQueries(1, &query);
+    what.fragments = passed;
+    fragmentCounts_.push_back(what);
+  }
+  pendingCounts_.clear();
+}
+
 void GlRenderer::drawBatches(const std::vector<Batch>& batches, const PassPrograms* programs) {
   GLuint bound = 0;
   for (const Batch& batch : batches) {
+    BatchFragments what{0, batch.mesh, batch.material, false, false, batch.triangles, 0};
     if (programs != nullptr) {
       const Material& material = materials_.at(batch.material);
       // A material without a loaded texture would sample white: its variant skips the fetch.
       const MeshProgram& mesh =
           textures_.contains(material.texture.value) ? *programs->textured : *programs->untextured;
+      what.textured = &mesh == programs->textured;
+      what.transparent = material.transparent;
       if (mesh.program.id() != bound) {
         bound = mesh.program.id();
         glUseProgram(bound);
@@ -704,13 +761,28 @@ void GlRenderer::drawBatches(const std::vector<Batch>& batches, const PassProgra
         identity[static_cast<int>(column)] = 1.0f;
         glVertexAttrib4fv(kInstanceAttribute + column, glm::value_ptr(identity));
       }
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.count), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(batch.firstInstance * sizeof(std::uint32_t)));
+      auto drawRange = [](std::size_t first, std::size_t count) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(first * sizeof(std::uint32_t)));
+      };
+      if (!counting()) {
+        drawRange(batch.firstInstance, batch.count);
+      } else {
+        // Counted per copy, in the batch's order.
+        for (const MergedRun& run : mergedRuns_) {
+          if (run.firstIndex < batch.firstInstance || run.firstIndex >= batch.firstInstance + batch.count) continue;
+          what.mesh = run.mesh;
+          what.triangles = run.count / 3;
+          countedDraw(what, [&] { drawRange(run.firstIndex, run.count); });
+        }
+      }
     } else {
       const GpuMesh& mesh = meshes_.at(batch.mesh);
       bindInstances(mesh, batch.firstInstance);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(batch.count));
+      countedDraw(what, [&] {
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
+      });
     }
     countDraw(batch.triangles);
   }
@@ -756,6 +828,7 @@ void GlRenderer::drawFrame(const Frame& frame, glm::ivec2 target, float overlayS
   glDisable(GL_SCISSOR_TEST);
   drawOverlay(frame, target, overlayScale);
   glBindVertexArray(0);
+  readFragmentCounts();
   evictUnusedText();
 }
 
@@ -806,6 +879,7 @@ void GlRenderer::planFrame(const Frame& frame, glm::ivec2 target, FramePlan& pla
   instances_.clear();
   mergedVertices_.clear();
   mergedIndices_.clear();
+  mergedRuns_.clear();
   plan.shadowBatches.clear();
   plan.farShadowBatches.clear();
   plan.shadow = {};
@@ -882,10 +956,12 @@ void GlRenderer::drawShadowPass(const FramePlan& plan) {
   const GLint lightViewProj = shadowProgram_.uniform("uLightViewProj");
   glViewport(0, 0, shadow.texels.x, shadow.texels.y);
   glUniformMatrix4fv(lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
+  countingPass_ = 0;
   drawBatches(plan.shadowBatches, nullptr);
   if (shadow.farTexels.x > 0) {
     glViewport(shadow.farOrigin.x, shadow.farOrigin.y, shadow.farTexels.x, shadow.farTexels.y);
     glUniformMatrix4fv(lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.farViewProj));
+    countingPass_ = 1;
     drawBatches(plan.farShadowBatches, nullptr);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -954,7 +1030,10 @@ void GlRenderer::drawCameraPass(const Frame& frame, glm::ivec2 target, const Fra
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
+  countingPass_ = 2 + static_cast<int>(c);
+  if (counting() && counting_ == FragmentCounting::Covered) glDepthFunc(GL_ALWAYS);
   drawBatches(plan.opaqueBatches[c], &programs);
+  glDepthFunc(GL_LEQUAL);
   if (camera.clear == ClearMode::Sky) {
     drawSky(camera, env.sky, aspect);
     glEnable(GL_CULL_FACE);

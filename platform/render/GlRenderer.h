@@ -40,6 +40,7 @@ class GlRenderer final : public Renderer {
   MeshId createMesh(const MeshData& mesh) override;
   void destroyMesh(MeshId mesh) override;
   void setCoarserMesh(MeshId mesh, MeshId coarser, float detail) override;
+  void setShadowMesh(MeshId mesh, MeshId shadow) override;
   TextureId createTexture(const ImageRgba& image) override;
   TextureId loadTexture(const std::string& path) override;
   [[nodiscard]] glm::ivec2 textureSize(TextureId texture) const override;
@@ -65,6 +66,23 @@ class GlRenderer final : public Renderer {
   /// first that has mesh items.
   [[nodiscard]] bool meshProgramsBuilt() const { return meshProgramsBuilt_; }
 
+  /// A diagnostic of fill: with counting on, every batch of the frames drawn (a merged batch
+  /// per copy) is wrapped in an occlusion query and its fragments are read back at the end of
+  /// the frame, which stalls until the frame is drawn. Shaded counts the fragments that pass
+  /// the depth test (those a rasteriser shades); Covered turns the depth test off for the
+  /// cameras' opaque batches and counts every fragment they cover (the picture is then wrong).
+  /// Desktop GL only: on OpenGL ES nothing is counted.
+  enum class FragmentCounting { Off, Shaded, Covered };
+  struct BatchFragments {
+    int pass = 0;  ///< 0: the sun's near cascade, 1: its far one, 2 + c: the c-th camera in depth order
+    std::uint32_t mesh = 0, material = 0;
+    bool textured = false, transparent = false;
+    std::uint64_t triangles = 0, fragments = 0;
+  };
+  void setFragmentCounting(FragmentCounting mode) { counting_ = mode; }
+  /// The counts of the last frame drawn with counting on, in drawing order.
+  [[nodiscard]] const std::vector<BatchFragments>& fragmentCounts() const { return fragmentCounts_; }
+
  private:
   /// Uploads `image`, with `levels` (its mipChain) when made already.
   TextureId addTexture(const ImageRgba& image, const std::vector<ImageRgba>* levels);
@@ -81,6 +99,8 @@ class GlRenderer final : public Renderer {
     /// Drawn instead where `detail` (own units) shows smaller than kDetailPixels; 0: none.
     std::uint32_t coarser = 0;
     float detail = 0.0f;
+    /// Drawn instead in the sun's shadow map, where it is merged too; 0: none.
+    std::uint32_t shadow = 0;
   };
   /// What a pass can see: the planes of a view-projection volume and, with fog, the
   /// distance from the eye beyond which everything is fog colour.
@@ -99,6 +119,8 @@ class GlRenderer final : public Renderer {
   /// The mesh an item draws with in a pass: its own, or its coarser one where the detail
   /// that one leaves out is too small to see.
   const GpuMesh& meshForPass(const DrawItem& item, const GpuMesh& own, const CullVolume& volume) const;
+  /// The mesh a merged item casts its shadow with: the shadow mesh of its own, or else `drawn`.
+  const GpuMesh& casterFor(const GpuMesh& own, const GpuMesh& drawn) const;
   bool visible(const DrawItem& item, const CullVolume& volume) const;
   struct GpuTexture {
     GLuint id = 0;
@@ -267,6 +289,24 @@ class GlRenderer final : public Renderer {
   };
   std::vector<MergedEntry> scratchMerged_;
   std::vector<std::size_t> scratchParticleOrder_;
+  /// Fragment counting (see setFragmentCounting): the pass being drawn, each merged copy's mesh
+  /// and index range, and the queries of the frame with what each counts.
+  FragmentCounting counting_ = FragmentCounting::Off;
+  int countingPass_ = 0;
+  struct MergedRun {
+    std::uint32_t mesh;
+    std::size_t firstIndex, count;
+  };
+  std::vector<MergedRun> mergedRuns_;
+  std::vector<std::pair<GLuint, BatchFragments>> pendingCounts_;
+  std::vector<BatchFragments> fragmentCounts_;
+  [[nodiscard]] bool counting() const {
+    return counting_ != FragmentCounting::Off && window_.dialect() != ShaderDialect::Gles30;
+  }
+  /// Draws with an occlusion query round it when counting.
+  template <class Draw>
+  void countedDraw(BatchFragments what, Draw&& draw);
+  void readFragmentCounts();
 };
 
 }  // namespace ss::render

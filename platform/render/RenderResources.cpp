@@ -43,9 +43,16 @@ MeshId RenderResources::mesh(const std::string& name) {
   auto it = meshes_.find(name);
   if (it == meshes_.end()) it = meshes_.emplace(name, loadMesh(name)).first;
   it->second.lastUsed = frame_;
-  if (!it->second.coarser.empty())
-    if (auto coarser = meshes_.find(it->second.coarser); coarser != meshes_.end()) coarser->second.lastUsed = frame_;
+  for (const std::string* other : {&it->second.coarser, &it->second.shadow})
+    if (!other->empty())
+      if (auto found = meshes_.find(*other); found != meshes_.end()) found->second.lastUsed = frame_;
   return it->second.handle;
+}
+
+std::string RenderResources::meshName(MeshId mesh) const {
+  for (const auto& [name, entry] : meshes_)
+    if (entry.handle == mesh) return name;
+  return {};
 }
 
 std::optional<RenderResources::Coarser> RenderResources::coarserOf(const std::string& name) {
@@ -62,11 +69,13 @@ std::optional<RenderResources::Coarser> RenderResources::coarserOf(const std::st
         for (const auto& [model, entry] : list.items()) {
           const float detail = entry.value("detail", 0.0f);
           const std::string coarser = entry.value("coarser", "");
+          const std::string shadow = entry.value("shadow", "");
           if (coarser.empty() || !(detail > 0.0f))
             reportOnce("model detail list for '" + folder + "': '" + model +
                        "' needs a coarser model and a detail > 0");
           else
-            lods->second[model] = {(path.parent_path() / coarser).generic_string(), detail};
+            lods->second[model] = {(path.parent_path() / coarser).generic_string(), detail,
+                                   shadow.empty() ? std::string() : (path.parent_path() / shadow).generic_string()};
         }
       } catch (const std::exception& e) {
         reportOnce(std::string("cannot read the model detail list: ") + e.what());
@@ -127,6 +136,17 @@ RenderResources::Entry<MeshId> RenderResources::loadMesh(const std::string& name
       if (far->second.handle.valid()) {
         renderer_.setCoarserMesh(entry.handle, far->second.handle, coarser->detail);
         entry.coarser = coarser->mesh;
+      }
+      if (!coarser->shadow.empty()) {
+        // Loaded (and kept) with it too; the coarser mesh casts with it as well.
+        auto shadow = meshes_.find(coarser->shadow);
+        if (shadow == meshes_.end()) shadow = meshes_.emplace(coarser->shadow, loadMesh(coarser->shadow, false)).first;
+        shadow->second.lastUsed = frame_;
+        if (shadow->second.handle.valid()) {
+          renderer_.setShadowMesh(entry.handle, shadow->second.handle);
+          if (far->second.handle.valid()) renderer_.setShadowMesh(far->second.handle, shadow->second.handle);
+          entry.shadow = coarser->shadow;
+        }
       }
     }
   }

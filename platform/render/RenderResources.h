@@ -57,6 +57,8 @@ class RenderResources {
     glm::vec3 high{0.0f};
   };
   Bounds meshBounds(const std::string& name);
+  /// The name a loaded mesh was asked for by (a coarser one: its file), or "" (for tools).
+  [[nodiscard]] std::string meshName(MeshId mesh) const;
   /// A texture from a picture file relative to the asset folder; empty or unreadable gives none.
   TextureId texture(const std::string& file);
   /// The material with exactly these values, created on first use.
@@ -81,10 +83,12 @@ class RenderResources {
     std::uint64_t lastUsed = 0;
     Bounds bounds{};
     std::string coarser;  ///< The mesh drawn where this one's detail is too small to see, if any.
+    std::string shadow;   ///< The mesh the sun's shadow map draws instead of this one, if any.
   };
   struct Coarser {
     std::string mesh;
     float detail = 0.0f;
+    std::string shadow;  ///< The model the sun's shadow map draws instead, if any.
   };
 
   /// Loads a mesh and, `withCoarser`, its coarser one (which itself has none).

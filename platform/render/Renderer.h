@@ -34,6 +34,15 @@ class Renderer {
     (void)detail;
   }
 
+  /// Draws `mesh`, and its coarser mesh, as `shadow` in the sun's shadow map: a cheaper
+  /// caster that lies inside every face of the mesh turned to the sun, so that it never
+  /// shadows the mesh itself. An invalid `shadow` casts with the mesh drawn. Renderers that
+  /// draw nothing may ignore it.
+  virtual void setShadowMesh(MeshId mesh, MeshId shadow) {
+    (void)mesh;
+    (void)shadow;
+  }
+
   /// Creates a texture from RGBA pixels (rows top to bottom). An empty image gives an invalid handle.
   virtual TextureId createTexture(const ImageRgba& image) = 0;
   /// Loads a picture file with SDL2_image. Throws LoadError naming the file on failure.

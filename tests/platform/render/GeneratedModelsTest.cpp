@@ -123,6 +123,32 @@ TEST(GeneratedModels, CoarserModelsCostLessAndKeepTheOutline) {
   }
 }
 
+TEST(GeneratedModels, ShadowModelsCostLittleAndLieInsideTheirModel) {
+  // The sun pass draws a building as its shadow model: no more faces than the coarser model,
+  // a fraction of the full one's, and inside the model's outline on every side but the bottom (which stands on the
+  // ground), so that it never stands in front of a face the view draws.
+  const nlohmann::json lods = nlohmann::json::parse(files::readBytes(kModels / "lods.json"));
+  int shadowModels = 0;
+  for (const auto& [model, entry] : lods.items()) {
+    if (!entry.contains("shadow")) continue;
+    SCOPED_TRACE(model);
+    ++shadowModels;
+    const std::string shadow = entry.at("shadow").get<std::string>();
+    const std::string coarser = entry.at("coarser").get<std::string>();
+    const std::size_t faces = loadObjMesh((kModels / shadow).string()).triangleCount();
+    EXPECT_LE(faces, loadObjMesh((kModels / coarser).string()).triangleCount());
+    EXPECT_LT(faces * 4, loadObjMesh((kModels / model).string()).triangleCount());
+    const Bounds own = boundsOf(std::filesystem::path(model).stem().string());
+    const Bounds cast = boundsOf(std::filesystem::path(shadow).stem().string());
+    for (int k : {0, 2}) {
+      EXPECT_GT(cast.min[k], own.min[k]) << "axis " << k;
+      EXPECT_LT(cast.max[k], own.max[k]) << "axis " << k;
+    }
+    EXPECT_LE(cast.max[1], own.max[1]);
+  }
+  EXPECT_EQ(shadowModels, 6) << "every building has one";
+}
+
 TEST(GeneratedModels, SceneryPlacedManyTimesInTheLevelsHasACoarserModel) {
   // What stands along every street is mostly far away: drawn in full there it costs the
   // frame triangles nobody can see.

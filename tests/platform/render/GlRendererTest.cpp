@@ -1,6 +1,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Image.h"
 #include "platform/render/MeshGenerators.h"
+#include "platform/render/ObjLoader.h"
 #include "platform/render/Window.h"
 #include "tests/platform/render/RenderSystemTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -540,6 +541,61 @@ TEST_F(GlRendererTest, ACoarserMeshTakesOverWhereTheDetailItLeavesOutWouldBeUnde
   renderer_->destroyMesh(box);
   renderer_->render(frame);
   EXPECT_EQ(renderer_->lastFrameStats().triangles, fine + 1u);
+}
+
+TEST_F(GlRendererTest, ABuildingCastsWithItsShadowModelWithoutShadowingItsOwnSunlitFaces) {
+  // The shipped office tower, 15 by 30 by 15 m, the sun on its -x and +z faces: its shadow
+  // falls on the ground to the +x side. Cast with its shadow model (the glass core a little
+  // further in) the sun pass draws a dozen faces instead of hundreds, the ground is as dark,
+  // and the lit facade as bright, as when the full model casts.
+  const std::filesystem::path models = std::filesystem::path(STEELSHIFT_ASSET_DIR) / "models";
+  const MeshData fullData = loadObjMesh((models / "building_office_high.obj").string());
+  const MeshId full = renderer_->createMesh(fullData);
+  const MeshId proxy = renderer_->createMesh(loadObjMesh((models / "building_office_high_shadow.obj").string()));
+  Frame frame;
+  Camera camera;
+  camera.view = glm::lookAt(glm::vec3(22, 8, 34), glm::vec3(4, 8, 0), glm::vec3(0, 1, 0));
+  frame.cameras.push_back(camera);
+  frame.environment.sun.direction = glm::normalize(glm::vec3(1.0f, -1.0f, -0.6f));
+  frame.environment.sun.shadowDistance = 80.0f;
+  DrawItem ground{renderer_->createMesh(makePlane(200, 200)), colour({0.8f, 0.8f, 0.8f}), glm::mat4(1.0f)};
+  ground.castShadows = false;
+  const DrawItem tower{full, colour({0.7f, 0.7f, 0.7f}),
+                       glm::scale(glm::translate(glm::mat4(1.0f), {0, 15, 0}), glm::vec3(15, 30, 15))};
+  frame.items = {ground, tower};
+  struct Look {
+    std::uint64_t triangles;
+    float facade, shade;
+  };
+  auto look = [&](MeshId caster) {
+    renderer_->setShadowMesh(full, caster);
+    const ImageRgba view = capture(frame);
+    Look out{renderer_->lastFrameStats().triangles, 0.0f, 0.0f};
+    // The +z face's glass between its ledges, 5 to 20 m up, sampled across its width.
+    int n = 0;
+    for (float y = 5.0f; y <= 20.0f; y += 1.0f)
+      for (float x = -5.0f; x <= 5.0f; x += 1.0f, ++n) {
+        const glm::vec2 p = project(camera, {x, y, 7.3f});
+        out.facade += sample(view, p.x, p.y).luminance();
+      }
+    out.facade /= static_cast<float>(n);
+    const glm::vec2 shade = project(camera, {11, 0, 1});
+    out.shade = sample(view, shade.x, shade.y).luminance();
+    return out;
+  };
+  const Look own = look({});
+  const Look cheap = look(proxy);
+  const glm::vec2 open = project(camera, {11, 0, 20});
+  const float lit = sample(capture(frame), open.x, open.y).luminance();
+  EXPECT_LT(cheap.triangles + 100, own.triangles) << "the sun pass draws the shadow model";
+  EXPECT_LT(own.shade, 0.7f * lit);
+  EXPECT_NEAR(cheap.shade, own.shade, 0.02f) << "the ground in the tower's shadow";
+  EXPECT_GE(cheap.facade, own.facade - 0.02f) << "the sunlit facade is not darkened by its own caster";
+  // Without its shadow model (freed) the tower casts as itself.
+  renderer_->setShadowMesh(full, proxy);
+  renderer_->destroyMesh(proxy);
+  renderer_->render(frame);
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, own.triangles);
 }
 
 TEST_F(GlRendererTest, CamerasDrawInDepthOrderIntoTheirViewportsAndHonourLayerMasks) {
