@@ -14,6 +14,11 @@ void HitCheck::Update() {
   const std::size_t before = inside_.size();
   std::erase_if(inside_, [](const ss::Ref<ss::GameObject>& car) { return !car || !car->activeInHierarchy(); });
   if (inside_.size() < before && inside_.empty()) hittingEnemy = false;
+  // The line tells when the flag changes (and what it is on the first frame), not every
+  // frame: a line per frame would bury everything else in a player's log.
+  const int state = hittingEnemy ? 1 : 0;
+  if (state == logged_) return;
+  logged_ = state;
   log().info(std::string("Hitting Enemy : ") + (hittingEnemy ? "True" : "False"));
 }
 

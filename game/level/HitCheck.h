@@ -22,7 +22,7 @@ class HitCheck : public ss::Component {
   static inline bool hittingEnemy = false;
 
   /// Counts vehicles that have gone as having left, then writes "Hitting Enemy : True"
-  /// or "... False".
+  /// or "... False" on its first frame and whenever the flag has changed since.
   void Update() override;
   /// Sets the flag while an enemy vehicle stays inside (every fixed step).
   void OnTriggerStay(ss::GameObject& other) override;
@@ -34,4 +34,6 @@ class HitCheck : public ss::Component {
  private:
   /// The enemy vehicles inside the volume, as far as its callbacks have told.
   std::vector<ss::Ref<ss::GameObject>> inside_;
+  /// The flag as the last line wrote it (1 true, 0 false; -1 before the first line).
+  int logged_ = -1;
 };

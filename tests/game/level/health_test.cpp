@@ -204,6 +204,27 @@ TEST_F(LevelOne, EnemyContactDamageIsSuspendedWhileTheHitCheckHoldsACar) {
   EXPECT_EQ(playerHealth().currentHealth, 70.0f) << "only objects tagged Player";
 }
 
+TEST_F(LevelOne, TheHitCheckWritesItsLineOnlyWhenTheFlagChanges) {
+  auto* check = makeObject("HitVolume", "Untagged")->addComponent<HitCheck>();
+  ss::GameObject& car = *g.find("Car0");
+  g.step(0.02f);
+  EXPECT_TRUE(g.log().contains("Hitting Enemy : False")) << "a check's first frame tells the flag";
+  g.log().clear();
+  for (int i = 0; i < 5; ++i) g.step(0.02f);
+  EXPECT_FALSE(g.log().containsFragment("Hitting Enemy")) << "frames that change nothing write nothing";
+  for (int i = 0; i < 5; ++i) {
+    check->OnTriggerStay(car);
+    g.step(0.02f);
+  }
+  // Every check in the level shares the flag, so each tells the change once.
+  const std::size_t checks = g.log().count("Hitting Enemy : True");
+  EXPECT_GE(checks, 1u);
+  check->OnTriggerExit(car);
+  for (int i = 0; i < 5; ++i) g.step(0.02f);
+  EXPECT_EQ(g.log().count("Hitting Enemy : False"), checks);
+  EXPECT_EQ(g.log().count("Hitting Enemy : True"), checks);
+}
+
 TEST_F(LevelOne, APlayerHandlerNeverHitsAndAMissingReceiverIsTheSendersError) {
   ss::GameObject* fist = makeObject("Fist", "Player");
   auto* handler = fist->addComponent<DamageHandler>();
