@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiComponents.h"
@@ -87,7 +90,6 @@ void paintText(const Text& text, const glm::vec4& tint, const UiElement& e, cons
   const float scale = e.scale;
   render::OverlayText line;
   line.clip = toClip(e.clip);
-  line.text = text.text;
   line.style = text.bold ? render::FontStyle::Bold : render::FontStyle::Regular;
   line.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
   line.color = text.color * tint;
@@ -95,26 +97,37 @@ void paintText(const Text& text, const glm::vec4& tint, const UiElement& e, cons
   float x = rect.x + rect.z * 0.5f;
   if (line.align == render::TextAlign::Left) x = rect.x;
   if (line.align == render::TextAlign::Right) x = rect.x + rect.z;
-  // A text with line breaks is a block of lines, placed as a whole in its rectangle.
-  std::vector<std::string> lines;
+  // A text with line breaks is a block of lines, placed as a whole in its rectangle. Most
+  // labels are one line: they are painted from the text itself, with no split copies.
+  std::vector<std::string_view> lines;
+  const std::string_view whole = text.text;
   for (std::size_t from = 0;;) {
-    const std::size_t end = text.text.find('\n', from);
-    lines.push_back(text.text.substr(from, end == std::string::npos ? std::string::npos : end - from));
-    if (end == std::string::npos) break;
+    const std::size_t end = whole.find('\n', from);
+    lines.push_back(whole.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+    if (end == std::string_view::npos) break;
     from = end + 1;
   }
-  const float height = context.lineHeight
-                           ? context.lineHeight(lines.front().empty() ? " " : lines.front(), line.style, line.pixelSize)
-                           : static_cast<float>(line.pixelSize);
+  float height = static_cast<float>(line.pixelSize);
+  if (context.lineHeight)
+    height = lines.size() == 1
+                 ? context.lineHeight(text.text, line.style, line.pixelSize)
+                 : context.lineHeight(lines.front().empty() ? std::string(" ") : std::string(lines.front()), line.style,
+                                      line.pixelSize);
   const float block = height * static_cast<float>(lines.size());
   float top = rect.y + (rect.w - block) * 0.5f;
   if (text.verticalAlignment == "top") top = rect.y;
   if (text.verticalAlignment == "bottom") top = rect.y + rect.w - block;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
-    line.text = lines[i];
     line.position = {x, top + height * static_cast<float>(i)};
-    out.emplace_back(line);
+    if (i + 1 == lines.size()) {
+      line.text.assign(lines[i]);
+      out.emplace_back(std::move(line));
+      break;
+    }
+    render::OverlayText copy = line;
+    copy.text.assign(lines[i]);
+    out.emplace_back(std::move(copy));
   }
 }
 
